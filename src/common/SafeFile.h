@@ -1,0 +1,8 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+// Writes the whole file to a temporary file in the same folder, flushes it and renames it over the
+// old one, so that a crash or a full disk in the middle leaves the old file whole.
+bool writeFileSafely(const QString& path, const QByteArray& bytes);

@@ -1,0 +1,98 @@
+#include "link/PortMap.h"
+
+#include "common/Text1251.h"
+
+#include <QDir>
+#include <algorithm>
+
+namespace {
+
+// "COM3", "3" → 3; anything else → 0.
+int portNumber(QString key)
+{
+    key = key.trimmed();
+    if (key.startsWith(QLatin1String("COM"), Qt::CaseInsensitive)) key = key.mid(3);
+    bool ok = false;
+    const int n = key.toInt(&ok);
+    return ok && n >= 1 && n <= PortMap::MaxPort ? n : 0;
+}
+
+void addPair(QMap<int, QString>& map, const QString& pair)
+{
+    const qsizetype eq = pair.indexOf(QLatin1Char('='));
+    if (eq <= 0) return;
+    const int n = portNumber(pair.left(eq));
+    const QString device = pair.mid(eq + 1).trimmed();
+    if (n > 0 && !device.isEmpty()) map.insert(n, device);
+}
+
+} // namespace
+
+PortMap::PortMap(const QString& workingFolder)
+{
+    if (!workingFolder.isEmpty()) {
+        QStringList lines;
+        if (text1251::readLines(QDir(workingFolder).filePath(QStringLiteral("ports.map")), lines))
+            fromFile_ = ParseMapFile(lines.join(QLatin1Char('\n')));
+    }
+    fromEnvironment_ = ParseEnvironment(qEnvironmentVariable("ZORG_PORTS"));
+#ifndef Q_OS_WIN
+    defaults_ = DefaultDevices();
+#endif
+}
+
+QMap<int, QString> PortMap::ParseMapFile(const QString& text)
+{
+    QMap<int, QString> map;
+    for (QString line : text.split(QLatin1Char('\n'))) {
+        line = line.trimmed();
+        if (line.isEmpty() || line.startsWith(QLatin1Char('#')) || line.startsWith(QLatin1Char(';')))
+            continue;
+        addPair(map, line);
+    }
+    return map;
+}
+
+QMap<int, QString> PortMap::ParseEnvironment(const QString& text)
+{
+    QMap<int, QString> map;
+    for (const QString& pair : text.split(QLatin1Char(','), Qt::SkipEmptyParts)) addPair(map, pair);
+    return map;
+}
+
+QStringList PortMap::DefaultDevices(const QString& devDir)
+{
+    QDir dir(devDir);
+    QStringList devices;
+    for (const char* prefix : {"ttyUSB", "ttyACM", "ttyS"}) {
+        const QString p = QString::fromLatin1(prefix);
+        QList<std::pair<int, QString>> found;
+        for (const QString& name : dir.entryList({p + QLatin1Char('*')}, QDir::System | QDir::Files)) {
+            bool ok = false;
+            const int n = name.mid(p.size()).toInt(&ok);
+            if (ok) found.append({n, dir.filePath(name)});
+        }
+        std::sort(found.begin(), found.end());
+        for (const auto& f : found) devices.append(f.second);
+    }
+    return devices;
+}
+
+QString PortMap::DevicePath(int number) const
+{
+    if (number < 1 || number > MaxPort) return {};
+    if (auto it = fromEnvironment_.find(number); it != fromEnvironment_.end()) return *it;
+    if (auto it = fromFile_.find(number); it != fromFile_.end()) return *it;
+#ifdef Q_OS_WIN
+    return QStringLiteral("\\\\.\\COM%1").arg(number);
+#else
+    return number <= defaults_.size() ? defaults_[number - 1] : QString();
+#endif
+}
+
+QString PortMap::Source(int number) const
+{
+    if (fromEnvironment_.contains(number)) return QStringLiteral("ZORG_PORTS");
+    if (fromFile_.contains(number)) return QStringLiteral("ports.map");
+    return {};
+}

@@ -1,0 +1,46 @@
+#pragma once
+// The program's only access to the serial line: 9600 8-N-1, no flow control, DTR and RTS off,
+// reads that return at once with what is queued, writes abandoned after 5 seconds. It never shows
+// a message; failures come back as false or 0 and the callers decide what the user sees.
+
+#include "link/PortMap.h"
+
+#include <QSerialPort>
+#include <cstdint>
+#include <memory>
+
+class TSerial {
+public:
+    static constexpr int WriteTimeoutMs = 5000;
+
+    explicit TSerial(PortMap map = PortMap());
+    ~TSerial();
+    TSerial(const TSerial&) = delete;
+    TSerial& operator=(const TSerial&) = delete;
+
+    // Opens COM<number> through the port map. On an open port: nothing changes, true.
+    // The number is stored even when the open fails.
+    bool Open(int32_t number, int32_t baud);
+    bool Close();
+    // Bytes received and not yet read; 0 when closed. Clears the port's error state.
+    uint32_t BytesWaiting();
+    // At most maxCount of the waiting bytes, never waiting for more.
+    uint32_t Read(uint8_t* buffer, uint16_t maxCount);
+    // Bytes written, 0 on failure or when the line did not take them within 5 seconds.
+    uint32_t Write(const uint8_t* buffer, uint16_t count);
+    bool IsOpen() const { return open_; }
+
+    int32_t PortNumber() const { return portNumber_; }
+    QString DevicePath() const { return device_; }
+    const PortMap& Map() const { return map_; }
+    void SetMap(PortMap map) { map_ = std::move(map); }
+
+private:
+    void Lost(); // the device went away under us (adapter pulled, other end closed)
+
+    PortMap map_;
+    std::unique_ptr<QSerialPort> port_;
+    bool open_ = false;
+    int32_t portNumber_ = 0;
+    QString device_;
+};

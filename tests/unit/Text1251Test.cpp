@@ -1,0 +1,40 @@
+#include "common/Text1251.h"
+
+#include <QProcess>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+TEST(Text1251, RoundTripsCyrillicAndAgreesWithIconv)
+{
+    const QString text = QStringLiteral("Связь ЗОРГАЛ - К7: ГОДЕН, ёЁ №5 Tмас °C");
+    const QByteArray bytes = text1251::encode(text);
+    EXPECT_EQ(bytes.size(), text.size()); // one byte per character
+    EXPECT_EQ(text1251::decode(bytes), text);
+
+    QProcess iconv;
+    iconv.start(QStringLiteral("iconv"), {QStringLiteral("-f"), QStringLiteral("CP1251"),
+                                          QStringLiteral("-t"), QStringLiteral("UTF-8")});
+    ASSERT_TRUE(iconv.waitForStarted());
+    iconv.write(bytes);
+    iconv.closeWriteChannel();
+    ASSERT_TRUE(iconv.waitForFinished());
+    EXPECT_EQ(QString::fromUtf8(iconv.readAllStandardOutput()), text);
+}
+
+TEST(Text1251, ReadsAnyLineEndAndWritesCrLf)
+{
+    EXPECT_EQ(text1251::splitLines("a\r\nb\nc\rd"), (QStringList{"a", "b", "c", "d"}));
+    EXPECT_EQ(text1251::splitLines("a\r\n\r\n"), (QStringList{"a", ""}));
+    EXPECT_TRUE(text1251::splitLines("").isEmpty());
+
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("t.txt"));
+    ASSERT_TRUE(text1251::writeLines(path, {QStringLiteral("Отчет"), QString()}));
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), QByteArray("\xCE\xF2\xF7\xE5\xF2\r\n\r\n"));
+    QStringList lines;
+    ASSERT_TRUE(text1251::readLines(path, lines));
+    EXPECT_EQ(lines, (QStringList{QStringLiteral("Отчет"), QString()}));
+    EXPECT_FALSE(text1251::readLines(dir.filePath(QStringLiteral("missing")), lines));
+}
