@@ -1,0 +1,69 @@
+#pragma once
+// The exchange engine on a system without a port: polls compose the send frame, answers are
+// poured into the receive frame by the test, and a view records what the window would show.
+
+#include "link/Exchange.h"
+
+#include <gtest/gtest.h>
+#include <vector>
+
+namespace exchange_test {
+
+using Bytes = std::vector<uint8_t>;
+
+struct RecordingView : ExchangeView {
+    QString caption;
+    int refreshes = 0;
+    std::vector<int> gauge;
+    std::vector<QString> messages, printerStatus;
+    StatusReflection status;
+    int indicationInterval = -1;
+
+    void SetCaption(const QString& c) override { caption = c; }
+    void RefreshNumberPage() override { ++refreshes; }
+    void ReflectStatus(const StatusReflection& s) override { status = s; }
+    void SetGauge(int p) override { gauge.push_back(p); }
+    void SetIndicationInterval(int ms) override { indicationInterval = ms; }
+    void ShowPrinterStatus(const QString& t) override { printerStatus.push_back(t); }
+    void ShowMessage(const QString& t) override { messages.push_back(t); }
+};
+
+struct Engine : testing::Test {
+    TESystem system;
+    RecordingView view;
+    ExchangeEngine engine{system, &view};
+
+    // The request the last poll composed: object, method, value and the data bytes sent.
+    struct Request {
+        int object, method, value;
+        Bytes data;
+        bool operator==(const Request&) const = default;
+    };
+    Request poll()
+    {
+        engine.PollNew();
+        const TProtokol& s = system.Send;
+        return {s.Object, s.Method, s.Value, Bytes(s.Data, s.Data + s.DataBytes())};
+    }
+    void answer(uint8_t object, uint8_t method, uint16_t value, const Bytes& data)
+    {
+        TProtokol f;
+        f.Object = object, f.Method = method, f.Value = value;
+        f.Length = static_cast<uint8_t>(data.size());
+        std::copy(data.begin(), data.end(), f.Data);
+        for (uint8_t b : f.Encode(0xFA, 0)) ASSERT_TRUE(system.Receive.PutByte(b));
+        int code = 0;
+        ASSERT_TRUE(engine.ReceiveStep(code));
+    }
+    static Bytes text(const char* s, Bytes head)
+    {
+        for (const char* p = s; *p; ++p) head.push_back(static_cast<uint8_t>(*p));
+        head.push_back(0);
+        return head;
+    }
+};
+
+} // namespace exchange_test
+
+using exchange_test::Engine;
+using exchange_test::Bytes;
