@@ -98,6 +98,12 @@ void ExchangeEngine::Start()
 
 void ExchangeEngine::RestartReceive()
 {
+    if (ringJammed_) {
+        // Its bytes are the remains of a burst that did not fit; left in place they would refuse
+        // the next answer at once and stop the tick again.
+        system_.Receive.DiscardReceived();
+        ringJammed_ = false;
+    }
     if (!Timer2.isActive()) Timer2.start(ReceiveInterval);
 }
 
@@ -116,6 +122,7 @@ void ExchangeEngine::Timer2Timer()
         Timer1.setInterval(lastMethod_ == 7 ? 1 : 2);
     } else if (code == RingFull) {
         Timer2.stop();
+        ringJammed_ = true;
         view_->ShowMessage(QStringLiteral("Буфер переполнен"));
     } else if (code == ErrorAnswer) {
         Timer2.stop();

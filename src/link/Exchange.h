@@ -84,7 +84,8 @@ public:
 
     // Arms the polling tick at 1 ms so the first request goes out at once, and the receive tick.
     void Start();
-    // Starts the receive tick again after it stopped (full ring); harmless when it runs.
+    // Starts the receive tick again after it stopped on a full ring ("Связь" does this), with the
+    // jammed ring emptied; harmless while the tick runs.
     void RestartReceive();
 
     void Timer1Timer();
@@ -115,4 +116,5 @@ private:
     ExchangeView* view_;
     OldMechanism* old_ = nullptr;
     int lastMethod_ = -1;
+    bool ringJammed_ = false;
 };

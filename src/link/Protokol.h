@@ -50,6 +50,14 @@ public:
     bool PutByte(uint8_t byte);
     bool NextFrame();
 
+    // Forgets every byte in the ring and any frame begun; the error count stays.
+    void DiscardReceived()
+    {
+        Mark = ReadIndex = WriteIndex;
+        State = 0;
+        DataCount = 0;
+    }
+
     // Bytes stored in the ring and not yet given up (from the mark to the write index).
     int Held() const { return static_cast<uint8_t>(WriteIndex - Mark); }
 

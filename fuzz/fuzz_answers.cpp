@@ -1,0 +1,40 @@
+// Arbitrary frames from the line into the answer handlers, in every exchange mode, printer task
+// and state the engine can be in: nothing may crash or reach outside a buffer.
+#include "link/Exchange.h"
+
+#include <QCoreApplication>
+
+namespace {
+QCoreApplication* app()
+{
+    static int argc = 1;
+    static char name[] = "fuzz_answers";
+    static char* argv[] = {name, nullptr};
+    static QCoreApplication instance(argc, argv);
+    return &instance;
+}
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    app();
+    if (size < 4) return 0;
+    TESystem system;
+    ExchangeEngine engine(system);
+    engine.ExchangeMode = data[0] % 6;        // includes modes the program never sets
+    engine.PrinterTask = data[1] % 5;
+    engine.IdentityRequested = data[2] & 1;
+    engine.CoefficientPassEnding = data[2] & 2;
+    engine.PollPosition = static_cast<int8_t>(data[3]);
+    engine.PrinterAddress = (data[2] & 4) ? 7 : 9;
+    for (size_t i = 4; i < size; ++i) {
+        if (!system.Receive.PutByte(data[i])) {
+            system.Receive = TProtokol(); // a full ring stops the receive tick; start afresh
+            continue;
+        }
+        if (i % 7 == 0) engine.PollNew(); // requests interleave with answers
+        int code = 0;
+        engine.ReceiveStep(code);
+    }
+    return 0;
+}
