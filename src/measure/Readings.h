@@ -1,0 +1,64 @@
+#pragma once
+// From the texts the analyser sent to checked numbers and to what the readings page shows.
+
+#include "link/ReadingsTable.h"
+
+#include <QString>
+#include <array>
+#include <cstdint>
+
+// Where each quantity lies in the readings table (item 1 of a group is its value).
+namespace ChannelMap {
+struct Position {
+    int Group, Item;
+};
+constexpr Position CO{1, 1}, COCorrected{16, 1}, CH{2, 1}, CO2{3, 1}, O2{4, 1}, N{5, 1},
+    OilTemperature{6, 1}, Lambda{6, 2}, FuelText{6, 3}, NStrokes{5, 2}, NSensitivity{5, 3},
+    NOx{7, 1}, CuvetteTemperature{12, 1}, Pressure{11, 1}, ReferenceGain{13, 1};
+// Coefficient rows 1..14 are items 6..19 of the gas's group, row 15 is item 1.
+constexpr int CoefficientItem(int row) { return row == 15 ? 1 : row + 5; }
+} // namespace ChannelMap
+
+// The eight channels in display order.
+enum Channel { ChCO, ChCH, ChCO2, ChO2, ChN, ChLambda, ChNOx, ChOil, ChannelCount };
+
+// The eight readings as numbers; note Lambda comes before n here.
+struct TReadings {
+    double CO = 0;
+    int32_t CH = 0;
+    double CO2 = 0;
+    double O2 = 0;
+    double Lambda = 0;
+    int32_t n = 0;
+    int32_t NOx = 0;
+    double Tmas = 0;
+};
+
+// Bounds, stored as the instrument's tables keep them: hundredths, thousandths or units.
+struct ReadingBounds {
+    static constexpr int16_t COMax = 500, CO2Max = 1600, O2Max = 2100; // hundredths
+    static constexpr int16_t LambdaMax = 2000;                        // thousandths
+    static constexpr int16_t CHMax = 2000, NMax = 6000, NOxMax = 4000;
+    static constexpr int16_t OilMin = 20, OilMax = 100;
+};
+
+// Turns a reading text into a number; never fails: a text without digits gives 0.
+double ParseReading(const QString& text);
+// A whole-number text, blanks around allowed; anything else gives 0.
+int32_t ParseWhole(const QString& text);
+
+// The eight readings with their bounds applied; CO is the corrected one when asked for.
+TReadings ReadReadings(const ReadingsTable& table, bool coCorrected);
+
+// The texts of the eight reading fields, in channel order, each with its leading blank.
+std::array<QString, ChannelCount> ReadingTexts(const TReadings& r);
+
+// The capture buttons turn green when n suits the capture (all comparisons strict).
+struct CaptureHints {
+    bool MinimumGreen = false; // 100 < n < N.мин
+    bool RaisedGreen = false;  // Nпов.min < n < Nпов.max
+};
+CaptureHints CaptureHintsFor(int n, int nMin, int nRaisedMin, int nRaisedMax);
+
+// A captured field: blanks trimmed at both ends, cut to 6 characters.
+QString CaptureText(const QString& field);
