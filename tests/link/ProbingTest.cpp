@@ -1,0 +1,133 @@
+#include "PtyPair.h"
+#include "link/Probing.h"
+
+#include <gtest/gtest.h>
+#include <QThread>
+#include <map>
+
+namespace {
+
+// Ports 1..64 lead nowhere except those given a pseudo-terminal.
+struct Probing : testing::Test {
+    std::map<int, std::unique_ptr<PtyPair>> present;
+    TESystem system;
+    ExchangeEngine engine{system};
+    PortProbe probe{system, engine};
+    std::vector<int> opened; // every successful open, in order
+
+    void plug(std::initializer_list<int> ports)
+    {
+        for (int n : ports) present[n] = std::make_unique<PtyPair>();
+        PortMap map;
+        for (int n = 1; n <= 64; ++n)
+            map.Set(n, present.count(n) ? present[n]->devicePath() : QStringLiteral("/dev/zorg-none-%1").arg(n));
+        system.Port = std::make_unique<TSerial>(map);
+        probe.Changed = [this] {
+            if (system.Port->IsOpen() && (opened.empty() || opened.back() != system.Port->PortNumber()))
+                opened.push_back(system.Port->PortNumber());
+        };
+    }
+    void ticks(int n)
+    {
+        for (int i = 0; i < n; ++i) probe.TimerSwzTimer();
+    }
+};
+
+} // namespace
+
+TEST_F(Probing, FixedPortOpensOnceAndStaysOpenWhenSilent)
+{
+    plug({3});
+    probe.FixedPort = 3;
+    probe.PressLink();
+    EXPECT_TRUE(system.Port->IsOpen());
+    EXPECT_EQ(probe.Status.PortLabel, QStringLiteral("порт COM3"));
+    EXPECT_FALSE(probe.TimerSwz.isActive());
+    EXPECT_TRUE(engine.IdentityRequested);
+
+    probe.FixedPort = 4;
+    probe.PressLink();
+    EXPECT_EQ(probe.Status.PortLabel, QStringLiteral("порт COM4 недоступен"));
+    EXPECT_TRUE(probe.PortOpenFailed);
+}
+
+TEST_F(Probing, MarkedPortsWhereOnlyTheSecondAnswers)
+{
+    plug({2, 5});
+    probe.PortChoiceMode = PortPolled;
+    probe.PortMask = (1 << 1) | (1 << 4); // COM2 and COM5
+    probe.PressLink();
+    EXPECT_EQ(opened, (std::vector<int>{2}));
+    ticks(5); // COM2 stays silent for five ticks
+    EXPECT_EQ(opened, (std::vector<int>{2, 5}));
+    EXPECT_EQ(probe.Status.LinkColour, PortProbe::Red);
+
+    TProtokol answer;
+    answer.SetMessage(42, 7, 0, {1, 1, '0', 0});
+    present[5]->write(answer.Encode(0xFA, 0));
+    for (int i = 0; i < 100 && engine.LinkCounter == 0; ++i) {
+        engine.Timer2Timer();
+        QThread::msleep(2);
+    }
+    ticks(1);
+    EXPECT_EQ(probe.Status.LinkColour, PortProbe::Green);
+    EXPECT_FALSE(probe.TimerSwz.isActive());
+    EXPECT_EQ(probe.Status.Gauge, 0);
+    EXPECT_TRUE(system.Port->IsOpen());
+}
+
+TEST_F(Probing, SilentMarkedPortsAreEachTriedTwiceThenTheSearchGivesUp)
+{
+    plug({2, 5});
+    probe.PortChoiceMode = PortPolled;
+    probe.PortMask = (1 << 1) | (1 << 4);
+    probe.PressLink();
+    ticks(20);
+    EXPECT_EQ(opened, (std::vector<int>{2, 5, 2, 5}));
+    EXPECT_EQ(probe.Status.PortLabel, QStringLiteral("Прибор не обнаружен"));
+    EXPECT_EQ(probe.Status.Gauge, 100);
+    EXPECT_FALSE(system.Port->IsOpen());
+    EXPECT_FALSE(probe.TimerSwz.isActive());
+}
+
+TEST_F(Probing, AbsentMarkedPortsUseUpTheLimit)
+{
+    plug({});
+    probe.PortChoiceMode = PortPolled;
+    probe.PortMask = (1 << 1) | (1 << 4);
+    probe.PressLink();
+    EXPECT_EQ(probe.ProbeLimit, 0) << "both opens failed in the first pass";
+    int ticksToGiveUp = 0;
+    while (probe.TimerSwz.isActive() && ticksToGiveUp < 50) {
+        probe.TimerSwzTimer();
+        ++ticksToGiveUp;
+    }
+    EXPECT_EQ(probe.Status.PortLabel, QStringLiteral("Прибор не обнаружен"));
+    EXPECT_EQ(ticksToGiveUp, 10) << "a second pass after five ticks, then five more";
+}
+
+TEST_F(Probing, NoMarkedPortMeansCom1)
+{
+    plug({1});
+    probe.PortChoiceMode = PortPolled;
+    probe.PortMask = 0;
+    probe.PressLink();
+    EXPECT_EQ(probe.PortMask, 1);
+    EXPECT_EQ(opened, (std::vector<int>{1}));
+}
+
+TEST_F(Probing, AllPortsWrapAfter64AndStopAt128Attempts)
+{
+    plug({});
+    probe.PortChoiceMode = PortAll;
+    probe.ProbeIndex = 60;
+    probe.PressLink();
+    EXPECT_EQ(probe.ProbeCount, 128);
+    EXPECT_EQ(probe.ProbeIndex, 60) << "61..64, 1..64, 1..60: 128 attempts";
+
+    plug({7});
+    probe.ProbeIndex = 0;
+    probe.PressLink();
+    EXPECT_EQ(opened, (std::vector<int>{7}));
+    EXPECT_EQ(probe.ProbeCount, 7);
+}
