@@ -6,7 +6,9 @@ bool writeFileSafely(const QString& path, const QByteArray& bytes)
 {
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly)) return false;
-    if (file.write(bytes) != bytes.size()) {
+    // A full disk shows only when the buffer reaches the file, and commit() does not report a
+    // failed flush: check it here, before the new file can replace the old one.
+    if (file.write(bytes) != bytes.size() || !file.flush()) {
         file.cancelWriting();
         return false;
     }

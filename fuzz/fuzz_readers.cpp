@@ -1,0 +1,39 @@
+// Arbitrary file contents for every state file reader: no reader may crash or read outside the
+// bytes it was given, and what they accept must write back as it was read.
+#include "common/Text1251.h"
+#include "reports/NormTable.h"
+#include "settings/ProgramSettings.h"
+#include "settings/StateFiles.h"
+
+#include <cstdlib>
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    // A copy of exactly the input's length, so that AddressSanitizer sees any read past its end.
+    const QByteArray bytes(reinterpret_cast<const char*>(data), qsizetype(size));
+
+    const auto settings = SettingsFromBytes(bytes);
+    const bool valid =
+        bytes.size() >= 840 && bytes[0] == 30 && bytes[1] == 0 && bytes[2] == 0 && bytes[3] == 0;
+    if (settings.has_value() != valid) abort();
+    if (settings && SettingsToBytes(*settings) != bytes.left(840)) abort();
+
+    NormTable norms;
+    const NormTable defaults;
+    const int records = norms.ReadUserNorms(bytes);
+    if (records != std::min<qsizetype>(bytes.size() / 18, 8)) abort();
+    const qsizetype taken = records * 18;
+    if (norms.UserNormsToBytes().left(taken) != bytes.left(taken)) abort();
+    if (norms.UserNormsToBytes().mid(taken) != defaults.UserNormsToBytes().mid(taken)) abort();
+    for (int group = 0; group < 2; ++group)
+        for (int row = 0; row < 4; ++row)
+            if (!(norms.Entry(group, row) == defaults.Entry(group, row))) abort();
+
+    const OrgLines org = ParseOrgLines(bytes);
+    if (org.OrgLine1.size() > 64 || org.OrgLine2.size() > 64) abort();
+
+    // The gas list and the printer header are plain lines.
+    for (const QString& line : text1251::splitLines(bytes))
+        if (line.contains(QLatin1Char('\r')) || line.contains(QLatin1Char('\n'))) abort();
+    return 0;
+}

@@ -1,0 +1,84 @@
+#include "settings/StateFiles.h"
+
+#include "common/Text1251.h"
+
+#include <QDir>
+#include <QFile>
+
+namespace {
+
+QString inFolder(const QString& programDir, const char* name)
+{
+    return QDir(programDir).filePath(QLatin1String(name));
+}
+
+std::optional<QStringList> readLinesIfAny(const QString& path)
+{
+    QStringList lines;
+    if (!text1251::readLines(path, lines)) return std::nullopt;
+    return lines;
+}
+
+// A line break inside a line would push the second line out of its place in the file.
+QString oneLine(const QString& line)
+{
+    QString text = line.left(OrgLines::MaxLength);
+    text.replace(QLatin1Char('\r'), QLatin1Char(' '));
+    text.replace(QLatin1Char('\n'), QLatin1Char(' '));
+    return text;
+}
+
+} // namespace
+
+OrgLines ParseOrgLines(QByteArrayView bytes)
+{
+    const QStringList lines = text1251::splitLines(bytes);
+    OrgLines org;
+    if (lines.size() > 0) org.OrgLine1 = lines[0].left(OrgLines::MaxLength);
+    if (lines.size() > 1) org.OrgLine2 = lines[1].left(OrgLines::MaxLength);
+    return org;
+}
+
+std::optional<OrgLines> LoadOrgLines(const QString& programDir)
+{
+    QFile file(inFolder(programDir, OrgLinesFileName));
+    if (!file.open(QIODevice::ReadOnly)) return std::nullopt;
+    return ParseOrgLines(file.readAll());
+}
+
+bool SaveOrgLines(const QString& programDir, const OrgLines& lines)
+{
+    return text1251::writeLines(inFolder(programDir, OrgLinesFileName),
+                                {oneLine(lines.OrgLine1), oneLine(lines.OrgLine2)});
+}
+
+std::optional<QStringList> LoadGasList(const QString& programDir)
+{
+    return readLinesIfAny(inFolder(programDir, GasListFileName));
+}
+
+std::optional<QStringList> LoadPrinterHeaderLines(const QString& programDir)
+{
+    return readLinesIfAny(inFolder(programDir, PrinterHeaderFileName));
+}
+
+StateFileContents LoadStateFiles(const QString& programDir, NormTable& norms)
+{
+    StateFileContents contents;
+    contents.PrinterHeaderLines = LoadPrinterHeaderLines(programDir);
+    norms.LoadUserNorms(programDir);
+    contents.Org = LoadOrgLines(programDir);
+    contents.GasList = LoadGasList(programDir);
+    return contents;
+}
+
+bool SaveSettings(const QString& programDir, const TProgramSettings& settings,
+                  const NormTable& norms, const OrgLines& org, bool orgChanged,
+                  MessageSink& messages)
+{
+    const bool written = WriteSettingsFile(programDir, settings);
+    if (!written) messages.ShowMessage(QStringLiteral("Диск защищен от записи."));
+    if (norms.NormsEdited) norms.SaveUserNorms(programDir);
+    if (orgChanged) SaveOrgLines(programDir, org);
+    return written;
+}

@@ -1,0 +1,95 @@
+#include "settings/StateFiles.h"
+
+#include "common/Text1251.h"
+
+#include "TestFiles.h"
+
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+QString in(const QTemporaryDir& dir, const char* name)
+{
+    return QDir(dir.path()).filePath(QLatin1String(name));
+}
+
+} // namespace
+
+TEST(StateFiles, OrgLinesAreCutTo64WhenRead)
+{
+    const QString seventy = QStringLiteral("ООО \"Станция техосмотра\" ").leftJustified(70, u'Ж');
+    QTemporaryDir dir;
+    EXPECT_FALSE(LoadOrgLines(dir.path()).has_value()); // no file: the built-in lines stay
+
+    ASSERT_TRUE(putFile(in(dir, "Zorg_Lite.sto"), text1251::encode(seventy) + "\r\n"));
+    const auto org = LoadOrgLines(dir.path());
+    ASSERT_TRUE(org.has_value());
+    EXPECT_EQ(org->OrgLine1, seventy.left(64));
+    EXPECT_TRUE(org->OrgLine2.isEmpty());
+
+    EXPECT_EQ(ParseOrgLines("one\r\ntwo\r\nthree"), (OrgLines{"one", "two"}));
+    EXPECT_EQ(ParseOrgLines(""), OrgLines{});
+}
+
+TEST(StateFiles, OrgLinesAreWrittenAsTwo1251LinesOfAtMost64)
+{
+    QTemporaryDir dir;
+    const QString seventy(70, u'Я');
+    ASSERT_TRUE(SaveOrgLines(dir.path(), {seventy, QStringLiteral("тел.\r\nфакс")}));
+    EXPECT_EQ(fileBytes(in(dir, "Zorg_Lite.sto")),
+              QByteArray(64, '\xDF') + "\r\n" + text1251::encode(u"тел.  факс") + "\r\n");
+}
+
+TEST(StateFiles, StartUpTakesEveryFileThatIsThereAndKeepsTheRest)
+{
+    QTemporaryDir dir;
+    NormTable norms;
+    StateFileContents none = LoadStateFiles(dir.path(), norms);
+    EXPECT_FALSE(none.PrinterHeaderLines || none.Org || none.GasList);
+    EXPECT_EQ(norms.Entry(3, 2), norms.Entry(1, 2));
+
+    ASSERT_TRUE(putFile(in(dir, "nastr.set"), text1251::encode(u"ООО\r\nТехосмотр\r\n")));
+    ASSERT_TRUE(putFile(in(dir, "Zorg_Lite.wyb"), text1251::encode(u"\r\nвоздух\nПГС1\r\n\r\n")));
+    ASSERT_TRUE(putFile(in(dir, "Zorg_Lite.sto"), text1251::encode(u"Организация\r\nАдрес")));
+    NormTable edited;
+    ASSERT_TRUE(edited.SetUserEntry(3, 2, NormEntry{{1, 2, 3, 4, 5, 6, 7, 8, 9}}));
+    ASSERT_TRUE(edited.SaveUserNorms(dir.path()));
+
+    const StateFileContents all = LoadStateFiles(dir.path(), norms);
+    EXPECT_EQ(all.PrinterHeaderLines, (QStringList{u"ООО"_s, u"Техосмотр"_s}));
+    EXPECT_EQ(all.GasList, (QStringList{"", u"воздух"_s, u"ПГС1"_s, ""}));
+    EXPECT_EQ(all.Org, (OrgLines{u"Организация"_s, u"Адрес"_s}));
+    EXPECT_EQ(norms.Entry(3, 2), edited.Entry(3, 2));
+
+    // Present but unreadable counts as missing.
+    QTemporaryDir odd;
+    for (const char* name : {"nastr.set", "Zorg_Lite.wyb", "Zorg_Lite.sto", "ZaZizez10.nor"})
+        ASSERT_TRUE(QDir().mkdir(in(odd, name)));
+    NormTable untouched;
+    const StateFileContents unreadable = LoadStateFiles(odd.path(), untouched);
+    EXPECT_FALSE(unreadable.PrinterHeaderLines || unreadable.Org || unreadable.GasList);
+    EXPECT_EQ(untouched.Entry(2, 0), untouched.Entry(0, 0));
+}
+
+TEST(StateFiles, CloseRewritesNormsAndOrgLinesOnlyWhenChanged)
+{
+    QTemporaryDir dir;
+    RecordingMessageSink messages;
+    NormTable norms;
+    const OrgLines org{u"Станция"_s, u"Адрес"_s};
+
+    ASSERT_TRUE(SaveSettings(dir.path(), TProgramSettings{}, norms, org, false, messages));
+    EXPECT_TRUE(QFileInfo::exists(in(dir, "ZORG_LITE.dat")));
+    EXPECT_FALSE(QFileInfo::exists(in(dir, "ZaZizez10.nor")));
+    EXPECT_FALSE(QFileInfo::exists(in(dir, "Zorg_Lite.sto")));
+
+    ASSERT_TRUE(norms.SetUserEntry(2, 0, NormEntry{}));
+    ASSERT_TRUE(SaveSettings(dir.path(), TProgramSettings{}, norms, org, true, messages));
+    EXPECT_EQ(fileBytes(in(dir, "ZaZizez10.nor")), norms.UserNormsToBytes());
+    EXPECT_EQ(LoadOrgLines(dir.path()), org);
+    EXPECT_TRUE(messages.shown.isEmpty());
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files).size(), 3); // no temporary files left
+}
