@@ -74,7 +74,9 @@ uint32_t TSerial::Read(uint8_t* buffer, uint16_t maxCount)
     const qint64 got = port_->read(reinterpret_cast<char*>(buffer), n);
     const auto error = port_->error();
     if (error == QSerialPort::ResourceError && port_->bytesAvailable() == 0) Lost();
-    return got > 0 ? static_cast<uint32_t>(got) : 0;
+    if (got <= 0) return 0;
+    totalRead_ += static_cast<uint64_t>(got);
+    return static_cast<uint32_t>(got);
 }
 
 uint32_t TSerial::Write(const uint8_t* buffer, uint16_t count)
@@ -96,5 +98,6 @@ uint32_t TSerial::Write(const uint8_t* buffer, uint16_t count)
             return 0;
         }
     }
+    totalWritten_ += count;
     return count;
 }

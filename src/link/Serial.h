@@ -35,6 +35,10 @@ public:
     const PortMap& Map() const { return map_; }
     void SetMap(PortMap map) { map_ = std::move(map); }
 
+    // Bytes moved since creation, for the line's figures.
+    uint64_t TotalRead() const { return totalRead_; }
+    uint64_t TotalWritten() const { return totalWritten_; }
+
 private:
     void Lost(); // the device went away under us (adapter pulled, other end closed)
 
@@ -43,4 +47,6 @@ private:
     bool open_ = false;
     int32_t portNumber_ = 0;
     QString device_;
+    uint64_t totalRead_ = 0;
+    uint64_t totalWritten_ = 0;
 };
