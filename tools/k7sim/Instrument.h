@@ -1,0 +1,106 @@
+#pragma once
+// The analyser as the program sees it over the line: a decoded request goes in, the answer (or
+// nothing) comes out. Everything the simulated instrument knows and does lives here; the line
+// (pseudo-terminal, pacing, faults) and the options live elsewhere, and nothing here does I/O or
+// reads a clock: "now" is always handed in.
+//
+// What it answers:
+//   object 5,  method 7, data 5 ...      identity: data 5, text (Windows-1251), 0
+//   object 42, method 7, data g, i ...   reading (g, i): data g, i, text, 0 (g 1..7)
+//                                        or data g, text, 0 (g 8..16, single-item groups)
+//   object 42, method 5, data 6, 3, c    fuel type := c - '0' (0 petrol, 1 propane, 2 natural
+//                                        gas): data 6, 3, fuel name, 0; value = fuel code
+//   object 47, any method                pump and zero state: data 255, 0; value -1 pump running,
+//                                        4 zeroing, 0 idle. Method 26 toggles the pump, method 18
+//                                        starts a zero adjustment.
+//   object 7,  method 7                  status: data d0, "0", 0
+//   object 51, method 7, data 3 / 4      cell heater power / cell temperature: data d0, text, 0
+//   object 14, method 7, data a, 1 / 2   printer date "dd.mm.yy" / time "hh:mm:ss": data a, s,
+//   text, 0 object 14, method 5, data 7, r, ...  printer clock register r := the digits that follow
+//   object 24, method 3, data p          printer header character p: data p, 0; value = the code
+//   object 24, method 2, data p, c       printer header character p := c; same answer
+// Everything else goes unanswered, as a real instrument ignores what it does not know.
+//
+// Value texts are ASCII digits with '.', at most 6 characters, and vary slowly with time: the
+// engine alternates between idle and raised idle speed, the oil and the cell warm up, and small
+// drifts (their phases drawn from the seed) keep the numbers alive.
+
+#include <QByteArray>
+#include <QDateTime>
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+namespace k7sim {
+
+// One message of the line protocol, without the framing.
+struct Message {
+    uint8_t object = 0;
+    uint8_t method = 0;
+    uint16_t value = 0;
+    std::vector<uint8_t> data;
+
+    uint8_t Byte(size_t i) const { return i < data.size() ? data[i] : 0; }
+    int16_t SignedValue() const { return static_cast<int16_t>(value); }
+    bool operator==(const Message&) const = default;
+};
+
+class Instrument {
+  public:
+    static constexpr int ZeroSeconds = 15;        // a zero adjustment takes this long
+    static constexpr int PumpSeconds = 60;        // the pump stops by itself after this long
+    static constexpr int EngineCycleSeconds = 80; // idle, ramp up, raised idle, ramp down
+    static constexpr int HeaderSize = 64;
+
+    // Pump and zero state as the value word of object 47 answers.
+    static constexpr int16_t PumpRunning = -1;
+    static constexpr int16_t Zeroing = 4;
+    static constexpr int16_t Idle = 0;
+
+    // `start` is when the instrument was switched on: the slow changes count from there, and the
+    // printer clock starts at it. The identity text is Windows-1251.
+    Instrument(uint32_t seed, const QDateTime& start, QByteArray identity = DefaultIdentity());
+
+    std::optional<Message> Answer(const Message& request, const QDateTime& now);
+
+    // The value text of a reading at a moment, as it would be answered. Empty for a (group, item)
+    // the instrument does not know.
+    QByteArray ReadingText(int group, int item, const QDateTime& now) const;
+
+    static QByteArray DefaultIdentity();
+    static QByteArray FuelName(int code);
+
+  private:
+    struct Gases; // the live quantities at one moment
+    Gases LiveValues(double seconds) const;
+    double Drift(int channel, double seconds, double periodSeconds) const;
+    double Seconds(const QDateTime& now) const;
+
+    int16_t PumpWord(const QDateTime& now) const;
+    std::optional<Message> Reading(const Message& request, const QDateTime& now) const;
+    std::optional<Message> SetFuel(const Message& request);
+    std::optional<Message> PrinterClock(const Message& request, const QDateTime& now);
+    std::optional<Message> PrinterHeader(const Message& request);
+
+    // Printer clock fields in the order the registers 3..8 hold them.
+    struct ClockFields {
+        int second = 0, minute = 0, hour = 0, day = 1, month = 1, year = 0; // year within 2000s
+    };
+    QDateTime PrinterNow(const QDateTime& now) const { return now.addSecs(printerOffsetSeconds_); }
+    static ClockFields FieldsOf(const QDateTime& t);
+    void ApplyClock(const ClockFields& fields, const QDateTime& now);
+
+    QDateTime start_;
+    QByteArray identity_;
+    std::array<double, 32> phases_{};
+    int fuel_ = 0;
+    QDateTime pumpUntil_; // pump runs while now < pumpUntil_
+    QDateTime zeroUntil_; // zero adjustment runs while now < zeroUntil_
+    qint64 printerOffsetSeconds_ = 0;
+    bool clockHeld_ = false; // register 9 got 64: fields are collected, applied on release
+    ClockFields heldFields_;
+    std::array<uint8_t, HeaderSize> header_{};
+};
+
+} // namespace k7sim
