@@ -285,24 +285,32 @@ QString PrinterText(Instrument& instrument, uint8_t which, double t)
 
 TEST(Instrument, PrinterClockTakesTheTimeTheProgramSets)
 {
-    Instrument instrument(1, Start);
-    const std::vector<Message> job = ClockJob(7, 5, 14, 21, 11, 25); // 21.11.25 14:05:07
-    ASSERT_EQ(job[3].data[2], '2') << "14 hours go out as 20, the decimal value of 0x14";
-    for (size_t i = 0; i < job.size(); ++i) {
-        const auto answer = instrument.Answer(job[i], At(10));
-        ASSERT_TRUE(answer) << "step " << i;
-        EXPECT_EQ(answer->method, 5);
-        if (i == 4) {
-            EXPECT_EQ(PrinterText(instrument, 2, 10), "08:00:10") << "not applied while held";
+    // The steps 30 ms apart and off the whole second, with and without the first step (the
+    // hold), which an answer still in flight when the job starts can make the program skip.
+    for (const bool held : {true, false}) {
+        SCOPED_TRACE(held ? "held" : "not held");
+        Instrument instrument(1, Start);
+        std::vector<Message> job = ClockJob(7, 5, 14, 21, 11, 25); // 21.11.25 14:05:07
+        ASSERT_EQ(job[3].data[2], '2') << "14 hours go out as 20, the decimal value of 0x14";
+        if (!held) job.erase(job.begin());
+        double t = 10.47;
+        for (size_t i = 0; i < job.size(); ++i, t += 0.03) {
+            const auto answer = instrument.Answer(job[i], At(t));
+            ASSERT_TRUE(answer) << "step " << i;
+            EXPECT_EQ(answer->method, 5);
+            if (held && i == 4) {
+                EXPECT_EQ(PrinterText(instrument, 2, t), "08:00:10") << "not applied while held";
+            }
         }
+        EXPECT_EQ(PrinterText(instrument, 1, t + 2), "21.11.25");
+        EXPECT_EQ(PrinterText(instrument, 2, t + 2), "14:05:09") << "and the clock runs on";
     }
-    EXPECT_EQ(PrinterText(instrument, 1, 12), "21.11.25");
-    EXPECT_EQ(PrinterText(instrument, 2, 12), "14:05:09") << "and the clock runs on";
 
     // A single field written without holding the clock takes effect at once; an impossible
     // date is refused.
-    instrument.Answer(Request(14, 5, {7, 5, '3', '5', 0, 255}), At(12)); // 0x23: 23 hours
-    EXPECT_EQ(PrinterText(instrument, 2, 12), "23:05:09");
-    instrument.Answer(Request(14, 5, {7, 7, '1', '9', 0, 255}), At(12)); // 0x13: month 13
-    EXPECT_EQ(PrinterText(instrument, 1, 12), "21.11.25");
+    Instrument instrument(1, Start);
+    instrument.Answer(Request(14, 5, {7, 5, '3', '5', 0, 255}), At(12.5)); // 0x23: 23 hours
+    EXPECT_EQ(PrinterText(instrument, 2, 12.9), "23:00:12");
+    instrument.Answer(Request(14, 5, {7, 7, '1', '9', 0, 255}), At(13)); // 0x13: month 13
+    EXPECT_EQ(PrinterText(instrument, 1, 13), "09.03.26");
 }

@@ -2,6 +2,7 @@
 // through TSerial and TProtokol.
 
 #include "Instrument.h"
+#include "SimProcess.h"
 
 #include "link/Protokol.h"
 #include "link/Serial.h"
@@ -20,47 +21,9 @@ using k7sim::Message;
 
 namespace {
 
-// k7sim running for the length of a test; stopped with SIGTERM at the end.
-class Sim {
-  public:
-    explicit Sim(const QStringList& arguments)
-    {
-        process_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        process_.start(QStringLiteral(K7SIM_PATH), arguments);
-        if (!process_.waitForStarted(5000)) return;
-        QElapsedTimer t;
-        t.start();
-        while (!process_.canReadLine() && t.elapsed() < 5000) process_.waitForReadyRead(100);
-        device_ = QString::fromLocal8Bit(process_.readLine()).trimmed();
-    }
-    ~Sim()
-    {
-        if (process_.state() == QProcess::NotRunning) return;
-        process_.terminate();
-        if (!process_.waitForFinished(3000)) process_.kill();
-        process_.waitForFinished(1000);
-    }
-
-    QString Device() const { return device_; }
-    void Signal(int signal) { ::kill(static_cast<pid_t>(process_.processId()), signal); }
-
-    // SIGTERM; the exit code, or -1 when it did not end cleanly.
-    int Stop()
-    {
-        process_.terminate();
-        if (!process_.waitForFinished(5000) || process_.exitStatus() != QProcess::NormalExit)
-            return -1;
-        return process_.exitCode();
-    }
-
-  private:
-    QProcess process_;
-    QString device_;
-};
-
 // The program's side of the line.
 class Program {
-  public:
+public:
     explicit Program(const QString& device)
     {
         PortMap map;
@@ -98,7 +61,7 @@ class Program {
         return std::nullopt;
     }
 
-  private:
+private:
     TSerial port_;
     TProtokol sender_;
     TProtokol receiver_;

@@ -18,7 +18,7 @@ struct FaultRates {
 };
 
 class Faults {
-  public:
+public:
     // Bursts stay far below the program's 255-byte receive ring, so even an unpaced burst and
     // the answer after it fit in one receive tick.
     static constexpr int MaxBurst = 32;
@@ -38,7 +38,7 @@ class Faults {
     const Counts& Total() const { return total_; }
     const Counts& Last() const { return last_; } // of the last Apply
 
-  private:
+private:
     bool Chance(double p)
     {
         return p > 0 && std::uniform_real_distribution<double>(0, 1)(random_) < p;

@@ -250,7 +250,9 @@ void Instrument::ApplyClock(const ClockFields& f, const QDateTime& now)
     QDateTime set = now;
     set.setDate(date);
     set.setTime(time);
-    printerOffsetSeconds_ = now.secsTo(set);
+    // Setting the clock restarts its current second, as a clock chip does when its seconds are
+    // written; the printer's time is now exactly the one set.
+    printerOffsetMs_ = now.msecsTo(set);
 }
 
 std::optional<Message> Instrument::PrinterClock(const Message& request, const QDateTime& now)

@@ -47,7 +47,7 @@ struct Message {
 };
 
 class Instrument {
-  public:
+public:
     static constexpr int ZeroSeconds = 15;        // a zero adjustment takes this long
     static constexpr int PumpSeconds = 60;        // the pump stops by itself after this long
     static constexpr int EngineCycleSeconds = 80; // idle, ramp up, raised idle, ramp down
@@ -71,7 +71,7 @@ class Instrument {
     static QByteArray DefaultIdentity();
     static QByteArray FuelName(int code);
 
-  private:
+private:
     struct Gases; // the live quantities at one moment
     Gases LiveValues(double seconds) const;
     double Drift(int channel, double seconds, double periodSeconds) const;
@@ -87,7 +87,7 @@ class Instrument {
     struct ClockFields {
         int second = 0, minute = 0, hour = 0, day = 1, month = 1, year = 0; // year within 2000s
     };
-    QDateTime PrinterNow(const QDateTime& now) const { return now.addSecs(printerOffsetSeconds_); }
+    QDateTime PrinterNow(const QDateTime& now) const { return now.addMSecs(printerOffsetMs_); }
     static ClockFields FieldsOf(const QDateTime& t);
     void ApplyClock(const ClockFields& fields, const QDateTime& now);
 
@@ -97,7 +97,7 @@ class Instrument {
     int fuel_ = 0;
     QDateTime pumpUntil_; // pump runs while now < pumpUntil_
     QDateTime zeroUntil_; // zero adjustment runs while now < zeroUntil_
-    qint64 printerOffsetSeconds_ = 0;
+    qint64 printerOffsetMs_ = 0;
     bool clockHeld_ = false; // register 9 got 64: fields are collected, applied on release
     ClockFields heldFields_;
     std::array<uint8_t, HeaderSize> header_{};

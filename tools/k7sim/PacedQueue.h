@@ -13,7 +13,7 @@
 namespace k7sim {
 
 class PacedQueue {
-  public:
+public:
     using Clock = std::chrono::steady_clock;
     using TimePoint = Clock::time_point;
 
@@ -35,7 +35,7 @@ class PacedQueue {
 
     Clock::duration ByteTime() const { return byteTime_; }
 
-  private:
+private:
     struct Entry {
         TimePoint due;
         uint8_t byte;

@@ -9,7 +9,7 @@
 namespace k7sim {
 
 class Pty {
-  public:
+public:
     Pty() = default;
     ~Pty();
     Pty(const Pty&) = delete;
@@ -30,7 +30,7 @@ class Pty {
     ssize_t Read(void* buffer, size_t count);
     ssize_t Write(const void* buffer, size_t count);
 
-  private:
+private:
     int master_ = -1;
     int slaveKeeper_ = -1;
     std::string devicePath_;

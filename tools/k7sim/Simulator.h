@@ -30,7 +30,7 @@ struct Options {
 };
 
 class Simulator {
-  public:
+public:
     Simulator(const Options& options, Pty& pty, std::FILE* log);
 
     // Blocks the stop signals and SIGUSR1 and installs their handlers; `waitMask` receives the
@@ -40,7 +40,7 @@ class Simulator {
     // Returns the process exit code.
     int Run(const sigset_t& waitMask);
 
-  private:
+private:
     using Clock = PacedQueue::Clock;
 
     void ReadFromProgram(Clock::time_point now);

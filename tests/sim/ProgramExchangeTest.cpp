@@ -1,0 +1,108 @@
+// The program's own exchange engine against the built k7sim: every answer the simulator gives
+// lands where the program expects it. The line is unpaced so the long printer jobs stay short.
+
+#include "SimProcess.h"
+
+#include "link/Exchange.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QRegularExpression>
+#include <gtest/gtest.h>
+
+namespace {
+
+struct Window : ExchangeView {
+    QString caption;
+    std::vector<QString> messages;
+    void SetCaption(const QString& text) override { caption = text; }
+    void ShowMessage(const QString& text) override { messages.push_back(text); }
+};
+
+bool RunUntil(const std::function<bool()>& done, int timeoutMs = 3000)
+{
+    QElapsedTimer t;
+    t.start();
+    while (!done() && t.elapsed() < timeoutMs)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    return done();
+}
+
+} // namespace
+
+TEST(ProgramAgainstSimulator, EveryAnswerLandsWhereTheProgramLooks)
+{
+    Sim sim({QStringLiteral("--no-pace")});
+    TESystem system;
+    Window window;
+    ExchangeEngine engine{system, &window};
+    PortMap map;
+    map.Set(1, sim.Device());
+    system.Port = std::make_unique<TSerial>(map);
+    ASSERT_TRUE(system.Port->Open(1, 9600));
+    engine.Start();
+
+    // Identity, then the readings list.
+    ASSERT_TRUE(RunUntil([&] { return !engine.IdentityRequested; }));
+    EXPECT_EQ(window.caption, QStringLiteral("К-72 №001234"));
+    ASSERT_TRUE(RunUntil([&] { return engine.Readings.At(16, 1) != "0"; }));
+    RunUntil([] { return false; }, 200);
+    const QRegularExpression number(QStringLiteral(R"(^\d+(\.\d+)?$)"));
+    for (auto [group, item] :
+         {std::pair{1, 1}, {2, 1}, {3, 1}, {4, 1}, {5, 1}, {6, 1}, {6, 2}, {7, 1}, {16, 1}})
+        EXPECT_TRUE(number.match(engine.Readings.At(group, item)).hasMatch())
+            << group << "," << item << ": " << engine.Readings.At(group, item).toStdString();
+    EXPECT_EQ(engine.Readings.At(6, 3), QStringLiteral("БЕНЗ"));
+
+    // Commands: the fuel button asks for the next fuel, pump and zero show in the pump state.
+    engine.PendingCommand = CommandFuelType;
+    EXPECT_TRUE(RunUntil([&] { return engine.FuelType == 1; }));
+    EXPECT_TRUE(RunUntil([&] { return engine.Readings.At(6, 3) == QStringLiteral("ПРОП"); }));
+    engine.PendingCommand = CommandPump;
+    EXPECT_TRUE(RunUntil([&] { return engine.PumpState == PumpRunning; }));
+    engine.PendingCommand = CommandZero;
+    EXPECT_TRUE(RunUntil([&] { return engine.PumpState == PumpZeroing; }));
+
+    // A coefficient pass, then the signals with the cell thermostat.
+    engine.ExchangeMode = ModeCoefficients;
+    engine.PollPosition = 0;
+    ASSERT_TRUE(RunUntil([&] { return engine.CoefficientsRead; }));
+    EXPECT_EQ(engine.Readings.At(1, 19), "128");
+    EXPECT_EQ(engine.Readings.At(2, 7), "480");
+    EXPECT_EQ(engine.Readings.At(13, 1), "132");
+    engine.SignalEnabled.fill(true);
+    EXPECT_TRUE(RunUntil([&] { return engine.CellTemperatureText != "0"; }));
+    EXPECT_TRUE(number.match(engine.CellPowerText).hasMatch());
+
+    // The printer: its clock, a header written and read back, the clock set.
+    engine.ExchangeMode = ModePrinter;
+    engine.PollPosition = 0;
+    const QRegularExpression date(QStringLiteral(R"(^\d\d\.\d\d\.\d\d$)"));
+    EXPECT_TRUE(RunUntil([&] { return date.match(engine.PrinterDateText).hasMatch(); }));
+    std::array<int32_t, 64> header{};
+    for (int i = 0; i < 63; ++i) header[i] = i % 22 == 21 ? 0 : 0xC0 + i % 32; // "АБВ..."
+    engine.PrinterHeader = header;
+    engine.PrinterTask = 3;
+    engine.PollPosition = 0;
+    ASSERT_TRUE(RunUntil([&] { return engine.PrinterTask == 0; }));
+    engine.PrinterHeader.fill(0);
+    engine.PrinterTask = 2;
+    engine.PollPosition = 0;
+    ASSERT_TRUE(RunUntil([&] { return engine.PrinterHeaderRead; }));
+    EXPECT_EQ(engine.PrinterHeader, header);
+
+    const int clock[6] = {50, 59, 23, 24, 12, 31}; // 24.12.31 23:59:50
+    for (int k = 0; k < 6; ++k) {
+        const int bcd = clock[k] / 10 * 16 + clock[k] % 10;
+        engine.ClockDigits[2 * k] = uint8_t('0' + bcd % 10);
+        engine.ClockDigits[2 * k + 1] = uint8_t('0' + bcd / 10);
+    }
+    engine.PrinterTask = 1;
+    engine.PollPosition = 0;
+    ASSERT_TRUE(RunUntil([&] { return engine.PrinterTask == 0; }));
+    EXPECT_TRUE(RunUntil([&] { return engine.PrinterDateText == "24.12.31"; }));
+    EXPECT_TRUE(RunUntil([&] { return engine.PrinterTimeText.startsWith("23:59:5"); }));
+
+    EXPECT_TRUE(window.messages.empty());
+    EXPECT_EQ(system.Receive.ChecksumErrors, 0);
+}
