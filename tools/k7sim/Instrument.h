@@ -15,8 +15,9 @@
 //                                        starts a zero adjustment.
 //   object 7,  method 7                  status: data d0, "0", 0
 //   object 51, method 7, data 3 / 4      cell heater power / cell temperature: data d0, text, 0
-//   object 14, method 7, data a, 1 / 2   printer date "dd.mm.yy" / time "hh:mm:ss": data a, s,
-//   text, 0 object 14, method 5, data 7, r, ...  printer clock register r := the digits that follow
+//   object 14, method 7, data a, s       printer date "dd.mm.yy" (s = 1) or time "hh:mm:ss":
+//                                        data a, s, text, 0
+//   object 14, method 5, data 7, r, ...  printer clock register r := the digits that follow
 //   object 24, method 3, data p          printer header character p: data p, 0; value = the code
 //   object 24, method 2, data p, c       printer header character p := c; same answer
 // Everything else goes unanswered, as a real instrument ignores what it does not know.

@@ -20,7 +20,7 @@ void OnSignal(int signal)
         stopRequested = 1;
 }
 
-// "obj 42 met 7 val 0 data 01 01 30 2E 34 35 30 00 |..0.450.|", the bar part readable text.
+// "obj 42 met 7 val 0 data 01 01 30 2E 34 35 30 00 |..0.450.|": the data in hex, then as text.
 std::string Describe(const Message& m)
 {
     char head[64];
