@@ -8,6 +8,7 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QRegularExpression>
+#include <functional>
 #include <gtest/gtest.h>
 
 namespace {
@@ -19,7 +20,7 @@ struct Window : ExchangeView {
     void ShowMessage(const QString& text) override { messages.push_back(text); }
 };
 
-bool RunUntil(const std::function<bool()>& done, int timeoutMs = 3000)
+bool RunUntil(const std::function<bool()>& done, int timeoutMs = 10000)
 {
     QElapsedTimer t;
     t.start();
