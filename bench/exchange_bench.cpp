@@ -7,6 +7,7 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QProcess>
 #include <QTimer>
 #include <cstdio>
@@ -57,18 +58,21 @@ int main(int argc, char** argv)
     int requests = 0;
     QObject::connect(&engine.Timer1, &QTimer::timeout, [&] { ++requests; });
 
+    const auto runFor = [](int ms) {
+        QEventLoop loop;
+        QTimer::singleShot(ms, &loop, &QEventLoop::quit);
+        loop.exec();
+    };
     // Warm up for a second, then measure.
     engine.Start();
-    QElapsedTimer warm;
-    warm.start();
-    while (warm.elapsed() < 1000) app.processEvents(QEventLoop::AllEvents, 5);
+    runFor(1000);
 
     const uint64_t read0 = system.Port->TotalRead(), written0 = system.Port->TotalWritten();
     const int requests0 = requests, answers0 = counter.answers, errors0 = system.Receive.ChecksumErrors;
     const double cpu0 = cpuSeconds();
     QElapsedTimer wall;
     wall.start();
-    while (wall.elapsed() < seconds * 1000) app.processEvents(QEventLoop::WaitForMoreEvents, 50);
+    runFor(seconds * 1000);
     const double elapsed = wall.elapsed() / 1000.0;
     const double cpu = cpuSeconds() - cpu0;
     const uint64_t read = system.Port->TotalRead() - read0;

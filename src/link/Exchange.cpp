@@ -90,8 +90,18 @@ ExchangeEngine::ExchangeEngine(TESystem& system, ExchangeView* view) : system_(s
     QObject::connect(&Timer2, &QTimer::timeout, [this] { Timer2Timer(); });
 }
 
+ExchangeEngine::~ExchangeEngine()
+{
+    if (system_.Port) system_.Port->SetDataCallback({});
+}
+
 void ExchangeEngine::Start()
 {
+    if (system_.Port) {
+        system_.Port->SetDataCallback([this] {
+            if (!inTick_ && Timer2.isActive()) Timer2Timer();
+        });
+    }
     Timer1.start(1);
     Timer2.start(ReceiveInterval);
 }
@@ -107,8 +117,18 @@ void ExchangeEngine::RestartReceive()
     if (!Timer2.isActive()) Timer2.start(ReceiveInterval);
 }
 
+namespace {
+struct TickGuard {
+    bool& flag;
+    bool was;
+    explicit TickGuard(bool& f) : flag(f), was(f) { flag = true; }
+    ~TickGuard() { flag = was; }
+};
+} // namespace
+
 void ExchangeEngine::Timer1Timer()
 {
+    TickGuard guard(inTick_);
     Timer1.setInterval(PollInterval);
     const bool sent = ExchangeMechanism == Mechanism::New ? PollNew() : (old_ && old_->PollOld());
     if (!sent) Timer1.setInterval(IdleInterval);
@@ -117,6 +137,7 @@ void ExchangeEngine::Timer1Timer()
 
 void ExchangeEngine::Timer2Timer()
 {
+    TickGuard guard(inTick_);
     int code = ReceiveOk;
     if (ReceiveStep(code)) {
         Timer1.setInterval(lastMethod_ == 7 ? 1 : 2);

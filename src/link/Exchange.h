@@ -47,6 +47,9 @@ public:
     static constexpr int ReceiveInterval = 10;
 
     ExchangeEngine(TESystem& system, ExchangeView* view = nullptr);
+    ~ExchangeEngine();
+    ExchangeEngine(const ExchangeEngine&) = delete;
+    ExchangeEngine& operator=(const ExchangeEngine&) = delete;
 
     // Request variables, set by the rest of the program.
     int32_t ExchangeMode = ModeReadings;
@@ -83,6 +86,8 @@ public:
     QTimer Timer2; // receive tick
 
     // Arms the polling tick at 1 ms so the first request goes out at once, and the receive tick.
+    // Attach the port first: an answer is then also taken the moment its bytes arrive, instead of
+    // waiting up to 10 ms for the next receive tick.
     void Start();
     // Starts the receive tick again after it stopped on a full ring ("Связь" does this), with the
     // jammed ring emptied; harmless while the tick runs.
@@ -117,4 +122,5 @@ private:
     OldMechanism* old_ = nullptr;
     int lastMethod_ = -1;
     bool ringJammed_ = false;
+    bool inTick_ = false; // ticks never overlap, also when the port reports data inside one
 };

@@ -25,10 +25,15 @@ bool TSerial::Open(int32_t number, int32_t baud)
     port->setDataTerminalReady(false);
     port->setRequestToSend(false);
     port->clearError();
+    QObject::connect(port.get(), &QSerialPort::readyRead, [this] {
+        if (dataCallback_) dataCallback_();
+    });
     port_ = std::move(port);
     open_ = true;
     return true;
 }
+
+void TSerial::SetDataCallback(std::function<void()> callback) { dataCallback_ = std::move(callback); }
 
 bool TSerial::Close()
 {

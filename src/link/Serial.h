@@ -7,6 +7,7 @@
 
 #include <QSerialPort>
 #include <cstdint>
+#include <functional>
 #include <memory>
 
 class TSerial {
@@ -35,6 +36,9 @@ public:
     const PortMap& Map() const { return map_; }
     void SetMap(PortMap map) { map_ = std::move(map); }
 
+    // Called (from the event loop, or from inside BytesWaiting and Read) when bytes arrive.
+    void SetDataCallback(std::function<void()> callback);
+
     // Bytes moved since creation, for the line's figures.
     uint64_t TotalRead() const { return totalRead_; }
     uint64_t TotalWritten() const { return totalWritten_; }
@@ -47,6 +51,7 @@ private:
     bool open_ = false;
     int32_t portNumber_ = 0;
     QString device_;
+    std::function<void()> dataCallback_;
     uint64_t totalRead_ = 0;
     uint64_t totalWritten_ = 0;
 };

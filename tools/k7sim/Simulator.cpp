@@ -147,7 +147,9 @@ void Simulator::Receive(uint8_t byte, Clock::time_point now)
 void Simulator::Handle(const Message& request, Clock::time_point now)
 {
     ++requests_;
-    const auto elapsed = std::chrono::duration_cast<std::chrono::milliseconds>(now - start_);
+    const auto elapsed = options_.steady
+                             ? std::chrono::milliseconds(0)
+                             : std::chrono::duration_cast<std::chrono::milliseconds>(now - start_);
     const std::optional<Message> answer =
         instrument_.Answer(request, wallStart_.addMSecs(elapsed.count()));
     if (!answer) {

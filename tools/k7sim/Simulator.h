@@ -26,6 +26,7 @@ struct Options {
     bool silent = false; // never answer
     std::string log;     // frame log: a file, "-" for standard output, empty for none
     uint32_t seed = 1;
+    bool steady = false; // the instrument's time stands at the start: values never drift
     QByteArray identity = Instrument::DefaultIdentity(); // Windows-1251
 };
 

@@ -30,6 +30,7 @@ SIGTERM or SIGINT; SIGUSR1 switches the answers off and on again.
   --silent           never answer (SIGUSR1 starts answering)
   --log FILE         write one line per frame in and out to FILE ("-": standard output)
   --seed N           seed of the drifting values and the faults (default 1)
+  --steady           the instrument's clock stands still: every reading keeps its first value
   --identity TEXT    type and serial number the instrument reports (default "К-72 №001234")
   --help             show this text
 )";
@@ -76,6 +77,8 @@ Options Parse(int argc, char** argv)
             options.link = argument();
         } else if (option == "--no-pace") {
             options.pace = false;
+        } else if (option == "--steady") {
+            options.steady = true;
         } else if (option == "--corrupt") {
             options.faults.corrupt = Fraction(option, argument());
         } else if (option == "--drop") {

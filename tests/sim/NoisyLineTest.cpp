@@ -1,0 +1,116 @@
+// The program's exchange against k7sim on a line that corrupts and drops bytes: damaged answers
+// are thrown away and counted, the conversation goes on, and the readings table ends up holding
+// only texts the simulator really sent.
+
+#include "SimProcess.h"
+
+#include "common/Text1251.h"
+#include "link/Exchange.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QThread>
+#include <gtest/gtest.h>
+#include <map>
+#include <set>
+
+namespace {
+
+// The readings texts the simulator's frame log says it sent, per (group, item).
+std::map<std::pair<int, int>, std::set<QString>> sentReadings(const QString& logPath)
+{
+    std::map<std::pair<int, int>, std::set<QString>> sent;
+    QFile log(logPath);
+    if (!log.open(QIODevice::ReadOnly)) return sent;
+    while (!log.atEnd()) {
+        const QString line = QString::fromUtf8(log.readLine());
+        if (!line.contains(QLatin1String(" out obj  42 met   7"))) continue;
+        const qsizetype from = line.indexOf(QLatin1String(" data ")) + 6;
+        const qsizetype to = line.indexOf(QLatin1String(" |"), from);
+        TProtokol frame;
+        frame.Object = 42;
+        int n = 0;
+        for (const QString& hex : line.mid(from, to - from).split(QLatin1Char(' '), Qt::SkipEmptyParts))
+            if (n < 64) frame.Data[n++] = static_cast<uint8_t>(hex.toUInt(nullptr, 16));
+        const int group = frame.Data[0];
+        const int item = group > 7 ? 1 : frame.Data[1];
+        sent[{group, item}].insert(
+            text1251::decode(ExtractText(frame, group > 7 ? 1 : 2)).left(ReadingsTable::TextLimit));
+    }
+    return sent;
+}
+
+} // namespace
+
+TEST(NoisyLine, OnlyWhatTheSimulatorSentReachesTheTable)
+{
+    QTemporaryDir dir;
+    const QString logPath = dir.filePath(QStringLiteral("frames.log"));
+    // Steady values and a fixed seed make the byte stream the same on every run.
+    Sim sim({"--no-pace", "--steady", "--seed", "7", "--corrupt", "0.01", "--drop", "0.01",
+             "--log", logPath});
+    TESystem system;
+    ExchangeEngine engine{system};
+    PortMap map;
+    map.Set(1, sim.Device());
+    system.Port = std::make_unique<TSerial>(map);
+    ASSERT_TRUE(system.Port->Open(1, 9600));
+
+    // The ticks are driven by hand so that a lost answer costs 40 ms here instead of a second.
+    int requests = 0, answered = 0;
+    while (requests < 400) {
+        engine.Timer1Timer();
+        ++requests;
+        for (int wait = 0; wait < 40; ++wait) {
+            engine.Timer2Timer();
+            if (engine.Timer1.interval() != ExchangeEngine::PollInterval) {
+                ++answered;
+                break;
+            }
+            QThread::msleep(1);
+        }
+    }
+    std::printf("noisy line: %d requests, %d answered, %d rejected\n", requests, answered,
+                system.Receive.ChecksumErrors);
+    EXPECT_GT(system.Receive.ChecksumErrors, 0) << "the line was noisy";
+    EXPECT_GT(answered, 250) << "the conversation went on";
+    EXPECT_LT(answered, requests) << "some answers were lost";
+
+    const auto sent = sentReadings(logPath);
+    ASSERT_FALSE(sent.empty());
+    int checked = 0;
+    for (int g = 1; g <= ReadingsTable::Groups; ++g) {
+        for (int i = 1; i <= ReadingsTable::Items; ++i) {
+            const QString& text = engine.Readings.At(g, i);
+            if (text == QLatin1String("0")) continue;
+            const auto it = sent.find({g, i});
+            ASSERT_NE(it, sent.end()) << g << "," << i << " was never sent";
+            EXPECT_TRUE(it->second.count(text)) << g << "," << i << ": " << text.toStdString();
+            ++checked;
+        }
+    }
+    EXPECT_GE(checked, 9) << "every value of the readings list arrived";
+}
+
+TEST(NoisyLine, PollingGoesOnOnItsOwnTimers)
+{
+    Sim sim({"--no-pace", "--corrupt", "0.02", "--drop", "0.02"});
+    TESystem system;
+    ExchangeEngine engine{system};
+    PortMap map;
+    map.Set(1, sim.Device());
+    system.Port = std::make_unique<TSerial>(map);
+    ASSERT_TRUE(system.Port->Open(1, 9600));
+    engine.Start();
+    const auto written = [&] { return system.Port->TotalWritten(); };
+    QElapsedTimer t;
+    t.start();
+    uint64_t atOneSecond = 0;
+    while (t.elapsed() < 3000) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        if (atOneSecond == 0 && t.elapsed() >= 1000) atOneSecond = written();
+    }
+    EXPECT_GT(written(), atOneSecond) << "requests still go out after damaged answers";
+    EXPECT_TRUE(engine.Timer2.isActive());
+}
