@@ -1,0 +1,12 @@
+#!/usr/bin/env bash
+# Builds and runs the benchmarks; they print figures and judge nothing.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+scripts/setup.sh
+cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+cmake --build build -j "$(nproc)"
+
+echo "== exchange of the readings list against k7sim paced at 9600 baud (20 s)"
+build/bin/bench_exchange 20
+echo "== the same on an unpaced line (5 s)"
+build/bin/bench_exchange 5 --no-pace
