@@ -9,6 +9,19 @@ jobs=$(nproc)
 
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
 cmake --build build -j "$jobs"
-QT_QPA_PLATFORM=offscreen ctest --test-dir build --output-on-failure -j "$jobs" --timeout 300
+log=build/ctest.log
+set +e
+QT_QPA_PLATFORM=offscreen ctest --test-dir build --output-on-failure -j "$jobs" --timeout 300 | tee "$log"
+status=${PIPESTATUS[0]}
+set -e
 
-scripts/fuzz.sh "${FUZZ_SECONDS:-30}"
+fuzz_status=0
+scripts/fuzz.sh "${FUZZ_SECONDS:-30}" || fuzz_status=$?
+
+# The closing line: ctest's own count, repeated after the fuzz output.
+summary=$(grep -E '^[0-9]+% tests passed, [0-9]+ tests failed out of [0-9]+' "$log" | tail -1)
+total=$(sed -E 's/.* out of ([0-9]+).*/\1/' <<<"$summary")
+failed=$(sed -E 's/.* ([0-9]+) tests failed.*/\1/' <<<"$summary")
+[ "$fuzz_status" -eq 0 ] || failed=$((failed + 1))
+echo "tests: $((total - failed)) passed, $failed failed"
+[ "$status" -eq 0 ] && [ "$fuzz_status" -eq 0 ]
