@@ -52,10 +52,8 @@ TEST(NoisyLine, OnlyWhatTheSimulatorSentReachesTheTable)
              "--log", logPath});
     TESystem system;
     ExchangeEngine engine{system};
-    PortMap map;
-    map.Set(1, sim.Device());
-    system.Port = std::make_unique<TSerial>(map);
-    ASSERT_TRUE(system.Port->Open(1, 9600));
+    system.Port = OpenSimPort(sim);
+    ASSERT_TRUE(system.Port);
 
     // The ticks are driven by hand so that a lost answer costs 40 ms here instead of a second.
     int requests = 0, answered = 0;
@@ -98,10 +96,8 @@ TEST(NoisyLine, PollingGoesOnOnItsOwnTimers)
     Sim sim({"--no-pace", "--corrupt", "0.02", "--drop", "0.02"});
     TESystem system;
     ExchangeEngine engine{system};
-    PortMap map;
-    map.Set(1, sim.Device());
-    system.Port = std::make_unique<TSerial>(map);
-    ASSERT_TRUE(system.Port->Open(1, 9600));
+    system.Port = OpenSimPort(sim);
+    ASSERT_TRUE(system.Port);
     engine.Start();
     const auto written = [&] { return system.Port->TotalWritten(); };
     QElapsedTimer t;

@@ -37,10 +37,8 @@ TEST(ProgramAgainstSimulator, EveryAnswerLandsWhereTheProgramLooks)
     TESystem system;
     Window window;
     ExchangeEngine engine{system, &window};
-    PortMap map;
-    map.Set(1, sim.Device());
-    system.Port = std::make_unique<TSerial>(map);
-    ASSERT_TRUE(system.Port->Open(1, 9600));
+    system.Port = OpenSimPort(sim);
+    ASSERT_TRUE(system.Port);
     engine.Start();
 
     // Identity, then the readings list.

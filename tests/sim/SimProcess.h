@@ -1,9 +1,12 @@
 #pragma once
 // The built k7sim running for the length of a test, on its own pseudo-terminal.
 
+#include "link/Serial.h"
+
 #include <QElapsedTimer>
 #include <QProcess>
 #include <csignal>
+#include <memory>
 
 // k7sim running for the length of a test; stopped with SIGTERM at the end.
 class Sim {
@@ -42,3 +45,12 @@ private:
     QProcess process_;
     QString device_;
 };
+
+// A serial port with the simulator's device as COM1, opened at 9600 baud (nullptr if it fails).
+inline std::unique_ptr<TSerial> OpenSimPort(const Sim& sim)
+{
+    PortMap map;
+    map.Set(1, sim.Device());
+    auto port = std::make_unique<TSerial>(map);
+    return port->Open(1, 9600) ? std::move(port) : nullptr;
+}
