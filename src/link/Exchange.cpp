@@ -95,13 +95,21 @@ ExchangeEngine::~ExchangeEngine()
     if (system_.Port) system_.Port->SetDataCallback({});
 }
 
-void ExchangeEngine::Start()
+void ExchangeEngine::HookPort()
 {
-    if (system_.Port) {
-        system_.Port->SetDataCallback([this] {
+    TSerial* port = system_.Port.get();
+    if (port == hookedPort_) return;
+    if (port) {
+        port->SetDataCallback([this] {
             if (!inTick_ && Timer2.isActive()) Timer2Timer();
         });
     }
+    hookedPort_ = port;
+}
+
+void ExchangeEngine::Start()
+{
+    HookPort();
     Timer1.start(1);
     Timer2.start(ReceiveInterval);
 }
@@ -129,6 +137,7 @@ struct TickGuard {
 void ExchangeEngine::Timer1Timer()
 {
     TickGuard guard(inTick_);
+    HookPort(); // the port may have been attached or replaced since the start
     Timer1.setInterval(PollInterval);
     const bool sent = ExchangeMechanism == Mechanism::New ? PollNew() : (old_ && old_->PollOld());
     if (!sent) Timer1.setInterval(IdleInterval);

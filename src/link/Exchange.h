@@ -86,8 +86,8 @@ public:
     QTimer Timer2; // receive tick
 
     // Arms the polling tick at 1 ms so the first request goes out at once, and the receive tick.
-    // Attach the port first: an answer is then also taken the moment its bytes arrive, instead of
-    // waiting up to 10 ms for the next receive tick.
+    // Besides the tick, an answer is taken the moment its bytes arrive on the model's port,
+    // instead of waiting up to 10 ms for the next receive tick.
     void Start();
     // Starts the receive tick again after it stopped on a full ring ("Связь" does this), with the
     // jammed ring emptied; harmless while the tick runs.
@@ -115,6 +115,7 @@ private:
     void HandlePrinterAnswer(TProtokol& frame, int d0, int d1);
     void HandleValues(TProtokol& frame, int d0, int& d1);
     bool Send();
+    void HookPort();
 
     TESystem& system_;
     ExchangeView silent_;
@@ -122,5 +123,6 @@ private:
     OldMechanism* old_ = nullptr;
     int lastMethod_ = -1;
     bool ringJammed_ = false;
+    TSerial* hookedPort_ = nullptr;
     bool inTick_ = false; // ticks never overlap, also when the port reports data inside one
 };
