@@ -97,14 +97,12 @@ ExchangeEngine::~ExchangeEngine()
 
 void ExchangeEngine::HookPort()
 {
-    TSerial* port = system_.Port.get();
-    if (port == hookedPort_) return;
-    if (port) {
-        port->SetDataCallback([this] {
+    // Installed again on every poll: cheap, and right even when the port was replaced.
+    if (system_.Port) {
+        system_.Port->SetDataCallback([this] {
             if (!inTick_ && Timer2.isActive()) Timer2Timer();
         });
     }
-    hookedPort_ = port;
 }
 
 void ExchangeEngine::Start()

@@ -123,6 +123,5 @@ private:
     OldMechanism* old_ = nullptr;
     int lastMethod_ = -1;
     bool ringJammed_ = false;
-    TSerial* hookedPort_ = nullptr;
     bool inTick_ = false; // ticks never overlap, also when the port reports data inside one
 };
