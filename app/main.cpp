@@ -1,9 +1,110 @@
-#include <QCoreApplication>
+// zorg-lite: the program entry. Sets the title, makes the windows in their order, closes the main
+// window on SIGTERM and SIGINT as "Выход" does, and runs the message loop.
+
+#include "common/WorkingFolder.h"
+#include "ui/AboutBox.h"
+#include "ui/MainWindow.h"
+#include "ui/PortDialog.h"
+#include "ui/Seams.h"
+
+#include <QApplication>
+#include <QDialog>
+#include <QSocketNotifier>
+#include <csignal>
 #include <cstdio>
+#include <cstring>
+#include <string>
+#include <sys/socket.h>
+#include <unistd.h>
+
+namespace {
+
+const char* const Usage = R"(Usage: zorg-lite [options]
+
+Программа связи с газоанализатором ЗОРГАЛ - К7: the live readings, reports, graphs and service
+pages of the exhaust-gas analyser on a serial port.
+
+  --home DIR   keep the settings, state files and sub-folders in DIR (made if missing);
+               by default the executable's folder when it is writable, else the user's data folder
+  --version    show the version
+  --help       show this text
+
+The analyser's port: ZORG_PORTS=1=/dev/ttyUSB0 (environment), a file ports.map in the working
+folder, or the first serial device found. Qt's own options (-platform ...) are understood too.
+)";
+
+int signalPipe[2] = {-1, -1};
+
+void onSignal(int)
+{
+    const char byte = 1;
+    [[maybe_unused]] const auto written = ::write(signalPipe[1], &byte, 1);
+}
+
+} // namespace
 
 int main(int argc, char** argv)
 {
-    QCoreApplication app(argc, argv);
-    std::puts("zorg-lite 0.1.0");
-    return 0;
+    for (int i = 1; i < argc; ++i) {
+        if (!std::strcmp(argv[i], "--help") || !std::strcmp(argv[i], "-h")) {
+            std::fputs(Usage, stdout);
+            return 0;
+        }
+        if (!std::strcmp(argv[i], "--version")) {
+            std::printf("zorg-lite %s\n", TAboutBox::Version);
+            return 0;
+        }
+    }
+
+    QApplication app(argc, argv);
+    QCoreApplication::setOrganizationName(QStringLiteral("zorg-lite"));
+    QCoreApplication::setApplicationName(QStringLiteral("zorg-lite"));
+    QCoreApplication::setApplicationVersion(QString::fromLatin1(TAboutBox::Version));
+    QGuiApplication::setApplicationDisplayName(QStringLiteral("ЗОРГАЛ - К7"));
+
+    QString home;
+    const QStringList args = QCoreApplication::arguments();
+    for (int i = 1; i < args.size(); ++i) {
+        const QString& a = args[i];
+        if (a == QLatin1String("--home") && i + 1 < args.size()) {
+            home = args[++i];
+        } else if (a.startsWith(QLatin1String("--home="))) {
+            home = a.mid(7);
+        } else {
+            std::fprintf(stderr, "zorg-lite: unknown option \"%s\"\nTry zorg-lite --help.\n",
+                         a.toLocal8Bit().constData());
+            return 2;
+        }
+    }
+    const QString programDir = WorkingFolder(QCoreApplication::applicationDirPath(), home);
+
+    SystemSeams seams;
+    TForm1 form1(programDir, seams);
+    auto* form2 = new TForm2(&form1);
+    auto* pagesDlg = new QDialog(&form1);
+    pagesDlg->setObjectName(QStringLiteral("TPagesDlg"));
+    auto* aboutBox = new TAboutBox(&form1);
+    for (const char* name : {"TForm3", "TForm4", "TForm8"})
+        (new QDialog(&form1))->setObjectName(QLatin1String(name));
+    form1.SetDialogs(form2, aboutBox);
+
+    // SIGTERM and SIGINT close the main window as "Выход" does: the close query runs and the
+    // state is saved.
+    if (::socketpair(AF_UNIX, SOCK_STREAM, 0, signalPipe) == 0) {
+        auto* notifier = new QSocketNotifier(signalPipe[0], QSocketNotifier::Read, &app);
+        QObject::connect(notifier, &QSocketNotifier::activated, &form1, [&form1] {
+            char byte;
+            [[maybe_unused]] const auto got = ::read(signalPipe[0], &byte, 1);
+            form1.close();
+        });
+        struct sigaction action {};
+        action.sa_handler = onSignal;
+        sigemptyset(&action.sa_mask);
+        action.sa_flags = SA_RESTART;
+        sigaction(SIGTERM, &action, nullptr);
+        sigaction(SIGINT, &action, nullptr);
+    }
+
+    form1.show();
+    return app.exec();
 }

@@ -1,0 +1,17 @@
+#pragma once
+// "Зап.Nмин" / "Зап.Nпов": the shown reading texts go into the report's cells.
+
+#include "measure/Readings.h"
+#include "reports/ReportCells.h"
+
+#include <array>
+
+using ReadingFields = std::array<QString, ChannelCount>;
+
+// Column 0 (Nмин) or 1 (Nпов), or 2 / 3 while "повторная" is ticked.
+int CaptureColumn(bool raisedIdle, bool repeated);
+
+// `StoreCapture`: the readings page's fields while that page is active, else the graph page's
+// fields (live readings or the values at a clicked graph point), each trimmed and cut to 6.
+void StoreCapture(ReportCells& cells, int column, bool readingsPageActive,
+                  const ReadingFields& readingsPage, const ReadingFields& graphPage);

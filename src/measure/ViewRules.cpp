@@ -1,0 +1,41 @@
+#include "measure/ViewRules.h"
+
+#include "link/Exchange.h"
+
+UserPageState UserPageChange(int page, bool userView, bool dataRecording, bool graphRecording,
+                             int currentMode)
+{
+    UserPageState s;
+    const bool printer = page == PagePrinter;
+    s.Panel25gVisible = page == PageReport || page == PageGraph;
+    s.Panel26gVisible = page != PageGraph;
+    s.Panel2SVisible = !printer;
+    s.Panel3SVisible = printer;
+    s.ActionsEnabled = !printer;
+    s.DiagramRunning = DiagramRuns(page, userView ? 1 : 0);
+    s.ExchangeMode = currentMode;
+    if (dataRecording) s.Message = QStringLiteral("Идет запись данных");
+    else if (!printer) s.ExchangeMode = ModeReadings;
+    else if (graphRecording) s.Message = QStringLiteral("Идет запись графика");
+    else s.ExchangeMode = ModePrinter;
+    return s;
+}
+
+ViewSwitchResult SwitchView(int userView, bool graphRecording, int exchangeMode,
+                            bool coefficientPassEnding)
+{
+    ViewSwitchResult r;
+    if (userView == 1) {
+        if (graphRecording) {
+            r.Message = QStringLiteral("Идет запись графика");
+        } else {
+            r.Switched = true;
+            r.ExchangeMode = ModeSignals;
+        }
+    } else if (exchangeMode == ModeCoefficients || coefficientPassEnding) {
+        r.Message = QStringLiteral("Идет чтение коэффициентов");
+    } else {
+        r.Switched = true;
+    }
+    return r;
+}

@@ -1,0 +1,36 @@
+#pragma once
+// The two views of the main window and what changing a page of the user view does.
+
+#include <QString>
+
+// Pages of the user view, in their order.
+enum UserPage { PageReadings = 0, PageReport = 1, PageGraph = 2, PagePrinter = 3, PageNorms = 4 };
+
+struct UserPageState {
+    bool Panel25gVisible = false; // the report/graph buttons
+    bool Panel26gVisible = true;  // the reading buttons
+    bool Panel2SVisible = true;   // link status
+    bool Panel3SVisible = false;  // printer status
+    bool ActionsEnabled = true;   // the seven "Действия" entries of the readings
+    bool DiagramRunning = false;  // the norm diagram timer
+    int ExchangeMode = 1;         // the exchange mode to set; unchanged when Message is given
+    QString Message;              // shown instead of changing the exchange mode
+};
+
+// The page-change handling of the user view. The exchange cannot leave the readings while data is
+// recorded, nor go to the printer while the graph records.
+UserPageState UserPageChange(int page, bool userView, bool dataRecording, bool graphRecording,
+                             int currentMode);
+
+struct ViewSwitchResult {
+    bool Switched = false;
+    QString Message;      // shown instead of switching
+    int ExchangeMode = 0; // the new exchange mode when switching to the adjustment view, else 0
+};
+
+// The view switch "нал\пол" from the view given by `userView` (1 user, 0 adjustment).
+ViewSwitchResult SwitchView(int userView, bool graphRecording, int exchangeMode,
+                            bool coefficientPassEnding);
+
+// The norm diagram timer runs only on "Нормы" of the user view.
+inline bool DiagramRuns(int userPage, int userView) { return userView == 1 && userPage == PageNorms; }

@@ -1,0 +1,57 @@
+#include "ui/Accessibility.h"
+
+#include <QAbstractButton>
+#include <QAbstractItemView>
+#include <QAbstractSpinBox>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QProgressBar>
+#include <QTabWidget>
+#include <QTextEdit>
+
+namespace {
+
+bool hasOwnCaption(const QWidget* w)
+{
+    return qobject_cast<const QAbstractButton*>(w) || qobject_cast<const QLabel*>(w) ||
+           qobject_cast<const QGroupBox*>(w);
+}
+
+bool needsName(const QWidget* w)
+{
+    return qobject_cast<const QLineEdit*>(w) || qobject_cast<const QAbstractItemView*>(w) ||
+           qobject_cast<const QPlainTextEdit*>(w) || qobject_cast<const QTextEdit*>(w) ||
+           qobject_cast<const QProgressBar*>(w) || qobject_cast<const QAbstractSpinBox*>(w) ||
+           qobject_cast<const QComboBox*>(w);
+}
+
+QString plain(QString text) { return text.remove(QLatin1Char('&')).simplified(); }
+
+} // namespace
+
+void ApplyAccessibleNames(QWidget* root)
+{
+    QList<QWidget*> widgets = root->findChildren<QWidget*>();
+    widgets.prepend(root);
+    // Labels that name a field lend it their text.
+    QHash<QWidget*, QString> labelled;
+    for (QWidget* w : widgets)
+        if (auto* label = qobject_cast<QLabel*>(w); label && label->buddy())
+            labelled.insert(label->buddy(), plain(label->text()));
+
+    for (QWidget* w : widgets) {
+        const QString name = w->objectName();
+        if (!name.isEmpty() && !name.startsWith(QLatin1String("qt_")) &&
+            w->accessibleDescription().isEmpty())
+            w->setAccessibleDescription(name);
+        if (hasOwnCaption(w) || !needsName(w) || !w->accessibleName().isEmpty()) continue;
+        QString text = w->property(ShowsProperty).toString();
+        if (text.isEmpty()) text = labelled.value(w);
+        if (text.isEmpty()) text = plain(w->toolTip());
+        if (text.isEmpty()) text = name;
+        w->setAccessibleName(text);
+    }
+}

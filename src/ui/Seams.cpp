@@ -1,0 +1,50 @@
+#include "ui/Seams.h"
+
+#include <QApplication>
+#include <QDesktopServices>
+#include <QDialog>
+#include <QFileDialog>
+#include <QMessageBox>
+#include <QUrl>
+
+UiSeams::Answer SystemSeams::Ask(QWidget* parent, const QString& text)
+{
+    switch (QMessageBox::warning(parent, QApplication::applicationDisplayName(), text,
+                                 QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel)) {
+    case QMessageBox::Yes: return Yes;
+    case QMessageBox::No: return No;
+    default: return Cancel;
+    }
+}
+
+void SystemSeams::Inform(QWidget* parent, const QString& text)
+{
+    QMessageBox::information(parent, QApplication::applicationDisplayName(), text);
+}
+
+void SystemSeams::Warn(QWidget* parent, const QString& text)
+{
+    QMessageBox::warning(parent, QApplication::applicationDisplayName(), text,
+                         QMessageBox::Ok | QMessageBox::Cancel);
+}
+
+bool SystemSeams::Exec(QDialog& dialog) { return dialog.exec() == QDialog::Accepted; }
+
+QString SystemSeams::OpenFileName(QWidget* parent, const QString& dir, const QString& filter)
+{
+    return QFileDialog::getOpenFileName(parent, QString(), dir, filter);
+}
+
+QString SystemSeams::SaveFileName(QWidget* parent, const QString& dir, const QString& filter)
+{
+    return QFileDialog::getSaveFileName(parent, QString(), dir, filter);
+}
+
+bool SystemSeams::OpenDocument(const QString& path)
+{
+    return QDesktopServices::openUrl(QUrl::fromLocalFile(path));
+}
+
+QDateTime SystemSeams::Now() { return QDateTime::currentDateTime(); }
+
+int SystemSeams::Draw() { return draw_(); }

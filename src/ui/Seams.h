@@ -1,0 +1,49 @@
+#pragma once
+// Everything the window cannot do by itself in a test: message boxes and questions, modal
+// dialogs, file dialogs, opening a document with its application, the clock and the random draw.
+// `SystemSeams` is the real desktop; tests pass a scripted double.
+
+#include "measure/Demo.h"
+
+#include <QDateTime>
+#include <QString>
+
+class QDialog;
+class QWidget;
+
+class UiSeams {
+public:
+    enum Answer { Yes, No, Cancel };
+    virtual ~UiSeams() = default;
+
+    // A warning with Yes, No and Cancel.
+    virtual Answer Ask(QWidget* parent, const QString& text) = 0;
+    // An information box with OK.
+    virtual void Inform(QWidget* parent, const QString& text) = 0;
+    // A warning with OK and Cancel (either just closes it).
+    virtual void Warn(QWidget* parent, const QString& text) = 0;
+    // Shows a dialog modally; true when it was accepted.
+    virtual bool Exec(QDialog& dialog) = 0;
+    virtual QString OpenFileName(QWidget* parent, const QString& dir, const QString& filter) = 0;
+    virtual QString SaveFileName(QWidget* parent, const QString& dir, const QString& filter) = 0;
+    // The system's "open" action of the document's application; false when it failed.
+    virtual bool OpenDocument(const QString& path) = 0;
+    virtual QDateTime Now() = 0;
+    virtual int Draw() = 0; // a whole number 0..49 for the demonstration
+};
+
+class SystemSeams : public UiSeams {
+public:
+    Answer Ask(QWidget* parent, const QString& text) override;
+    void Inform(QWidget* parent, const QString& text) override;
+    void Warn(QWidget* parent, const QString& text) override;
+    bool Exec(QDialog& dialog) override;
+    QString OpenFileName(QWidget* parent, const QString& dir, const QString& filter) override;
+    QString SaveFileName(QWidget* parent, const QString& dir, const QString& filter) override;
+    bool OpenDocument(const QString& path) override;
+    QDateTime Now() override;
+    int Draw() override;
+
+private:
+    DemoDraw draw_ = SystemDemoDraw();
+};
