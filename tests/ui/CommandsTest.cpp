@@ -1,0 +1,80 @@
+// Instrument commands on a pseudo-terminal: what actually goes out on the line.
+#include "PtyPair.h"
+#include "WindowFixture.h"
+
+#include <QLabel>
+
+namespace {
+
+struct Frame {
+    int object, method;
+};
+
+std::vector<Frame> frames(const std::vector<uint8_t>& bytes)
+{
+    TProtokol rx;
+    std::vector<Frame> out;
+    for (uint8_t b : bytes) {
+        rx.PutByte(b);
+        while (rx.NextFrame()) out.push_back({rx.Object, rx.Method});
+    }
+    return out;
+}
+
+struct OnLine : Window {
+    PtyPair pty;
+    void SetUp() override
+    {
+        ASSERT_TRUE(pty.ok());
+        startQuiet();
+        PortMap map;
+        map.Set(1, pty.devicePath());
+        w->System->Port->SetMap(map);
+        ASSERT_TRUE(w->System->Port->Open(1, 9600));
+        w->Engine->IdentityRequested = false;
+    }
+    std::vector<Frame> sentByTwoTicks()
+    {
+        w->Engine->Timer1Timer();
+        w->Engine->Timer1Timer();
+        return frames(pty.read(300));
+    }
+};
+
+} // namespace
+
+TEST_F(OnLine, ACommandPressedTwiceBeforeATickSendsOneFrame)
+{
+    w->BitBtn23vClick();
+    w->BitBtn23vClick();
+    std::vector<Frame> sent = sentByTwoTicks();
+    ASSERT_EQ(sent.size(), 2u);
+    EXPECT_EQ(sent[0].object, 47);
+    EXPECT_EQ(sent[0].method, 26);
+    EXPECT_EQ(sent[1].method, 0); // then the readings list again (pump status first)
+
+    // Pump, then zero before the tick: only zero goes out.
+    w->BitBtn23vClick();
+    w->BitBtn24vClick();
+    sent = sentByTwoTicks();
+    ASSERT_EQ(sent.size(), 2u);
+    EXPECT_EQ(sent[0].method, 18);
+    EXPECT_NE(sent[1].method, 18);
+    EXPECT_NE(sent[1].method, 26);
+}
+
+TEST_F(OnLine, AnUnpluggedAdapterShowsThePortUnavailableOnTheNextLink)
+{
+    w->Settings.PortChoiceMode = PortFixed;
+    w->Settings.FixedPort = 1;
+    w->BitBtn1SClick();
+    EXPECT_EQ(w->Label1S->text(), QStringLiteral("порт COM1"));
+    pty.closeMaster();
+    PortMap gone;
+    gone.Set(1, QStringLiteral("/nonexistent/zorg-unplugged"));
+    w->System->Port->SetMap(gone);
+    w->Engine->Timer1Timer();
+    w->Engine->Timer2Timer();
+    w->BitBtn1SClick();
+    EXPECT_EQ(w->Label1S->text(), QStringLiteral("порт COM1 недоступен"));
+}

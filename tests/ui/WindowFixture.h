@@ -1,0 +1,75 @@
+#pragma once
+// The main window on a fresh working folder, with a scripted desktop: questions are answered from
+// a list, messages and opened documents are remembered, dialogs run a script instead of a loop,
+// the clock stands still and the demonstration draws what the test says.
+
+#include "ui/MainWindow.h"
+#include "ui/Seams.h"
+
+#include <QDialog>
+#include <QTemporaryDir>
+#include <deque>
+#include <functional>
+#include <gtest/gtest.h>
+
+struct ScriptedSeams : UiSeams {
+    std::deque<Answer> answers;
+    QStringList asked, informed, warned, opened;
+    std::function<void(QDialog&)> onExec;
+    QStringList executed;
+    QDateTime now{QDate(2024, 5, 17), QTime(13, 5, 1)};
+    int draw = 0;
+
+    Answer Ask(QWidget*, const QString& text) override
+    {
+        asked << text;
+        if (answers.empty()) return Cancel;
+        const Answer a = answers.front();
+        answers.pop_front();
+        return a;
+    }
+    void Inform(QWidget*, const QString& text) override { informed << text; }
+    void Warn(QWidget*, const QString& text) override { warned << text; }
+    bool Exec(QDialog& dialog) override
+    {
+        executed << dialog.objectName();
+        if (onExec) onExec(dialog);
+        return dialog.result() == QDialog::Accepted;
+    }
+    QString OpenFileName(QWidget*, const QString&, const QString&) override { return {}; }
+    QString SaveFileName(QWidget*, const QString&, const QString&) override { return {}; }
+    bool OpenDocument(const QString& path) override
+    {
+        opened << path;
+        return true;
+    }
+    QDateTime Now() override { return now; }
+    int Draw() override { return draw; }
+};
+
+struct Window : testing::Test {
+    QTemporaryDir dir;
+    ScriptedSeams seams;
+    std::unique_ptr<TForm1> w;
+
+    // Starts the window; `edit` changes the settings file it finds (none when not given).
+    void start(const std::function<void(TProgramSettings&)>& edit = {})
+    {
+        if (edit) {
+            TProgramSettings s;
+            edit(s);
+            ASSERT_TRUE(WriteSettingsFile(dir.path(), s));
+        }
+        w = std::make_unique<TForm1>(dir.path(), seams);
+    }
+    // Without the automatic "Связь", so nothing probes ports.
+    void startQuiet(const std::function<void(TProgramSettings&)>& edit = {})
+    {
+        start([&](TProgramSettings& s) {
+            s.StartLinkAtStartup = 0;
+            if (edit) edit(s);
+        });
+    }
+    void TearDown() override { w.reset(); }
+    template <class T> T* find(const QString& name) const { return w->findChild<T*>(name); }
+};
