@@ -1,0 +1,97 @@
+// The program against the analyser simulator: in-process for what the window shows, and as its own
+// process for how it starts and stops.
+#include "../sim/SimProcess.h"
+#include "../ui/WindowFixture.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QThread>
+#include <QFileInfo>
+#include <csignal>
+
+namespace {
+
+bool waitFor(const std::function<bool()>& condition, int ms)
+{
+    QElapsedTimer t;
+    t.start();
+    while (!condition() && t.elapsed() < ms) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    return condition();
+}
+
+bool green(QPushButton* b) { return b->palette().color(QPalette::ButtonText) == QColor(0, 0xFF, 0); }
+
+} // namespace
+
+TEST_F(Window, AFirstStartFindsTheAnalyserAndShowsLiveReadings)
+{
+    Sim sim({});
+    ASSERT_FALSE(sim.Device().isEmpty());
+    const QByteArray ports = qgetenv("ZORG_PORTS");
+    qputenv("ZORG_PORTS", ("1=" + sim.Device()).toLocal8Bit());
+    start(); // an empty folder: "Связь" at start, polling the ports from COM1
+    qputenv("ZORG_PORTS", ports);
+
+    EXPECT_TRUE(waitFor([&] { return w->windowTitle() == QStringLiteral("К-72 №001234"); }, 15000))
+        << w->windowTitle().toStdString();
+    EXPECT_TRUE(waitFor([&] { return w->ReadingEdits[ChCH]->text() != QStringLiteral(" 0"); }, 15000));
+    bool sawGreen = false;
+    waitFor([&] { return sawGreen = sawGreen || green(w->BitBtn1S); }, 5000);
+    EXPECT_TRUE(sawGreen);
+    EXPECT_EQ(w->Label1S->text(), QStringLiteral("порт COM1"));
+    for (QLineEdit* e : w->ReadingEdits) EXPECT_TRUE(e->text().startsWith(' ')) << e->objectName().toStdString();
+    EXPECT_NE(w->ReadingEdits[ChCO]->text(), QStringLiteral(" 0,000"));
+
+    // The analyser falls silent: red within one indication tick, polling goes on once a second.
+    sim.Signal(SIGUSR1);
+    waitFor([] { return false; }, 1500); // let the answers already on their way arrive
+    w->Engine->LinkCounter = 0;
+    EXPECT_TRUE(waitFor([&] { return !green(w->BitBtn1S); }, 1200));
+    waitFor([] { return false; }, 1200);
+    EXPECT_FALSE(green(w->BitBtn1S));
+    EXPECT_TRUE(w->Engine->Timer1.isActive());
+    EXPECT_EQ(w->Engine->Timer1.interval(), ExchangeEngine::PollInterval);
+}
+
+TEST(Program, SigtermClosesLikeExitAndSavesTheState)
+{
+    Sim sim({});
+    ASSERT_FALSE(sim.Device().isEmpty());
+    QTemporaryDir home;
+    QProcess program;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    env.insert(QStringLiteral("ZORG_PORTS"), QStringLiteral("1=") + sim.Device());
+    program.setProcessEnvironment(env);
+    program.setProcessChannelMode(QProcess::ForwardedChannels);
+    program.start(QStringLiteral(ZORG_LITE_PATH), {QStringLiteral("--home"), home.path()});
+    ASSERT_TRUE(program.waitForStarted(5000));
+    QThread::msleep(2500);
+    program.terminate();
+    ASSERT_TRUE(program.waitForFinished(10000));
+    EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(program.exitCode(), 0);
+    EXPECT_EQ(QFileInfo(QDir(home.path()).filePath(QStringLiteral("ZORG_LITE.dat"))).size(), 840);
+}
+
+TEST(Program, HelpAndVersion)
+{
+    for (const char* option : {"--help", "--version"}) {
+        QProcess program;
+        program.start(QStringLiteral(ZORG_LITE_PATH), {QLatin1String(option)});
+        ASSERT_TRUE(program.waitForFinished(5000));
+        EXPECT_EQ(program.exitCode(), 0) << option;
+        const QString out = QString::fromLocal8Bit(program.readAllStandardOutput());
+        EXPECT_TRUE(out.contains(QStringLiteral("--home")) || out.contains(QStringLiteral("1.0.7.0"))) << option;
+    }
+    QProcess program;
+    program.start(QStringLiteral(ZORG_LITE_PATH), {QStringLiteral("--bogus")});
+    ASSERT_TRUE(program.waitForFinished(5000));
+    EXPECT_EQ(program.exitCode(), 2);
+}
