@@ -40,7 +40,10 @@ TEST_F(Window, AFirstStartFindsTheAnalyserAndShowsLiveReadings)
 
     EXPECT_TRUE(waitFor([&] { return w->windowTitle() == QStringLiteral("К-72 №001234"); }, 15000))
         << w->windowTitle().toStdString();
-    EXPECT_TRUE(waitFor([&] { return w->ReadingEdits[ChCH]->text() != QStringLiteral(" 0"); }, 15000));
+    EXPECT_TRUE(waitFor([&] {
+        const QString ch = w->ReadingEdits[ChCH]->text();
+        return !ch.isEmpty() && ch != QStringLiteral(" 0");
+    }, 15000));
     bool sawGreen = false;
     waitFor([&] { return sawGreen = sawGreen || green(w->BitBtn1S); }, 5000);
     EXPECT_TRUE(sawGreen);
