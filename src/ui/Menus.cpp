@@ -84,9 +84,14 @@ void TForm1::BuildMenus()
 
 void TForm1::SetLabelColour(QWidget* w, uint32_t bgr)
 {
+    const QColor colour = ToQColor(bgr);
+    // A palette set again restyles and repaints the control; most ticks change nothing.
+    if (w->palette().color(QPalette::WindowText) == colour &&
+        w->palette().color(QPalette::ButtonText) == colour)
+        return;
     QPalette p = w->palette();
-    p.setColor(QPalette::WindowText, ToQColor(bgr));
-    p.setColor(QPalette::ButtonText, ToQColor(bgr));
+    p.setColor(QPalette::WindowText, colour);
+    p.setColor(QPalette::ButtonText, colour);
     w->setPalette(p);
 }
 

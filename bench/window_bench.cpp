@@ -1,0 +1,141 @@
+// Figures of the whole program (no pass or fail): how soon after its start the first request is
+// on the line, how much memory it holds after live readings, and how much processor it takes while
+// polling the simulator at full speed and while no analyser is attached.
+//   bench_window [seconds of live readings before the memory figure, default 60]
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QThread>
+#include <cstdio>
+#include <fcntl.h>
+#include <poll.h>
+#include <stdlib.h>
+#include <unistd.h>
+
+namespace {
+
+struct Program {
+    QTemporaryDir home;
+    QProcess process;
+    explicit Program(const QString& ports)
+    {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        env.insert(QStringLiteral("ZORG_PORTS"), ports);
+        process.setProcessEnvironment(env);
+        process.setStandardErrorFile(QProcess::nullDevice());
+        process.start(QStringLiteral(ZORG_LITE_PATH), {QStringLiteral("--home"), home.path()});
+        process.waitForStarted(5000);
+    }
+    ~Program()
+    {
+        process.terminate();
+        if (!process.waitForFinished(5000)) process.kill();
+    }
+    QString proc(const char* file) const
+    {
+        QFile f(QStringLiteral("/proc/%1/%2").arg(process.processId()).arg(QLatin1String(file)));
+        return f.open(QIODevice::ReadOnly) ? QString::fromLatin1(f.readAll()) : QString();
+    }
+    long residentKiB() const
+    {
+        for (const QString& line : proc("status").split('\n'))
+            if (line.startsWith(QLatin1String("VmRSS:"))) return line.split(' ', Qt::SkipEmptyParts)[1].toLong();
+        return -1;
+    }
+    double cpuSeconds() const
+    {
+        const QString stat = proc("stat");
+        const QStringList f = stat.mid(stat.lastIndexOf(')') + 2).split(' ');
+        return (f.value(11).toDouble() + f.value(12).toDouble()) / double(sysconf(_SC_CLK_TCK));
+    }
+    // Share of one processor over the next `seconds`.
+    double cpuShare(int seconds) const
+    {
+        const double before = cpuSeconds();
+        QElapsedTimer t;
+        t.start();
+        QThread::sleep(seconds);
+        return 100.0 * (cpuSeconds() - before) / (t.elapsed() / 1000.0);
+    }
+};
+
+struct Simulator {
+    QProcess process;
+    QString device;
+    explicit Simulator(const QStringList& args)
+    {
+        process.setStandardErrorFile(QProcess::nullDevice());
+        process.start(QStringLiteral(K7SIM_PATH), args);
+        process.waitForStarted(5000);
+        process.waitForReadyRead(5000);
+        device = QString::fromLocal8Bit(process.readLine()).trimmed();
+    }
+    ~Simulator()
+    {
+        process.terminate();
+        process.waitForFinished(3000);
+    }
+};
+
+double millisecondsToFirstRequest()
+{
+    const int master = posix_openpt(O_RDWR | O_NOCTTY);
+    grantpt(master);
+    unlockpt(master);
+    const QString slave = QString::fromLocal8Bit(ptsname(master));
+    const int keeper = ::open(ptsname(master), O_RDWR | O_NOCTTY); // keeps the pair open
+    QElapsedTimer t;
+    t.start();
+    Program program(QStringLiteral("1=") + slave);
+    pollfd p{master, POLLIN, 0};
+    const bool got = ::poll(&p, 1, 20000) > 0;
+    const double ms = t.nsecsElapsed() / 1e6;
+    ::close(keeper);
+    ::close(master);
+    return got ? ms : -1;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    const int liveSeconds = argc > 1 ? std::max(1, atoi(argv[1])) : 60;
+
+    double best = 1e9, sum = 0;
+    const int starts = 5;
+    for (int i = 0; i < starts; ++i) {
+        const double ms = millisecondsToFirstRequest();
+        best = std::min(best, ms);
+        sum += ms;
+    }
+    std::printf("start to first request on the line: %.0f ms best, %.0f ms mean of %d starts\n",
+                best, sum / starts, starts);
+
+    {
+        Simulator sim({});
+        Program program(QStringLiteral("1=") + sim.device);
+        QThread::sleep(liveSeconds);
+        std::printf("resident memory after %d s of live readings (k7sim at 9600 baud): %.1f MiB\n",
+                    liveSeconds, program.residentKiB() / 1024.0);
+        std::printf("processor share while polling k7sim at 9600 baud: %.1f %%\n", program.cpuShare(10));
+    }
+    {
+        Simulator sim({QStringLiteral("--no-pace")});
+        Program program(QStringLiteral("1=") + sim.device);
+        QThread::sleep(3);
+        std::printf("processor share while polling k7sim at full speed (unpaced): %.1f %%\n",
+                    program.cpuShare(10));
+    }
+    {
+        Program program(QStringLiteral("1=/nonexistent/zorg-bench"));
+        QThread::sleep(3);
+        std::printf("processor share with no analyser attached: %.1f %%\n", program.cpuShare(10));
+    }
+    return 0;
+}
