@@ -44,7 +44,8 @@ struct Program {
     long residentKiB() const
     {
         for (const QString& line : proc("status").split('\n'))
-            if (line.startsWith(QLatin1String("VmRSS:"))) return line.split(' ', Qt::SkipEmptyParts)[1].toLong();
+            if (line.startsWith(QLatin1String("VmRSS:")))
+                return line.split(' ', Qt::SkipEmptyParts)[1].toLong();
         return -1;
     }
     double cpuSeconds() const
@@ -123,7 +124,8 @@ int main(int argc, char** argv)
         QThread::sleep(liveSeconds);
         std::printf("resident memory after %d s of live readings (k7sim at 9600 baud): %.1f MiB\n",
                     liveSeconds, program.residentKiB() / 1024.0);
-        std::printf("processor share while polling k7sim at 9600 baud: %.1f %%\n", program.cpuShare(10));
+        std::printf("processor share while polling k7sim at 9600 baud: %.1f %%\n",
+                    program.cpuShare(10));
     }
     {
         Simulator sim({QStringLiteral("--no-pace")});

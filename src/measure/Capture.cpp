@@ -1,6 +1,9 @@
 #include "measure/Capture.h"
 
-int CaptureColumn(bool raisedIdle, bool repeated) { return (raisedIdle ? 1 : 0) + (repeated ? 2 : 0); }
+int CaptureColumn(bool raisedIdle, bool repeated)
+{
+    return (raisedIdle ? 1 : 0) + (repeated ? 2 : 0);
+}
 
 void StoreCapture(ReportCells& cells, int column, bool readingsPageActive,
                   const ReadingFields& readingsPage, const ReadingFields& graphPage)

@@ -10,12 +10,17 @@ const QString Prefix = QStringLiteral("    ");
 GridCells headings(const QStringList& row0, const QStringList& col0)
 {
     GridCells cells;
-    for (int c = 0; c < row0.size(); ++c) cells.push_back({c, 0, row0[c]});
-    for (int r = 0; r < col0.size(); ++r) cells.push_back({0, r + 1, col0[r]});
+    for (int c = 0; c < row0.size(); ++c)
+        cells.push_back({c, 0, row0[c]});
+    for (int r = 0; r < col0.size(); ++r)
+        cells.push_back({0, r + 1, col0[r]});
     return cells;
 }
 
-QString two(int value) { return QString::number(value).rightJustified(2, QLatin1Char('0')); }
+QString two(int value)
+{
+    return QString::number(value).rightJustified(2, QLatin1Char('0'));
+}
 
 bool clockText(const QString& text)
 {
@@ -32,32 +37,28 @@ namespace GridHeadings {
 
 GridCells Signal()
 {
-    return headings({QStringLiteral("Наименов."), QStringLiteral("     CO"),
-                     QStringLiteral("     CH"), QStringLiteral("     CO2"),
-                     QStringLiteral("     REF"), QStringLiteral("      O2"),
-                     QStringLiteral("     NOx"), QStringLiteral("   Дата"),
-                     QStringLiteral("   Время"), QStringLiteral(" Коммент.")},
-                    {QStringLiteral("        %"), QStringLiteral("     ППИ"),
-                     QStringLiteral("АМПЛ.СИГН."), QStringLiteral("АМПЛ.НУЛЯ"),
-                     QStringLiteral("ТЕМП.КЮВ."), QStringLiteral("ДАВЛЕНИЕ"),
-                     QStringLiteral(" n, об/мин"), QStringLiteral("   CO_корр"),
-                     QStringLiteral(" t °C масла"), QStringLiteral(" ЛЯМБДА"),
-                     QStringLiteral("Термостат")});
+    return headings(
+        {QStringLiteral("Наименов."), QStringLiteral("     CO"), QStringLiteral("     CH"),
+         QStringLiteral("     CO2"), QStringLiteral("     REF"), QStringLiteral("      O2"),
+         QStringLiteral("     NOx"), QStringLiteral("   Дата"), QStringLiteral("   Время"),
+         QStringLiteral(" Коммент.")},
+        {QStringLiteral("        %"), QStringLiteral("     ППИ"), QStringLiteral("АМПЛ.СИГН."),
+         QStringLiteral("АМПЛ.НУЛЯ"), QStringLiteral("ТЕМП.КЮВ."), QStringLiteral("ДАВЛЕНИЕ"),
+         QStringLiteral(" n, об/мин"), QStringLiteral("   CO_корр"), QStringLiteral(" t °C масла"),
+         QStringLiteral(" ЛЯМБДА"), QStringLiteral("Термостат")});
 }
 
 GridCells Coefficient()
 {
-    return headings({QStringLiteral("Наименов."), QStringLiteral("     CO"),
-                     QStringLiteral("     CH"), QStringLiteral("     CO2"),
-                     QStringLiteral("     REF")},
-                    {QStringLiteral(" КОЭФ.УСИЛ."), QStringLiteral("   1_ПГС"),
-                     QStringLiteral("   2_ПГС"), QStringLiteral("   3_ПГС"),
-                     QStringLiteral("   П_ПГС"), QStringLiteral("   1_ППИ"),
-                     QStringLiteral("   2_ППИ"), QStringLiteral("   3_ППИ"),
-                     QStringLiteral("П_ППЧ СО2"), QStringLiteral("1_КОЭФ.ЛИН."),
-                     QStringLiteral("2_КОЭФ.ЛИН."), QStringLiteral("3_КОЭФ.ЛИН."),
-                     QStringLiteral("PER_КоПCO2"), QStringLiteral("   АРУ"),
-                     QStringLiteral("ct_Коэ.Темп")});
+    return headings(
+        {QStringLiteral("Наименов."), QStringLiteral("     CO"), QStringLiteral("     CH"),
+         QStringLiteral("     CO2"), QStringLiteral("     REF")},
+        {QStringLiteral(" КОЭФ.УСИЛ."), QStringLiteral("   1_ПГС"), QStringLiteral("   2_ПГС"),
+         QStringLiteral("   3_ПГС"), QStringLiteral("   П_ПГС"), QStringLiteral("   1_ППИ"),
+         QStringLiteral("   2_ППИ"), QStringLiteral("   3_ППИ"), QStringLiteral("П_ППЧ СО2"),
+         QStringLiteral("1_КОЭФ.ЛИН."), QStringLiteral("2_КОЭФ.ЛИН."),
+         QStringLiteral("3_КОЭФ.ЛИН."), QStringLiteral("PER_КоПCO2"), QStringLiteral("   АРУ"),
+         QStringLiteral("ct_Коэ.Темп")});
 }
 
 GridCells PrinterClock()
@@ -70,17 +71,18 @@ GridCells PrinterClock()
 
 GridCells Norms()
 {
-    const QStringList row0{QStringLiteral("CO.max,%"), QStringLiteral("CO.max,%"),
-                           QStringLiteral("CH.max,%"), QStringLiteral("CH.max,%"),
-                           QStringLiteral("Lam.min"),  QStringLiteral("Lam.max"),
-                           QStringLiteral(" N.мин"),   QStringLiteral("Nпов.min"),
-                           QStringLiteral("Nпов.max")};
+    const QStringList row0{
+        QStringLiteral("CO.max,%"), QStringLiteral("CO.max,%"), QStringLiteral("CH.max,%"),
+        QStringLiteral("CH.max,%"), QStringLiteral("Lam.min"),  QStringLiteral("Lam.max"),
+        QStringLiteral(" N.мин"),   QStringLiteral("Nпов.min"), QStringLiteral("Nпов.max")};
     const QStringList row1{QStringLiteral("при Nмин"), QStringLiteral("при Nпов"),
                            QStringLiteral("при Nмин"), QStringLiteral("при Nпов"),
                            QStringLiteral("при Nпов"), QStringLiteral("при Nпов")};
     GridCells cells;
-    for (int c = 0; c < row0.size(); ++c) cells.push_back({c, 0, row0[c]});
-    for (int c = 0; c < row1.size(); ++c) cells.push_back({c, 1, row1[c]});
+    for (int c = 0; c < row0.size(); ++c)
+        cells.push_back({c, 0, row0[c]});
+    for (int c = 0; c < row1.size(); ++c)
+        cells.push_back({c, 1, row1[c]});
     return cells;
 }
 
@@ -95,9 +97,9 @@ GridCells SignalGridCells(const ReadingsTable& table, const std::array<bool, 11>
         int group, item;
     };
     static constexpr Source sources[6][4] = {
-        {{1, 1}, {1, 2}, {1, 3}, {1, 4}},   {{2, 1}, {2, 2}, {2, 3}, {2, 4}},
-        {{3, 1}, {3, 2}, {3, 3}, {3, 4}},   {{0, 0}, {10, 1}, {8, 1}, {9, 1}},
-        {{4, 1}, {4, 2}, {4, 3}, {4, 4}},   {{7, 1}, {7, 2}, {7, 3}, {7, 4}},
+        {{1, 1}, {1, 2}, {1, 3}, {1, 4}}, {{2, 1}, {2, 2}, {2, 3}, {2, 4}},
+        {{3, 1}, {3, 2}, {3, 3}, {3, 4}}, {{0, 0}, {10, 1}, {8, 1}, {9, 1}},
+        {{4, 1}, {4, 2}, {4, 3}, {4, 4}}, {{7, 1}, {7, 2}, {7, 3}, {7, 4}},
     };
     auto text = [&](int group, int item) { return (Prefix + table.At(group, item)).left(10); };
 
@@ -118,11 +120,13 @@ GridCells SignalGridCells(const ReadingsTable& table, const std::array<bool, 11>
         const int row = 4 + i, col = (i + 1) / 2 + 1;
         const bool shown = rowMarks[row - 1];
         signalEnabled[24 + i] = shown;
-        cells.push_back({col, row, shown ? Prefix + table.At(extras[i - 1].group, extras[i - 1].item)
-                                         : QString()});
+        cells.push_back(
+            {col, row,
+             shown ? Prefix + table.At(extras[i - 1].group, extras[i - 1].item) : QString()});
     }
     const bool fuel = rowMarks[6];
-    for (int p : {13, 31, 32}) signalEnabled[p] = fuel;
+    for (int p : {13, 31, 32})
+        signalEnabled[p] = fuel;
     cells.push_back({6, 6, fuel ? Prefix + table.At(6, 3) : QString()});
     cells.push_back({6, 7, fuel ? Prefix + table.At(5, 2) : QString()});
     cells.push_back({6, 8, fuel ? Prefix + table.At(5, 3) : QString()});
@@ -139,7 +143,8 @@ GridCells SignalGridCells(const ReadingsTable& table, const std::array<bool, 11>
 
 GridCells CoefficientGridCells(const ReadingsTable& table)
 {
-    GridCells cells{{4, 14, table.At(ChannelMap::ReferenceGain.Group, ChannelMap::ReferenceGain.Item)}};
+    GridCells cells{
+        {4, 14, table.At(ChannelMap::ReferenceGain.Group, ChannelMap::ReferenceGain.Item)}};
     for (int col = 1; col <= 3; ++col)
         for (int row = 1; row <= 15; ++row)
             cells.push_back({col, row, table.At(col, ChannelMap::CoefficientItem(row))});

@@ -14,10 +14,14 @@ UserPageState UserPageChange(int page, bool userView, bool dataRecording, bool g
     s.ActionsEnabled = !printer;
     s.DiagramRunning = DiagramRuns(page, userView ? 1 : 0);
     s.ExchangeMode = currentMode;
-    if (dataRecording) s.Message = QStringLiteral("Идет запись данных");
-    else if (!printer) s.ExchangeMode = ModeReadings;
-    else if (graphRecording) s.Message = QStringLiteral("Идет запись графика");
-    else s.ExchangeMode = ModePrinter;
+    if (dataRecording)
+        s.Message = QStringLiteral("Идет запись данных");
+    else if (!printer)
+        s.ExchangeMode = ModeReadings;
+    else if (graphRecording)
+        s.Message = QStringLiteral("Идет запись графика");
+    else
+        s.ExchangeMode = ModePrinter;
     return s;
 }
 

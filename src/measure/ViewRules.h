@@ -33,4 +33,7 @@ ViewSwitchResult SwitchView(int userView, bool graphRecording, int exchangeMode,
                             bool coefficientPassEnding);
 
 // The norm diagram timer runs only on "Нормы" of the user view.
-inline bool DiagramRuns(int userPage, int userView) { return userView == 1 && userPage == PageNorms; }
+inline bool DiagramRuns(int userPage, int userView)
+{
+    return userView == 1 && userPage == PageNorms;
+}

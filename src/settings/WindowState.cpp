@@ -4,8 +4,8 @@ WindowGeometry GeometryToRestore(const WindowGeometry& saved, int workWidth, int
 {
     const bool offScreen = saved.Height > workHeight || saved.Width > workWidth ||
                            saved.Top > workHeight - 50 || saved.Left > workWidth - 50;
-    const bool tooSmall = saved.Height < WindowGeometry::DefaultHeight ||
-                          saved.Width < WindowGeometry::DefaultWidth;
+    const bool tooSmall =
+        saved.Height < WindowGeometry::DefaultHeight || saved.Width < WindowGeometry::DefaultWidth;
     return offScreen || tooSmall ? WindowGeometry{} : saved;
 }
 

@@ -30,7 +30,10 @@ bool needsName(const QWidget* w)
            qobject_cast<const QComboBox*>(w);
 }
 
-QString plain(QString text) { return text.remove(QLatin1Char('&')).simplified(); }
+QString plain(QString text)
+{
+    return text.remove(QLatin1Char('&')).simplified();
+}
 
 } // namespace
 

@@ -9,6 +9,6 @@ class QWidget;
 inline constexpr char ShowsProperty[] = "shows";
 
 // Walks the widget tree below `root` (and `root` itself). A control that has an accessible name
-// already keeps it; fields take their "shows" property, else the text of the label that names them (QLabel::buddy) or their
-// tooltip.
+// already keeps it; fields take their "shows" property, else the text of the label that names them
+// (QLabel::buddy) or their tooltip.
 void ApplyAccessibleNames(QWidget* root);

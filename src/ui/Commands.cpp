@@ -10,9 +10,18 @@
 #include <QTabWidget>
 
 // A newer command overwrites one that has not gone out yet.
-void TForm1::BitBtn23vClick() { Engine->PendingCommand = CommandPump; }
-void TForm1::BitBtn24vClick() { Engine->PendingCommand = CommandZero; }
-void TForm1::BitBtn1vClick() { Engine->PendingCommand = CommandFuelType; }
+void TForm1::BitBtn23vClick()
+{
+    Engine->PendingCommand = CommandPump;
+}
+void TForm1::BitBtn24vClick()
+{
+    Engine->PendingCommand = CommandZero;
+}
+void TForm1::BitBtn1vClick()
+{
+    Engine->PendingCommand = CommandFuelType;
+}
 
 void TForm1::BitBtn17vClick()
 {
@@ -36,13 +45,20 @@ void TForm1::BitBtn18vClick()
     }
 }
 
-void TForm1::BitBtn25vClick() { StoreCaptureInto(CaptureColumn(false, CheckBox9g->isChecked())); }
-void TForm1::BitBtn26vClick() { StoreCaptureInto(CaptureColumn(true, CheckBox9g->isChecked())); }
+void TForm1::BitBtn25vClick()
+{
+    StoreCaptureInto(CaptureColumn(false, CheckBox9g->isChecked()));
+}
+void TForm1::BitBtn26vClick()
+{
+    StoreCaptureInto(CaptureColumn(true, CheckBox9g->isChecked()));
+}
 
 ReadingFields TForm1::FieldTexts(const std::array<QLineEdit*, ChannelCount>& edits) const
 {
     ReadingFields texts;
-    for (int ch = 0; ch < ChannelCount; ++ch) texts[ch] = edits[ch]->text();
+    for (int ch = 0; ch < ChannelCount; ++ch)
+        texts[ch] = edits[ch]->text();
     return texts;
 }
 

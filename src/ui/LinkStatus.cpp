@@ -50,13 +50,22 @@ void TForm1::N11Click()
     BitBtn1SClick();
 }
 
-void TForm1::N6Click() { Probe->Connect(); }
+void TForm1::N6Click()
+{
+    Probe->Connect();
+}
 
-void TForm1::Jnrkxbnmcz1Click() { Probe->Disconnect(); }
+void TForm1::Jnrkxbnmcz1Click()
+{
+    Probe->Disconnect();
+}
 
 // ---- ExchangeView ----
 
-void TForm1::SetCaption(const QString& caption) { setWindowTitle(caption); }
+void TForm1::SetCaption(const QString& caption)
+{
+    setWindowTitle(caption);
+}
 
 void TForm1::ReflectStatus(const StatusReflection& status)
 {
@@ -67,8 +76,17 @@ void TForm1::ReflectStatus(const StatusReflection& status)
     SetLabelColour(BitBtn24v, status.ZeroColour);
 }
 
-void TForm1::SetGauge(int percent) { Gauge1S->setValue(std::clamp(percent, 0, 100)); }
+void TForm1::SetGauge(int percent)
+{
+    Gauge1S->setValue(std::clamp(percent, 0, 100));
+}
 
-void TForm1::SetIndicationInterval(int ms) { TimerInd.setInterval(std::max(1, ms)); }
+void TForm1::SetIndicationInterval(int ms)
+{
+    TimerInd.setInterval(std::max(1, ms));
+}
 
-void TForm1::ShowPrinterStatus(const QString& text) { Label3S->setText(text); }
+void TForm1::ShowPrinterStatus(const QString& text)
+{
+    Label3S->setText(text);
+}

@@ -65,10 +65,10 @@ TForm1::TForm1(const QString& programDir, UiSeams& seams, QWidget* parent)
         QTimer& timer;
         const char* name;
     };
-    for (Named n : {Named{TimerInd, "TimerInd"}, Named{TimerDemo, "TimerDemo"},
-                    Named{Timer5, "Timer5"}, Named{TimerRes, "TimerRes"},
-                    Named{TimerDia, "TimerDia"}, Named{TimerZap, "TimerZap"},
-                    Named{Timer3, "Timer3"}})
+    for (Named n :
+         {Named{TimerInd, "TimerInd"}, Named{TimerDemo, "TimerDemo"}, Named{Timer5, "Timer5"},
+          Named{TimerRes, "TimerRes"}, Named{TimerDia, "TimerDia"}, Named{TimerZap, "TimerZap"},
+          Named{Timer3, "Timer3"}})
         n.timer.setObjectName(QLatin1String(n.name));
     TimerInd.setInterval(1000);
     connect(&TimerInd, &QTimer::timeout, this, [this] { TimerIndTimer(); });
@@ -171,11 +171,10 @@ void TForm1::FormCreate()
 
     // 9. The saved pages of both views.
     const int adjustmentPage = Settings.AdjustmentPage;
-    PageControl1->setCurrentIndex(
-        adjustmentPage >= 0 && adjustmentPage < PageControl1->count() &&
-                PageControl1->isTabVisible(adjustmentPage)
-            ? adjustmentPage
-            : 0);
+    PageControl1->setCurrentIndex(adjustmentPage >= 0 && adjustmentPage < PageControl1->count() &&
+                                          PageControl1->isTabVisible(adjustmentPage)
+                                      ? adjustmentPage
+                                      : 0);
     const int userPage = Settings.UserPage;
     PageControl2->setCurrentIndex(userPage >= 0 && userPage < PageControl2->count() ? userPage : 0);
 
@@ -218,8 +217,10 @@ void TForm1::FormCreate()
 
     // 22. The norm diagram runs on "Нормы" of the user view only.
     TimerDia.setInterval(Settings.DiagramInterval > 0 ? Settings.DiagramInterval : 1000);
-    if (DiagramRuns(PageControl2->currentIndex(), UserView)) TimerDia.start();
-    else TimerDia.stop();
+    if (DiagramRuns(PageControl2->currentIndex(), UserView))
+        TimerDia.start();
+    else
+        TimerDia.stop();
 
     // 24, 25.
     LoadAnalysisLimits();
@@ -281,8 +282,10 @@ void TForm1::resizeEvent(QResizeEvent* event)
 
 void TForm1::closeEvent(QCloseEvent* event)
 {
-    if (quitting_ || FormCloseQuery()) event->accept();
-    else event->ignore();
+    if (quitting_ || FormCloseQuery())
+        event->accept();
+    else
+        event->ignore();
 }
 
 bool TForm1::FormCloseQuery()
@@ -292,8 +295,11 @@ bool TForm1::FormCloseQuery()
         QString question;
         int page;
     };
-    for (const Unsaved& u : {Unsaved{GraphUnsaved, QStringLiteral("Текущий график не сохранен.  Сохранить ?"), PageGraph},
-                             Unsaved{ReportUnsaved, QStringLiteral("Текущий отчет не сохранен.  Сохранить ?"), PageReport}}) {
+    for (const Unsaved& u :
+         {Unsaved{GraphUnsaved, QStringLiteral("Текущий график не сохранен.  Сохранить ?"),
+                  PageGraph},
+          Unsaved{ReportUnsaved, QStringLiteral("Текущий отчет не сохранен.  Сохранить ?"),
+                  PageReport}}) {
         if (!u.flag) continue;
         switch (seams_.Ask(this, u.question)) {
         case UiSeams::Yes:
@@ -303,8 +309,10 @@ bool TForm1::FormCloseQuery()
             PageControl2Change();
             ReportSave->click();
             return false;
-        case UiSeams::Cancel: return false;
-        case UiSeams::No: break;
+        case UiSeams::Cancel:
+            return false;
+        case UiSeams::No:
+            break;
         }
     }
     SaveWindowState();
@@ -318,8 +326,7 @@ void TForm1::SaveWindowState()
         Settings.Mechanism = b->isChecked() ? 0 : 1;
     const bool maximised = isMaximized();
     const QRect normal = geometry();
-    StoreWindowState(Settings, maximised,
-                     {pos().y(), pos().x(), normal.height(), normal.width()});
+    StoreWindowState(Settings, maximised, {pos().y(), pos().x(), normal.height(), normal.width()});
     Settings.AdjustmentPage = PageControl1->currentIndex();
     Settings.UserPage = PageControl2->currentIndex();
     StoreCheckLists();
@@ -332,7 +339,8 @@ void TForm1::RestoreCheckLists()
     for (int i = 0; i < 11; ++i)
         CheckListBox2->item(i)->setCheckState(Settings.RowMarks[i] ? Qt::Checked : Qt::Unchecked);
     for (int i = 0; i < 6; ++i)
-        CheckListBox1->item(i)->setCheckState(Settings.ColumnMarks[i] ? Qt::Checked : Qt::Unchecked);
+        CheckListBox1->item(i)->setCheckState(Settings.ColumnMarks[i] ? Qt::Checked
+                                                                      : Qt::Unchecked);
     for (int i = 0; i < 3; ++i)
         CheckListBox3->item(i)->setCheckState(Settings.ExtraMarks[i] ? Qt::Checked : Qt::Unchecked);
 }
@@ -359,14 +367,18 @@ void TForm1::ResetGridSelections()
 {
     // Column 7, row 1: an empty cell, so no reading is shown selected.
     for (QTableWidget* grid : {SG1, SG2, StringGrid2p}) {
-        const int col = std::min(7, grid->columnCount() - 1), row = std::min(1, grid->rowCount() - 1);
+        const int col = std::min(7, grid->columnCount() - 1),
+                  row = std::min(1, grid->rowCount() - 1);
         grid->setCurrentCell(row, col);
     }
 }
 
 // ---- views and pages ----
 
-int TForm1::UserPageIndex() const { return PageControl2->currentIndex(); }
+int TForm1::UserPageIndex() const
+{
+    return PageControl2->currentIndex();
+}
 
 void TForm1::SwitchViewClick()
 {
@@ -382,7 +394,8 @@ void TForm1::SwitchViewClick()
         Panel2S->show();
         Label2S->show();
         Panel3S->hide();
-        for (QPushButton* b : {BitBtn23v, BitBtn24v, BitBtn25v, BitBtn26v, BitBtn1v, BitBtn17v, BitBtn18v})
+        for (QPushButton* b :
+             {BitBtn23v, BitBtn24v, BitBtn25v, BitBtn26v, BitBtn1v, BitBtn17v, BitBtn18v})
             b->hide();
         ActPump->setEnabled(true);
         ActZero->setEnabled(true);
@@ -392,15 +405,18 @@ void TForm1::SwitchViewClick()
     } else {
         UserView = 1;
         ShowViews();
-        for (QPushButton* b : {BitBtn23v, BitBtn24v, BitBtn25v, BitBtn26v, BitBtn1v, BitBtn17v, BitBtn18v})
+        for (QPushButton* b :
+             {BitBtn23v, BitBtn24v, BitBtn25v, BitBtn26v, BitBtn1v, BitBtn17v, BitBtn18v})
             b->show();
         Label2S->hide();
         PageControl2Change();
         FileM->menuAction()->setVisible(false);
         ActionsM->menuAction()->setVisible(false);
     }
-    if (DiagramRuns(PageControl2->currentIndex(), UserView)) TimerDia.start();
-    else TimerDia.stop();
+    if (DiagramRuns(PageControl2->currentIndex(), UserView))
+        TimerDia.start();
+    else
+        TimerDia.stop();
 }
 
 void TForm1::ShowViews()
@@ -418,16 +434,24 @@ void TForm1::PageControl2Change()
     Panel26g->setVisible(s.Panel26gVisible);
     Panel2S->setVisible(s.Panel2SVisible);
     Panel3S->setVisible(s.Panel3SVisible);
-    for (QAction* a : {ActPump, ActZero, ActCaptureMin, ActCaptureRaised, ActFuel, ActCOCorrected, ActHold})
+    for (QAction* a :
+         {ActPump, ActZero, ActCaptureMin, ActCaptureRaised, ActFuel, ActCOCorrected, ActHold})
         a->setEnabled(s.ActionsEnabled);
-    if (s.DiagramRunning) TimerDia.start();
-    else TimerDia.stop();
+    if (s.DiagramRunning)
+        TimerDia.start();
+    else
+        TimerDia.stop();
     ResetGridSelections();
-    if (!s.Message.isEmpty()) seams_.Inform(this, s.Message);
-    else Engine->ExchangeMode = s.ExchangeMode;
+    if (!s.Message.isEmpty())
+        seams_.Inform(this, s.Message);
+    else
+        Engine->ExchangeMode = s.ExchangeMode;
 }
 
-void TForm1::PageControl1Change() { ResetGridSelections(); }
+void TForm1::PageControl1Change()
+{
+    ResetGridSelections();
+}
 
 void TForm1::JumpTo(int page, QPushButton* button)
 {
@@ -443,7 +467,10 @@ void TForm1::Label23ADblClick()
     Timer5.start();
 }
 
-void TForm1::Timer5Timer() { DebugGestureArmed = false; }
+void TForm1::Timer5Timer()
+{
+    DebugGestureArmed = false;
+}
 
 void TForm1::Label29ZClick()
 {
@@ -483,7 +510,10 @@ void TForm1::OpenHelpDocument(const QString& fileName)
     seams_.OpenDocument(path); // any other failure is ignored
 }
 
-void TForm1::ShowAbout() { seams_.Exec(*AboutBox()); }
+void TForm1::ShowAbout()
+{
+    seams_.Exec(*AboutBox());
+}
 
 void TForm1::N7Click()
 {
@@ -496,4 +526,7 @@ void TForm1::N7Click()
     QCoreApplication::exit(0);
 }
 
-void TForm1::ShowMessage(const QString& text) { seams_.Inform(this, text); }
+void TForm1::ShowMessage(const QString& text)
+{
+    seams_.Inform(this, text);
+}

@@ -103,7 +103,7 @@ public:
     void PageControl2Change();
     void PageControl1Change();
     void Label23ADblClick(); // "MAX" on "АНАЛИЗ": arms the hidden gesture
-    void Label29ZClick();    // "Интервал записи, с" on "ДАННЫЕ": toggles the debug pages
+    void Label29ZClick(); // "Интервал записи, с" on "ДАННЫЕ": toggles the debug pages
     void Timer5Timer();
     void SetDebugPages(bool on);
     int UserPageIndex() const;
@@ -119,9 +119,9 @@ public:
     void TimerIndTimer();
 
     // ---- link ----
-    void BitBtn1SClick(); // "Связь"
-    void N11Click();      // "Переключить порт" and a click on the port label
-    void N6Click();       // hidden "Подключиться"
+    void BitBtn1SClick();    // "Связь"
+    void N11Click();         // "Переключить порт" and a click on the port label
+    void N6Click();          // hidden "Подключиться"
     void Jnrkxbnmcz1Click(); // hidden "Отключиться"
     void ShowLinkStatus();
 
@@ -141,8 +141,8 @@ public:
     bool DemoRunning() const { return TimerDemo.isActive(); }
 
     // ---- controls (names as the handbook gives them) ----
-    QTabWidget* PageControl2 = nullptr; // the user view
-    QTabWidget* PageControl1 = nullptr; // the adjustment view
+    QTabWidget* PageControl2 = nullptr;                  // the user view
+    QTabWidget* PageControl1 = nullptr;                  // the adjustment view
     std::array<QLineEdit*, ChannelCount> ReadingEdits{}; // Edit8v..Edit15v
     std::array<QLineEdit*, ChannelCount> GraphEdits{};   // Edit1g..Edit8g
     QLabel* LabelCOv = nullptr;
@@ -175,8 +175,8 @@ public:
     QPushButton *PrinterOpen = nullptr, *PrinterSave = nullptr, *PrinterTime = nullptr,
                 *PrinterRead = nullptr, *PrinterWrite = nullptr;
 
-    QMenu *MenuFile = nullptr, *MenuActions = nullptr, *MenuHelp = nullptr,
-          *FileM = nullptr, *ActionsM = nullptr;
+    QMenu *MenuFile = nullptr, *MenuActions = nullptr, *MenuHelp = nullptr, *FileM = nullptr,
+          *ActionsM = nullptr;
     // The seven "Действия" entries of the readings, in the order of the buttons above.
     QAction *ActPump = nullptr, *ActZero = nullptr, *ActCaptureMin = nullptr,
             *ActCaptureRaised = nullptr, *ActFuel = nullptr, *ActCOCorrected = nullptr,

@@ -35,10 +35,9 @@ struct ChannelCaption {
 };
 // Channel order: CO, CH, CO2, O2, n, Lambda, NOx, Tмас.
 const ChannelCaption Channels[ChannelCount] = {
-    {"  CO", "%", "CO, %"},          {"CH", "ppm", "CH, ppm"},
-    {"CO2", "%", "CO2, %"},          {"O2", "%", "O2, %"},
-    {"n", "об/мин", "n, об/мин"},    {"Lambda", "", "Lambda"},
-    {"NOx", "ppm", "NOx, ppm"},      {"Tмас", "°C", "Tмас, °C"},
+    {"  CO", "%", "CO, %"},     {"CH", "ppm", "CH, ppm"},     {"CO2", "%", "CO2, %"},
+    {"O2", "%", "O2, %"},       {"n", "об/мин", "n, об/мин"}, {"Lambda", "", "Lambda"},
+    {"NOx", "ppm", "NOx, ppm"}, {"Tмас", "°C", "Tмас, °C"},
 };
 
 template <class W> W* named(W* w, const QString& name)
@@ -55,12 +54,15 @@ QTableWidget* grid(const QString& name, int cols, int rows, const QString& shows
     g->setEditTriggers(QAbstractItemView::NoEditTriggers);
     g->setProperty(ShowsProperty, shows);
     for (int r = 0; r < rows; ++r)
-        for (int c = 0; c < cols; ++c) g->setItem(r, c, new QTableWidgetItem);
+        for (int c = 0; c < cols; ++c)
+            g->setItem(r, c, new QTableWidgetItem);
     // Row 0 and column 0 hold the headings.
     QFont bold = g->font();
     bold.setBold(true);
-    for (int c = 0; c < cols; ++c) g->item(0, c)->setFont(bold);
-    for (int r = 0; r < rows; ++r) g->item(r, 0)->setFont(bold);
+    for (int c = 0; c < cols; ++c)
+        g->item(0, c)->setFont(bold);
+    for (int r = 0; r < rows; ++r)
+        g->item(r, 0)->setFont(bold);
     return g;
 }
 
@@ -256,13 +258,16 @@ QWidget* TForm1::BuildReadingButtons()
     connect(BitBtn18v, &QPushButton::clicked, this, [this] { BitBtn18vClick(); });
     connect(BitBtn25v, &QPushButton::clicked, this, [this] { BitBtn25vClick(); });
     connect(BitBtn26v, &QPushButton::clicked, this, [this] { BitBtn26vClick(); });
-    for (QPushButton* b : {BitBtn23v, BitBtn24v, BitBtn1v, BitBtn17v, BitBtn18v}) layout->addWidget(b);
+    for (QPushButton* b : {BitBtn23v, BitBtn24v, BitBtn1v, BitBtn17v, BitBtn18v})
+        layout->addWidget(b);
     layout->addSpacing(12);
-    auto* record = named(new QLabel(QStringLiteral("Запись:"), Panel26g), QStringLiteral("Label33g"));
+    auto* record =
+        named(new QLabel(QStringLiteral("Запись:"), Panel26g), QStringLiteral("Label33g"));
     layout->addWidget(record);
     layout->addWidget(BitBtn25v);
     layout->addWidget(BitBtn26v);
-    CheckBox9g = named(new QCheckBox(QStringLiteral("повторная"), Panel26g), QStringLiteral("CheckBox9g"));
+    CheckBox9g =
+        named(new QCheckBox(QStringLiteral("повторная"), Panel26g), QStringLiteral("CheckBox9g"));
     layout->addWidget(CheckBox9g);
     return Panel26g;
 }
@@ -294,17 +299,19 @@ QWidget* TForm1::BuildDataPage()
                             QStringLiteral("GroupBoxZ"));
     auto* form = new QVBoxLayout(recording);
     QStringList rows;
-    for (int i = 1; i <= 11; ++i) rows << QString::number(i);
-    CheckListBox2 = checkList(QStringLiteral("CheckListBox2"), rows, QStringLiteral("Строки"), recording);
-    CheckListBox1 = checkList(QStringLiteral("CheckListBox1"),
-                              {QStringLiteral("__CO___"), QStringLiteral("__CH___"),
-                               QStringLiteral("__CO2__"), QStringLiteral("__REF__"),
-                               QStringLiteral("__O2___"), QStringLiteral("__NOx__")},
-                              QStringLiteral("Столбцы"), recording);
-    CheckListBox3 = checkList(QStringLiteral("CheckListBox3"),
-                              {QStringLiteral(" Дата"), QStringLiteral(" Время"),
-                               QStringLiteral(" Коммент.")},
-                              QStringLiteral("Дата, время, комментарий"), recording);
+    for (int i = 1; i <= 11; ++i)
+        rows << QString::number(i);
+    CheckListBox2 =
+        checkList(QStringLiteral("CheckListBox2"), rows, QStringLiteral("Строки"), recording);
+    CheckListBox1 =
+        checkList(QStringLiteral("CheckListBox1"),
+                  {QStringLiteral("__CO___"), QStringLiteral("__CH___"), QStringLiteral("__CO2__"),
+                   QStringLiteral("__REF__"), QStringLiteral("__O2___"), QStringLiteral("__NOx__")},
+                  QStringLiteral("Столбцы"), recording);
+    CheckListBox3 =
+        checkList(QStringLiteral("CheckListBox3"),
+                  {QStringLiteral(" Дата"), QStringLiteral(" Время"), QStringLiteral(" Коммент.")},
+                  QStringLiteral("Дата, время, комментарий"), recording);
     auto* lists = new QHBoxLayout;
     lists->addWidget(CheckListBox2);
     lists->addWidget(CheckListBox1);
@@ -312,14 +319,16 @@ QWidget* TForm1::BuildDataPage()
     form->addLayout(lists);
 
     auto* fields = new QFormLayout;
-    Label29Z = named(new QLabel(QStringLiteral("Интервал записи, с"), recording), QStringLiteral("Label29Z"));
+    Label29Z = named(new QLabel(QStringLiteral("Интервал записи, с"), recording),
+                     QStringLiteral("Label29Z"));
     ComboBox1Z = named(new QComboBox(recording), QStringLiteral("ComboBox1Z"));
     ComboBox1Z->addItems({QStringLiteral("1"), QStringLiteral("5"), QStringLiteral("10"),
                           QStringLiteral("30"), QStringLiteral("60")});
     Label29Z->setBuddy(ComboBox1Z);
     Label29Z->installEventFilter(this);
     fields->addRow(Label29Z, ComboBox1Z);
-    CheckBox3Z = named(new QCheckBox(QStringLiteral("  1 точка"), recording), QStringLiteral("CheckBox3Z"));
+    CheckBox3Z =
+        named(new QCheckBox(QStringLiteral("  1 точка"), recording), QStringLiteral("CheckBox3Z"));
     fields->addRow(CheckBox3Z);
     SpinEdit11Z = named(new QSpinBox(recording), QStringLiteral("SpinEdit11Z"));
     SpinEdit11Z->setRange(1, 100000);
@@ -362,7 +371,10 @@ QWidget* TForm1::BuildCoefficientPage()
     return page;
 }
 
-QWidget* TForm1::BuildProtocolPage() { return named(new QWidget, QStringLiteral("TabSheetProtocol")); }
+QWidget* TForm1::BuildProtocolPage()
+{
+    return named(new QWidget, QStringLiteral("TabSheetProtocol"));
+}
 
 QWidget* TForm1::BuildAnalysisPage()
 {
@@ -370,7 +382,8 @@ QWidget* TForm1::BuildAnalysisPage()
     auto* layout = new QVBoxLayout(page);
     auto* box = new QGroupBox(QStringLiteral(" Настройки анализа "), page);
     auto* grid = new QGridLayout(box);
-    grid->addWidget(named(new QLabel(QStringLiteral("MIN"), box), QStringLiteral("Label22A")), 0, 1);
+    grid->addWidget(named(new QLabel(QStringLiteral("MIN"), box), QStringLiteral("Label22A")), 0,
+                    1);
     Label23A = named(new QLabel(QStringLiteral("MAX"), box), QStringLiteral("Label23A"));
     Label23A->installEventFilter(this);
     grid->addWidget(Label23A, 0, 2);
@@ -398,13 +411,15 @@ QWidget* TForm1::BuildDebugPage()
     connect(ListBox1, &QListWidget::itemClicked, this,
             [this] { Engine->ExchangeMode = ListBox1->currentRow() + 1; });
     side->addWidget(ListBox1);
-    auto* mechanism = named(new QGroupBox(QStringLiteral("Механизм"), Panel7), QStringLiteral("RadioGroup1"));
+    auto* mechanism =
+        named(new QGroupBox(QStringLiteral("Механизм"), Panel7), QStringLiteral("RadioGroup1"));
     RadioGroup1 = mechanism;
     auto* mechanismLayout = new QVBoxLayout(mechanism);
     auto* group = new QButtonGroup(mechanism);
     for (int i = 0; i < 2; ++i) {
-        auto* b = named(new QRadioButton(i == 0 ? QStringLiteral("OLD") : QStringLiteral("NEW"), mechanism),
-                        QStringLiteral("RadioGroup1_%1").arg(i));
+        auto* b = named(
+            new QRadioButton(i == 0 ? QStringLiteral("OLD") : QStringLiteral("NEW"), mechanism),
+            QStringLiteral("RadioGroup1_%1").arg(i));
         group->addButton(b, i);
         mechanismLayout->addWidget(b);
     }
@@ -464,7 +479,8 @@ void TForm1::BuildStatusBar()
     BitBtn1S = button(QStringLiteral("BitBtn1S"), QStringLiteral("Связь"), Panel2S);
     BitBtn1S->setToolTip(QStringLiteral("соединение с прибором"));
     connect(BitBtn1S, &QPushButton::clicked, this, [this] { BitBtn1SClick(); });
-    Label1S = named(new QLabel(QStringLiteral("   не подключен"), Panel2S), QStringLiteral("Label1S"));
+    Label1S =
+        named(new QLabel(QStringLiteral("   не подключен"), Panel2S), QStringLiteral("Label1S"));
     Label1S->setMinimumWidth(180);
     Label1S->setCursor(Qt::PointingHandCursor);
     Label1S->installEventFilter(this);

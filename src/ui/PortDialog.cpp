@@ -121,4 +121,7 @@ void TForm2::BitBtn3PClick()
     accept();
 }
 
-void TForm2::BitBtn2PClick() { reject(); }
+void TForm2::BitBtn2PClick()
+{
+    reject();
+}

@@ -79,10 +79,13 @@ void TForm1::TimerIndTimer()
             if (mode == ModeSignals) {
                 std::array<bool, 11> rows{};
                 std::array<bool, 6> columns{};
-                for (int i = 0; i < 11; ++i) rows[i] = CheckListBox2->item(i)->checkState() == Qt::Checked;
-                for (int i = 0; i < 6; ++i) columns[i] = CheckListBox1->item(i)->checkState() == Qt::Checked;
-                writeCells(SG1, SignalGridCells(Engine->Readings, rows, columns, Engine->CellPowerText,
-                                                Engine->CellTemperatureText, Engine->SignalEnabled));
+                for (int i = 0; i < 11; ++i)
+                    rows[i] = CheckListBox2->item(i)->checkState() == Qt::Checked;
+                for (int i = 0; i < 6; ++i)
+                    columns[i] = CheckListBox1->item(i)->checkState() == Qt::Checked;
+                writeCells(SG1,
+                           SignalGridCells(Engine->Readings, rows, columns, Engine->CellPowerText,
+                                           Engine->CellTemperatureText, Engine->SignalEnabled));
             }
         }
         if (CountdownArmed) RunGasCountdown();

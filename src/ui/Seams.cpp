@@ -11,9 +11,12 @@ UiSeams::Answer SystemSeams::Ask(QWidget* parent, const QString& text)
 {
     switch (QMessageBox::warning(parent, QApplication::applicationDisplayName(), text,
                                  QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel)) {
-    case QMessageBox::Yes: return Yes;
-    case QMessageBox::No: return No;
-    default: return Cancel;
+    case QMessageBox::Yes:
+        return Yes;
+    case QMessageBox::No:
+        return No;
+    default:
+        return Cancel;
     }
 }
 
@@ -28,7 +31,10 @@ void SystemSeams::Warn(QWidget* parent, const QString& text)
                          QMessageBox::Ok | QMessageBox::Cancel);
 }
 
-bool SystemSeams::Exec(QDialog& dialog) { return dialog.exec() == QDialog::Accepted; }
+bool SystemSeams::Exec(QDialog& dialog)
+{
+    return dialog.exec() == QDialog::Accepted;
+}
 
 QString SystemSeams::OpenFileName(QWidget* parent, const QString& dir, const QString& filter)
 {
@@ -45,6 +51,12 @@ bool SystemSeams::OpenDocument(const QString& path)
     return QDesktopServices::openUrl(QUrl::fromLocalFile(path));
 }
 
-QDateTime SystemSeams::Now() { return QDateTime::currentDateTime(); }
+QDateTime SystemSeams::Now()
+{
+    return QDateTime::currentDateTime();
+}
 
-int SystemSeams::Draw() { return draw_(); }
+int SystemSeams::Draw()
+{
+    return draw_();
+}

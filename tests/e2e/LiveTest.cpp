@@ -6,13 +6,13 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPushButton>
 #include <QProcess>
+#include <QPushButton>
 #include <QTemporaryDir>
 #include <QThread>
-#include <QFileInfo>
 #include <csignal>
 
 namespace {
@@ -21,11 +21,15 @@ bool waitFor(const std::function<bool()>& condition, int ms)
 {
     QElapsedTimer t;
     t.start();
-    while (!condition() && t.elapsed() < ms) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    while (!condition() && t.elapsed() < ms)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
     return condition();
 }
 
-bool green(QPushButton* b) { return b->palette().color(QPalette::ButtonText) == QColor(0, 0xFF, 0); }
+bool green(QPushButton* b)
+{
+    return b->palette().color(QPalette::ButtonText) == QColor(0, 0xFF, 0);
+}
 
 } // namespace
 
@@ -40,15 +44,18 @@ TEST_F(Window, AFirstStartFindsTheAnalyserAndShowsLiveReadings)
 
     EXPECT_TRUE(waitFor([&] { return w->windowTitle() == QStringLiteral("К-72 №001234"); }, 15000))
         << w->windowTitle().toStdString();
-    EXPECT_TRUE(waitFor([&] {
-        const QString ch = w->ReadingEdits[ChCH]->text();
-        return !ch.isEmpty() && ch != QStringLiteral(" 0");
-    }, 15000));
+    EXPECT_TRUE(waitFor(
+        [&] {
+            const QString ch = w->ReadingEdits[ChCH]->text();
+            return !ch.isEmpty() && ch != QStringLiteral(" 0");
+        },
+        15000));
     bool sawGreen = false;
     waitFor([&] { return sawGreen = sawGreen || green(w->BitBtn1S); }, 5000);
     EXPECT_TRUE(sawGreen);
     EXPECT_EQ(w->Label1S->text(), QStringLiteral("порт COM1"));
-    for (QLineEdit* e : w->ReadingEdits) EXPECT_TRUE(e->text().startsWith(' ')) << e->objectName().toStdString();
+    for (QLineEdit* e : w->ReadingEdits)
+        EXPECT_TRUE(e->text().startsWith(' ')) << e->objectName().toStdString();
     EXPECT_NE(w->ReadingEdits[ChCO]->text(), QStringLiteral(" 0,000"));
 
     // The analyser falls silent: red within one indication tick, polling goes on once a second.
@@ -91,7 +98,9 @@ TEST(Program, HelpAndVersion)
         ASSERT_TRUE(program.waitForFinished(5000));
         EXPECT_EQ(program.exitCode(), 0) << option;
         const QString out = QString::fromLocal8Bit(program.readAllStandardOutput());
-        EXPECT_TRUE(out.contains(QStringLiteral("--home")) || out.contains(QStringLiteral("1.0.7.0"))) << option;
+        EXPECT_TRUE(out.contains(QStringLiteral("--home")) ||
+                    out.contains(QStringLiteral("1.0.7.0")))
+            << option;
     }
     QProcess program;
     program.start(QStringLiteral(ZORG_LITE_PATH), {QStringLiteral("--bogus")});

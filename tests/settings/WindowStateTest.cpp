@@ -1,5 +1,5 @@
-#include "settings/ProgramFolders.h"
 #include "settings/WindowState.h"
+#include "settings/ProgramFolders.h"
 
 #include <QDir>
 #include <QTemporaryDir>
@@ -12,20 +12,20 @@ TEST(WindowState, SavedGeometryIsUsedOnlyWhenItFitsTheWorkAreaAndIsLargeEnough)
         int workWidth, workHeight;
         WindowGeometry expected;
     } cases[] = {
-        {{10, 20, 600, 800}, 1024, 768, {10, 20, 600, 800}},  // fits
-        {{0, 0, 800, 1000}, 800, 600, {}},                    // larger than the work area
-        {{0, 0, 250, 800}, 1920, 1080, {}},                   // too low, though it fits
-        {{0, 0, 600, 399}, 1920, 1080, {}},                   // too narrow
-        {{0, 0, 300, 400}, 1920, 1080, {0, 0, 300, 400}},     // the minimum itself
-        {{551, 0, 400, 500}, 1024, 600, {}},                  // top beyond height - 50
+        {{10, 20, 600, 800}, 1024, 768, {10, 20, 600, 800}},     // fits
+        {{0, 0, 800, 1000}, 800, 600, {}},                       // larger than the work area
+        {{0, 0, 250, 800}, 1920, 1080, {}},                      // too low, though it fits
+        {{0, 0, 600, 399}, 1920, 1080, {}},                      // too narrow
+        {{0, 0, 300, 400}, 1920, 1080, {0, 0, 300, 400}},        // the minimum itself
+        {{551, 0, 400, 500}, 1024, 600, {}},                     // top beyond height - 50
         {{550, 974, 300, 400}, 1024, 600, {550, 974, 300, 400}}, // just inside
-        {{0, 975, 300, 400}, 1024, 600, {}},                  // left beyond width - 50
+        {{0, 975, 300, 400}, 1024, 600, {}},                     // left beyond width - 50
     };
     for (const Case& c : cases) {
         const WindowGeometry got = GeometryToRestore(c.saved, c.workWidth, c.workHeight);
-        EXPECT_EQ(got, c.expected) << c.saved.Top << "," << c.saved.Left << " " << c.saved.Width
-                                   << "x" << c.saved.Height << " on " << c.workWidth << "x"
-                                   << c.workHeight;
+        EXPECT_EQ(got, c.expected)
+            << c.saved.Top << "," << c.saved.Left << " " << c.saved.Width << "x" << c.saved.Height
+            << " on " << c.workWidth << "x" << c.workHeight;
     }
 }
 

@@ -16,7 +16,8 @@ std::vector<Frame> frames(const std::vector<uint8_t>& bytes)
     std::vector<Frame> out;
     for (uint8_t b : bytes) {
         rx.PutByte(b);
-        while (rx.NextFrame()) out.push_back({rx.Object, rx.Method});
+        while (rx.NextFrame())
+            out.push_back({rx.Object, rx.Method});
     }
     return out;
 }

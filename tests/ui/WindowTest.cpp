@@ -20,13 +20,17 @@
 
 namespace {
 
-QColor textColour(QWidget* w) { return w->palette().color(QPalette::ButtonText); }
+QColor textColour(QWidget* w)
+{
+    return w->palette().color(QPalette::ButtonText);
+}
 const QColor Green(0, 0xFF, 0), Red(0xFF, 0, 0);
 
 QStringList tabCaptions(QTabWidget* tabs)
 {
     QStringList captions;
-    for (int i = 0; i < tabs->count(); ++i) captions << tabs->tabText(i);
+    for (int i = 0; i < tabs->count(); ++i)
+        captions << tabs->tabText(i);
     return captions;
 }
 
@@ -290,7 +294,9 @@ TEST_F(Window, DemonstrationWritesReadingsEvery300ms)
 TEST_F(Window, PortDialogAcceptedRestartsTheLinkCancelChangesNothing)
 {
     startQuiet();
-    seams.onExec = [](QDialog& d) { d.findChild<QPushButton*>(QStringLiteral("BitBtn2P"))->click(); };
+    seams.onExec = [](QDialog& d) {
+        d.findChild<QPushButton*>(QStringLiteral("BitBtn2P"))->click();
+    };
     const TProgramSettings before = w->Settings;
     w->N11Click();
     EXPECT_EQ(w->Settings, before);
@@ -322,7 +328,8 @@ TEST_F(Window, HelpDocumentsAndAbout)
     readme.close();
     w->findChild<QAction*>(QStringLiteral("N_Help"))->trigger();
     EXPECT_EQ(seams.opened, QStringList{QDir(dir.path()).filePath("readme.txt")});
-    EXPECT_EQ(w->findChild<QAction*>(QStringLiteral("N_Help"))->shortcut(), QKeySequence(Qt::Key_F1));
+    EXPECT_EQ(w->findChild<QAction*>(QStringLiteral("N_Help"))->shortcut(),
+              QKeySequence(Qt::Key_F1));
 
     w->ShowAbout();
     EXPECT_EQ(seams.executed, QStringList{"TAboutBox"});
@@ -343,8 +350,8 @@ TEST_F(Window, ControlsCarryAccessibleNamesAndTheirControlNames)
                            qobject_cast<QProgressBar*>(c);
         // A table's header belongs to the table, which carries the name.
         if (field && !qobject_cast<QHeaderView*>(c) && !c->objectName().startsWith("qt_")) {
-            EXPECT_FALSE(c->accessibleName().isEmpty()) << c->metaObject()->className() << " "
-                                                        << c->objectName().toStdString();
+            EXPECT_FALSE(c->accessibleName().isEmpty())
+                << c->metaObject()->className() << " " << c->objectName().toStdString();
         }
     }
 }

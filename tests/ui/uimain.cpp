@@ -9,7 +9,8 @@ int main(int argc, char** argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QStringList nowhere;
-    for (int n = 1; n <= 64; ++n) nowhere << QStringLiteral("%1=/nonexistent/zorg-port-%1").arg(n);
+    for (int n = 1; n <= 64; ++n)
+        nowhere << QStringLiteral("%1=/nonexistent/zorg-port-%1").arg(n);
     qputenv("ZORG_PORTS", nowhere.join(',').toLocal8Bit());
     QApplication app(argc, argv);
     systemformats::pinLocale(QLocale(QLocale::Russian, QLocale::Russia));

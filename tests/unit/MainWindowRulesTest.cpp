@@ -20,12 +20,16 @@ TEST(ViewRules, PageChangeOfTheUserView)
         {PageReport, false, false, ModeReadings, ModeReadings, "", true, true, false, true},
         {PageGraph, false, false, ModeReadings, ModeReadings, "", true, false, false, true},
         {PagePrinter, false, false, ModeReadings, ModePrinter, "", false, true, true, false},
-        {PagePrinter, false, true, ModeReadings, ModeReadings, "Идет запись графика", false, true, true, false},
-        {PageNorms, true, false, ModePrinter, ModePrinter, "Идет запись данных", false, true, false, true},
-        {PagePrinter, true, true, ModeReadings, ModeReadings, "Идет запись данных", false, true, true, false},
+        {PagePrinter, false, true, ModeReadings, ModeReadings, "Идет запись графика", false, true,
+         true, false},
+        {PageNorms, true, false, ModePrinter, ModePrinter, "Идет запись данных", false, true, false,
+         true},
+        {PagePrinter, true, true, ModeReadings, ModeReadings, "Идет запись данных", false, true,
+         true, false},
     };
     for (const Case& c : cases) {
-        const UserPageState s = UserPageChange(c.page, true, c.dataRecording, c.graphRecording, c.mode);
+        const UserPageState s =
+            UserPageChange(c.page, true, c.dataRecording, c.graphRecording, c.mode);
         SCOPED_TRACE(c.page);
         EXPECT_EQ(s.ExchangeMode, c.expectedMode);
         EXPECT_EQ(s.Message, QString::fromUtf8(c.message));
@@ -42,7 +46,8 @@ TEST(ViewRules, PageChangeOfTheUserView)
 TEST(ViewRules, ViewSwitch)
 {
     EXPECT_EQ(SwitchView(1, false, ModeReadings, false).ExchangeMode, ModeSignals);
-    EXPECT_EQ(SwitchView(1, true, ModeReadings, false).Message, QStringLiteral("Идет запись графика"));
+    EXPECT_EQ(SwitchView(1, true, ModeReadings, false).Message,
+              QStringLiteral("Идет запись графика"));
     EXPECT_TRUE(SwitchView(0, false, ModeSignals, false).Switched);
     for (auto [mode, ending] : {std::pair{ModeCoefficients, false}, std::pair{ModeSignals, true}}) {
         const ViewSwitchResult r = SwitchView(0, false, mode, ending);
@@ -94,7 +99,8 @@ TEST(Grids, SignalGridShowsAndPollsOnlyTheMarkedCells)
     EXPECT_EQ(cell(cells, 6, 6), "    1");
     EXPECT_EQ(cell(cells, 5, 6), "  вид топл.=");
     EXPECT_EQ(cell(cells, 1, 11), "     мощн.");
-    for (int p = 1; p <= 34; ++p) EXPECT_TRUE(enabled[p]) << p;
+    for (int p = 1; p <= 34; ++p)
+        EXPECT_TRUE(enabled[p]) << p;
 
     columns[0] = false; // CO
     rows[6] = false;    // mark "7": n and the fuel texts
@@ -103,7 +109,8 @@ TEST(Grids, SignalGridShowsAndPollsOnlyTheMarkedCells)
     EXPECT_FALSE(enabled[3]);
     EXPECT_EQ(cell(cells, 3, 7), "");
     EXPECT_EQ(cell(cells, 6, 6), "");
-    for (int p : {13, 27, 31, 32}) EXPECT_FALSE(enabled[p]) << p;
+    for (int p : {13, 27, 31, 32})
+        EXPECT_FALSE(enabled[p]) << p;
     EXPECT_TRUE(enabled[5]); // CH row 1
 }
 

@@ -32,7 +32,8 @@ QImage analyser()
     p.drawText(QRectF(36, 44, 88, 36), Qt::AlignCenter, QStringLiteral("CO 0.42"));
     p.setPen(QPen(QColor(0x30, 0x30, 0x38), 2));
     p.setBrush(QColor(0x55, 0x5B, 0x66));
-    for (int i = 0; i < 4; ++i) p.drawEllipse(QPointF(44 + i * 24, 102), 8, 8);
+    for (int i = 0; i < 4; ++i)
+        p.drawEllipse(QPointF(44 + i * 24, 102), 8, 8);
     // The sampling hose.
     QPainterPath hose(QPointF(138, 78));
     hose.cubicTo(160, 90, 150, 140, 110, 146);
@@ -60,11 +61,13 @@ QImage station()
     p.drawEllipse(QPointF(75, 86), 13, 13);
     p.drawEllipse(QPointF(158, 86), 13, 13);
     p.setBrush(QColor(255, 255, 255, 120));
-    for (int i = 0; i < 4; ++i) p.drawEllipse(QPointF(26 - i * 6, 76 - i * 9), 7 + i * 3, 6 + i * 2);
+    for (int i = 0; i < 4; ++i)
+        p.drawEllipse(QPointF(26 - i * 6, 76 - i * 9), 7 + i * 3, 6 + i * 2);
     p.setPen(Qt::white);
     QFont f(QStringLiteral("DejaVu Sans"), 22, QFont::Bold);
     p.setFont(f);
-    p.drawText(QRectF(200, 18, 210, 40), Qt::AlignLeft | Qt::AlignVCenter, QStringLiteral("ЗОРГАЛ - К7"));
+    p.drawText(QRectF(200, 18, 210, 40), Qt::AlignLeft | Qt::AlignVCenter,
+               QStringLiteral("ЗОРГАЛ - К7"));
     f.setPointSize(11);
     f.setBold(false);
     p.setFont(f);
