@@ -361,6 +361,11 @@ void TForm1::WriteGridHeadings()
     writeCells(SG1, GridHeadings::Signal());
     writeCells(StringGrid2p, GridHeadings::PrinterClock());
     writeCells(StringGrid5n, GridHeadings::Norms());
+    // The row headings stay as they are: their column fits them once, the others share the rest.
+    for (QTableWidget* grid : {SG1, SG2, StringGrid2p}) {
+        grid->horizontalHeader()->setSectionResizeMode(0, QHeaderView::ResizeToContents);
+        grid->resizeRowsToContents();
+    }
 }
 
 void TForm1::ResetGridSelections()

@@ -53,6 +53,10 @@ QTableWidget* grid(const QString& name, int cols, int rows, const QString& shows
     g->verticalHeader()->hide();
     g->setEditTriggers(QAbstractItemView::NoEditTriggers);
     g->setProperty(ShowsProperty, shows);
+    // The columns share the width: texts change every tick and must not make the grid jump.
+    g->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
+    g->horizontalHeader()->setMinimumSectionSize(48);
+    g->setMinimumWidth(cols * 56);
     for (int r = 0; r < rows; ++r)
         for (int c = 0; c < cols; ++c)
             g->setItem(r, c, new QTableWidgetItem);
@@ -71,6 +75,9 @@ QListWidget* checkList(const QString& name, const QStringList& items, const QStr
 {
     auto* list = named(new QListWidget(parent), name);
     list->setProperty(ShowsProperty, shows);
+    int widest = 0;
+    for (const QString& text : items) widest = std::max(widest, list->fontMetrics().horizontalAdvance(text));
+    list->setFixedWidth(widest + 48); // the check box, the frame and a margin
     for (const QString& text : items) {
         auto* item = new QListWidgetItem(text, list);
         item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
@@ -356,6 +363,7 @@ QWidget* TForm1::BuildDataPage()
     intervalLayout->addRow(dataLabel, SpinEdit2Ind);
     form->addWidget(interval);
     form->addStretch();
+    recording->setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Preferred);
     layout->addWidget(recording);
     return page;
 }
