@@ -1,5 +1,6 @@
 #include "link/Exchange.h"
 
+#include "common/BgrColours.h"
 #include "common/Text1251.h"
 
 #include <vector>
@@ -61,7 +62,7 @@ StatusReflection ReflectionFor(int fuelType, int pumpState)
 {
     static const QString names[] = {QStringLiteral("БЕНЗ"), QStringLiteral("ПРОП"),
                                     QStringLiteral("П.ГАЗ")};
-    static const uint32_t colours[] = {0x000000, 0x000080, 0xFF0000};
+    static const uint32_t colours[] = {Bgr::Black, Bgr::Maroon, Bgr::Blue};
     StatusReflection r;
     if (fuelType >= 0 && fuelType <= 2) {
         r.FuelName = names[fuelType];
@@ -70,12 +71,9 @@ StatusReflection ReflectionFor(int fuelType, int pumpState)
         // An unknown code is shown as it is, so a new fuel of the analyser is not hidden.
         r.FuelName = QString::number(fuelType);
     }
-    switch (pumpState) {
-    case PumpIdle: r = {r.FuelName, r.FuelColour, true, 0x000000, 0x000000}; break;
-    case PumpRunning: r = {r.FuelName, r.FuelColour, true, 0x00FF00, 0x000000}; break;
-    case PumpZeroing: r = {r.FuelName, r.FuelColour, true, 0x000000, 0x0000FF}; break;
-    default: break;
-    }
+    r.PumpKnown = pumpState == PumpIdle || pumpState == PumpRunning || pumpState == PumpZeroing;
+    r.PumpColour = pumpState == PumpRunning ? Bgr::Lime : Bgr::Black;
+    r.ZeroColour = pumpState == PumpZeroing ? Bgr::Red : Bgr::Black;
     return r;
 }
 

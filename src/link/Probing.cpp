@@ -50,7 +50,7 @@ void PortProbe::PressLink()
 
     ProbeCount = 0;
     Status.Gauge = 0;
-    Status.GaugeColour = 0xE476B6;
+    Status.GaugeColour = ProbeStatus::ProbingGaugeColour;
     Status.LinkColour = Red;
     engine_.LinkCounter = 0;
     TimerSwz.stop();

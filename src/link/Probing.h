@@ -3,6 +3,7 @@
 // (re)starts the link; while searching, a 1-second tick gives each candidate about five seconds
 // to answer and moves on. Answers are seen through the exchange engine's link counter.
 
+#include "common/BgrColours.h"
 #include "link/Exchange.h"
 
 #include <QString>
@@ -16,13 +17,14 @@ struct ProbeStatus {
     QString PortLabel;       // status bar label "порт COMn"
     QString ConnectionLabel; // the structure page's connection label
     int Gauge = 0;
-    uint32_t GaugeColour = 0xE476B6;
-    uint32_t LinkColour = 0x0000FF; // the "Связь" caption: red until answers arrive
+    static constexpr uint32_t ProbingGaugeColour = 0xE476B6;
+    uint32_t GaugeColour = ProbingGaugeColour;
+    uint32_t LinkColour = Bgr::Red; // the "Связь" caption: red until answers arrive
 };
 
 class PortProbe {
 public:
-    static constexpr uint32_t Red = 0x0000FF, Green = 0x00FF00;
+    static constexpr uint32_t Red = Bgr::Red, Green = Bgr::Lime;
 
     PortProbe(TESystem& system, ExchangeEngine& engine);
 

@@ -1,15 +1,12 @@
 #pragma once
 // The program keeps colours as 0x00BBGGRR (red in the low byte); Qt wants red first.
 
+#include "common/BgrColours.h"
+
 #include <QColor>
 #include <cstdint>
 
 inline QColor ToQColor(uint32_t bgr)
 {
     return QColor(int(bgr & 0xFF), int((bgr >> 8) & 0xFF), int((bgr >> 16) & 0xFF));
-}
-
-namespace Bgr {
-constexpr uint32_t Black = 0x000000, Red = 0x0000FF, Lime = 0x00FF00, Green = 0x008000,
-                   Blue = 0xFF0000, Fuchsia = 0xFF00FF, Olive = 0x008080, Aqua = 0xFFFF00;
 }

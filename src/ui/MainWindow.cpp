@@ -1,4 +1,5 @@
 #include "ui/MainWindow.h"
+#include "ui/GridWidgets.h"
 
 #include "ui/AboutBox.h"
 #include "ui/Accessibility.h"
@@ -34,15 +35,6 @@ const QString DebugHeading = QStringLiteral(
 // The adjustment view's pages that only the debug setting shows, with their captions.
 constexpr int DebugPageIndex = 4, StructurePageIndex = 5, NumberPageIndex = 6;
 
-void writeCells(QTableWidget* grid, const GridCells& cells)
-{
-    for (const GridCell& c : cells) {
-        if (c.Row >= grid->rowCount() || c.Col >= grid->columnCount()) continue;
-        QTableWidgetItem* item = grid->item(c.Row, c.Col);
-        if (!item) grid->setItem(c.Row, c.Col, item = new QTableWidgetItem);
-        if (item->text() != c.Text) item->setText(c.Text);
-    }
-}
 
 } // namespace
 
@@ -357,10 +349,10 @@ void TForm1::StoreCheckLists()
 
 void TForm1::WriteGridHeadings()
 {
-    writeCells(SG2, GridHeadings::Coefficient());
-    writeCells(SG1, GridHeadings::Signal());
-    writeCells(StringGrid2p, GridHeadings::PrinterClock());
-    writeCells(StringGrid5n, GridHeadings::Norms());
+    WriteCells(SG2, GridHeadings::Coefficient());
+    WriteCells(SG1, GridHeadings::Signal());
+    WriteCells(StringGrid2p, GridHeadings::PrinterClock());
+    WriteCells(StringGrid5n, GridHeadings::Norms());
     // The row headings stay as they are: their column fits them once, the others share the rest.
     for (QTableWidget* grid : {SG1, SG2, StringGrid2p}) {
         grid->horizontalHeader()->setSectionResizeMode(0, QHeaderView::ResizeToContents);

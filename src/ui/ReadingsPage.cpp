@@ -1,5 +1,6 @@
 // The indication tick: what the exchange stored becomes what the user sees.
 #include "ui/MainWindow.h"
+#include "ui/GridWidgets.h"
 
 #include "common/SystemFormats.h"
 #include "ui/Colours.h"
@@ -14,15 +15,6 @@
 #include <exception>
 
 namespace {
-
-void writeCells(QTableWidget* grid, const GridCells& cells)
-{
-    for (const GridCell& c : cells) {
-        QTableWidgetItem* item = grid->item(c.Row, c.Col);
-        if (!item) continue;
-        if (item->text() != c.Text) item->setText(c.Text);
-    }
-}
 
 void setText(QLineEdit* edit, const QString& text)
 {
@@ -53,13 +45,13 @@ void TForm1::TimerIndTimer()
                     Engine->PrinterHeaderRead = false;
                     Memo1p->setPlainText(PrinterHeaderMemoLines(Engine->PrinterHeader).join('\n'));
                 }
-                writeCells(StringGrid2p, PrinterClockCells(now, Engine->PrinterDateText,
+                WriteCells(StringGrid2p, PrinterClockCells(now, Engine->PrinterDateText,
                                                            Engine->PrinterTimeText));
             }
         } else {
             if (Engine->CoefficientsRead) {
                 Engine->CoefficientsRead = false;
-                writeCells(SG2, CoefficientGridCells(Engine->Readings));
+                WriteCells(SG2, CoefficientGridCells(Engine->Readings));
                 RefreshAnalysis();
             }
             if (UserView == 1 && !DisplayHeld) {
@@ -83,7 +75,7 @@ void TForm1::TimerIndTimer()
                     rows[i] = CheckListBox2->item(i)->checkState() == Qt::Checked;
                 for (int i = 0; i < 6; ++i)
                     columns[i] = CheckListBox1->item(i)->checkState() == Qt::Checked;
-                writeCells(SG1,
+                WriteCells(SG1,
                            SignalGridCells(Engine->Readings, rows, columns, Engine->CellPowerText,
                                            Engine->CellTemperatureText, Engine->SignalEnabled));
             }
