@@ -35,7 +35,6 @@ const QString DebugHeading = QStringLiteral(
 // The adjustment view's pages that only the debug setting shows, with their captions.
 constexpr int DebugPageIndex = 4, StructurePageIndex = 5, NumberPageIndex = 6;
 
-
 } // namespace
 
 TForm1::TForm1(const QString& programDir, UiSeams& seams, QWidget* parent)
