@@ -2,10 +2,9 @@
 // window on SIGTERM and SIGINT as "Выход" does, and runs the message loop.
 
 #include "common/WorkingFolder.h"
-#include "ui/AboutBox.h"
 #include "ui/MainWindow.h"
-#include "ui/PortDialog.h"
 #include "ui/Seams.h"
+#include "ui/dialogs/AboutBox.h"
 
 #include <QApplication>
 #include <QDialog>
@@ -80,13 +79,9 @@ int main(int argc, char** argv)
 
     SystemSeams seams;
     TForm1 form1(programDir, seams);
-    auto* form2 = new TForm2(&form1);
-    auto* pagesDlg = new QDialog(&form1);
-    pagesDlg->setObjectName(QStringLiteral("TPagesDlg"));
-    auto* aboutBox = new TAboutBox(&form1);
-    for (const char* name : {"TForm3", "TForm4", "TForm8"})
-        (new QDialog(&form1))->setObjectName(QLatin1String(name));
-    form1.SetDialogs(form2, aboutBox);
+    // The dialogs after the main window, in their order.
+    form1.PortDialog();
+    form1.AboutBox();
 
     // SIGTERM and SIGINT close the main window as "Выход" does: the close query runs and the
     // state is saved.

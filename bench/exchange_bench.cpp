@@ -4,6 +4,7 @@
 //
 // Usage: bench_exchange [seconds] [k7sim options...]
 #include "link/Exchange.h"
+#include "link/ExchangeTestAccess.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -33,7 +34,8 @@ int main(int argc, char** argv)
     QCoreApplication app(argc, argv);
     const int seconds = argc > 1 ? std::max(1, atoi(argv[1])) : 10;
     QStringList simArgs;
-    for (int i = 2; i < argc; ++i) simArgs << QString::fromLocal8Bit(argv[i]);
+    for (int i = 2; i < argc; ++i)
+        simArgs << QString::fromLocal8Bit(argv[i]);
 
     QProcess sim;
     sim.start(QStringLiteral(K7SIM_PATH), simArgs);
@@ -52,11 +54,12 @@ int main(int argc, char** argv)
         return 1;
     }
     AnswerCounter counter;
-    ExchangeEngine engine(system, &counter);
-    engine.DebugLog = true;
-    engine.IdentityRequested = false; // list 1 only: the figure is about the readings cycle
+    ReadingsTable table;
+    ExchangeEngine engine(system, table, &counter);
+    engine.SetDebugLog(true);
+    Inside(engine).IdentityRequested = false; // list 1 only: the figure is about the readings cycle
     int requests = 0;
-    QObject::connect(&engine.Timer1, &QTimer::timeout, [&] { ++requests; });
+    QObject::connect(&ExchangeTestAccess::Timer1(engine), &QTimer::timeout, [&] { ++requests; });
 
     const auto runFor = [](int ms) {
         QEventLoop loop;
@@ -68,7 +71,8 @@ int main(int argc, char** argv)
     runFor(1000);
 
     const uint64_t read0 = system.Port->TotalRead(), written0 = system.Port->TotalWritten();
-    const int requests0 = requests, answers0 = counter.answers, errors0 = system.Receive.ChecksumErrors;
+    const int requests0 = requests, answers0 = counter.answers,
+              errors0 = system.Receive.ChecksumErrors;
     const double cpu0 = cpuSeconds();
     QElapsedTimer wall;
     wall.start();
@@ -80,8 +84,8 @@ int main(int argc, char** argv)
     const int sent = requests - requests0;
     const int answered = counter.answers - answers0;
 
-    engine.Timer1.stop();
-    engine.Timer2.stop();
+    ExchangeTestAccess::Timer1(engine).stop();
+    ExchangeTestAccess::Timer2(engine).stop();
     sim.terminate();
     sim.waitForFinished(2000);
 
@@ -93,8 +97,9 @@ int main(int argc, char** argv)
     std::printf("bytes per exchange: %.1f (request + answer)\n", bytesPerExchange);
     std::printf("line-rate limit: %.1f exchanges/s; achieved %.2f of it\n", lineLimit,
                 lineLimit > 0 ? perSecond / lineLimit : 0);
-    std::printf("program CPU: %.3f s for %.0f exchanges = %.1f us per exchange (%.1f%% of one core)\n",
-                cpu, exchanges, exchanges > 0 ? cpu * 1e6 / exchanges : 0, 100 * cpu / elapsed);
+    std::printf(
+        "program CPU: %.3f s for %.0f exchanges = %.1f us per exchange (%.1f%% of one core)\n", cpu,
+        exchanges, exchanges > 0 ? cpu * 1e6 / exchanges : 0, 100 * cpu / elapsed);
     std::printf("requests sent: %d, answers: %d, checksum errors: %d\n", sent, answered,
                 system.Receive.ChecksumErrors - errors0);
     return 0;

@@ -1,6 +1,7 @@
 // Arbitrary frames from the line into the answer handlers, in every exchange mode, printer task
 // and state the engine can be in: nothing may crash or reach outside a buffer.
 #include "link/Exchange.h"
+#include "link/ExchangeTestAccess.h"
 
 #include <QCoreApplication>
 
@@ -20,13 +21,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     app();
     if (size < 4) return 0;
     TESystem system;
-    ExchangeEngine engine(system);
-    engine.ExchangeMode = data[0] % 6;        // includes modes the program never sets
-    engine.PrinterTask = data[1] % 5;
-    engine.IdentityRequested = data[2] & 1;
-    engine.CoefficientPassEnding = data[2] & 2;
-    engine.PollPosition = static_cast<int8_t>(data[3]);
-    engine.PrinterAddress = (data[2] & 4) ? 7 : 9;
+    ReadingsTable table;
+    ExchangeEngine engine(system, table);
+    Inside(engine).ExchangeMode = data[0] % 6; // includes modes the program never sets
+    Inside(engine).PrinterTask = data[1] % 5;
+    Inside(engine).IdentityRequested = data[2] & 1;
+    Inside(engine).CoefficientPassEnding = data[2] & 2;
+    Inside(engine).PollPosition = static_cast<int8_t>(data[3]);
+    Inside(engine).PrinterAddress =
+        (data[2] & 4) ? Line::Printer::AddressOld : Line::Printer::Address;
     for (size_t i = 4; i < size; ++i) {
         if (!system.Receive.PutByte(data[i])) {
             system.Receive = TProtokol(); // a full ring stops the receive tick; start afresh

@@ -1,5 +1,6 @@
 // Arbitrary bytes from the line, in arbitrary chunks: the parser must stay inside its buffers and
 // every frame it accepts must carry a correct checksum.
+#include "link/ProtocolNames.h"
 #include "link/Protokol.h"
 
 #include <cstdlib>
@@ -23,10 +24,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             const uint8_t start = static_cast<uint8_t>(end - (8 + n));
             const uint8_t first = rx.Ring[start];
             const uint8_t second = rx.Ring[static_cast<uint8_t>(start + 1)];
-            if (first != 0xCA && first != 0xFA) abort();
-            if (second != 0x00 && second != 0xFF) abort();
+            if (first != TProtokol::RequestStart && first != TProtokol::ReplyStart) abort();
+            if (second != Line::Address::Analyser && second != Line::Address::Other) abort();
             uint8_t sum = 0;
-            for (int k = 1; k < 7 + n; ++k) sum += rx.Ring[static_cast<uint8_t>(start + k)];
+            for (int k = 1; k < 7 + n; ++k)
+                sum += rx.Ring[static_cast<uint8_t>(start + k)];
             if (sum != rx.Ring[static_cast<uint8_t>(end - 1)]) abort();
             if (rx.Object != rx.Ring[static_cast<uint8_t>(start + 2)]) abort();
             for (int k = 0; k < n; ++k)

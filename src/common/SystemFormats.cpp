@@ -12,9 +12,18 @@ std::optional<QLocale>& pinned()
 }
 } // namespace
 
-QLocale locale() { return pinned() ? *pinned() : QLocale::system(); }
-void pinLocale(const QLocale& l) { pinned() = l; }
-void unpinLocale() { pinned().reset(); }
+QLocale locale()
+{
+    return pinned() ? *pinned() : QLocale::system();
+}
+void pinLocale(const QLocale& l)
+{
+    pinned() = l;
+}
+void unpinLocale()
+{
+    pinned().reset();
+}
 
 QChar decimalSeparator()
 {
@@ -30,7 +39,10 @@ QString fixed(double value, int decimals)
     return text;
 }
 
-QString shortDate(const QDate& date) { return locale().toString(date, QLocale::ShortFormat); }
+QString shortDate(const QDate& date)
+{
+    return locale().toString(date, QLocale::ShortFormat);
+}
 
 QString longTimeFormat()
 {
@@ -46,6 +58,9 @@ QString longTimeFormat()
     return out.trimmed();
 }
 
-QString longTime(const QTime& time) { return locale().toString(time, longTimeFormat()); }
+QString longTime(const QTime& time)
+{
+    return locale().toString(time, longTimeFormat());
+}
 
 } // namespace systemformats

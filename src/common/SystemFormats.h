@@ -17,7 +17,8 @@ QChar decimalSeparator();
 // Fixed point with the system's separator, e.g. fixed(3.25, 3) = "3,250" in a Russian locale.
 QString fixed(double value, int decimals);
 QString shortDate(const QDate& date);
-// Long time format without a time-zone part that some locales carry ("13:05:01", not "13:05:01 UTC").
+// Long time format without a time-zone part that some locales carry ("13:05:01", not "13:05:01
+// UTC").
 QString longTime(const QTime& time);
 QString longTimeFormat();
 

@@ -1,28 +1,81 @@
 #include "link/Exchange.h"
 
-#include "common/BgrColours.h"
 #include "common/Text1251.h"
 
 #include <vector>
 
-const std::array<PollPair, 13> PollingLists::Readings = {{
-    {1, 1}, {1, 1}, {1, 1}, {2, 1}, {3, 1}, {4, 1}, {5, 1}, {6, 2}, {7, 1}, {6, 1}, {16, 1}, {6, 3}, {1, 1},
+using namespace Line;
+
+// Positions 1, 2 and 13 are replaced by other requests (ComposeListRequest); their pairs only
+// hold the place.
+const std::array<PollPair, Polling::ReadingsCount> PollingLists::Readings = {{
+    Key::CO,
+    Key::CO,
+    Key::CO,
+    Key::CH,
+    Key::CO2,
+    Key::O2,
+    Key::Speed,
+    Key::Lambda,
+    Key::NOx,
+    Key::OilTemperature,
+    Key::COCorrected,
+    Key::Fuel,
+    Key::CO,
 }};
 
-const std::array<PollPair, 34> PollingLists::Signals = {{
-    {1, 1}, {1, 2}, {1, 3}, {1, 4}, {2, 1}, {2, 2}, {2, 3}, {2, 4}, {3, 1}, {3, 2}, {3, 3}, {3, 4},
-    {5, 3}, {10, 1}, {8, 1}, {9, 1}, {4, 1}, {4, 2}, {4, 3}, {4, 4}, {7, 1}, {7, 2}, {7, 3}, {7, 4},
-    {12, 1}, {11, 1}, {5, 1}, {16, 1}, {6, 1}, {6, 2}, {6, 3}, {5, 2}, {3, 1}, {4, 1},
-}};
-
-const std::array<PollPair, 53> PollingLists::Coefficients = [] {
-    std::array<PollPair, 53> list{};
+// In the order of the signal grid: four positions per gas column (the reference column's first
+// one asks the speed pick-up's sensitivity instead), then the grid's lower rows, then the two
+// thermostat requests.
+const std::array<PollPair, Polling::SignalsCount> PollingLists::Signals = [] {
+    std::array<PollPair, Polling::SignalsCount> list{};
     int k = 0;
-    for (uint8_t group = 1; group <= 3; ++group) {
-        for (uint8_t item = 6; item <= 19; ++item) list[k++] = {group, item};
-        list[k++] = {group, 1};
+    const auto channel = [&](uint8_t group) {
+        for (uint8_t item = Item::Reading; item <= Item::ZeroAmplitude; ++item)
+            list[k++] = {group, item};
+    };
+    channel(Group::CO);
+    channel(Group::CH);
+    channel(Group::CO2);
+    for (PollPair p : {Key::Sensitivity,
+                       PollPair{Group::AmplitudeCorrection, Item::Single},
+                       {Group::ReferenceAmplitude, Item::Single},
+                       {Group::ReferenceZero, Item::Single}})
+        list[k++] = p;
+    channel(Group::O2);
+    channel(Group::NOx);
+    for (PollPair p : {Key::CellTemperature,
+                       Key::Pressure,
+                       Key::Speed,
+                       Key::COCorrected,
+                       Key::OilTemperature,
+                       Key::Lambda,
+                       Key::Fuel,
+                       Key::Strokes,
+                       PollPair{Thermostat::Power, Item::Single},
+                       {Thermostat::Temperature, Item::Single}})
+        list[k++] = p;
+    return list;
+}();
+
+// The calibration items of the CO, CH and CO2 channels, each channel closed by its reading, then
+// the gains and amplitudes the coefficients go with; the answer to the last pair ends the pass.
+const std::array<PollPair, Polling::CoefficientsCount> PollingLists::Coefficients = [] {
+    std::array<PollPair, Polling::CoefficientsCount> list{};
+    int k = 0;
+    for (uint8_t group = Group::CO; group <= Group::CO2; ++group) {
+        for (uint8_t item = Item::FirstCoefficient; item <= Item::LastCoefficient; ++item)
+            list[k++] = {group, item};
+        list[k++] = {group, Item::Reading};
     }
-    for (PollPair p : {PollPair{13, 1}, {1, 3}, {2, 3}, {3, 3}, {8, 1}, {4, 3}, {7, 3}, {12, 1}})
+    for (PollPair p : {Key::ReferenceGain,
+                       PollPair{Group::CO, Item::SignalAmplitude},
+                       {Group::CH, Item::SignalAmplitude},
+                       {Group::CO2, Item::SignalAmplitude},
+                       {Group::ReferenceAmplitude, Item::Single},
+                       {Group::O2, Item::SignalAmplitude},
+                       {Group::NOx, Item::SignalAmplitude},
+                       Key::CellTemperature})
         list[k++] = p;
     return list;
 }();
@@ -30,9 +83,12 @@ const std::array<PollPair, 53> PollingLists::Coefficients = [] {
 int PollingLists::Count(int mode)
 {
     switch (mode) {
-    case ModeSignals: return static_cast<int>(Signals.size());
-    case ModeCoefficients: return static_cast<int>(Coefficients.size());
-    default: return static_cast<int>(Readings.size());
+    case ModeSignals:
+        return static_cast<int>(Signals.size());
+    case ModeCoefficients:
+        return static_cast<int>(Coefficients.size());
+    default:
+        return static_cast<int>(Readings.size());
     }
 }
 
@@ -40,9 +96,12 @@ PollPair PollingLists::At(int mode, int position)
 {
     const int i = std::clamp(position, 1, Count(mode)) - 1;
     switch (mode) {
-    case ModeSignals: return Signals[i];
-    case ModeCoefficients: return Coefficients[i];
-    default: return Readings[i];
+    case ModeSignals:
+        return Signals[i];
+    case ModeCoefficients:
+        return Coefficients[i];
+    default:
+        return Readings[i];
     }
 }
 
@@ -58,26 +117,8 @@ QByteArray ExtractText(TProtokol& frame, int start)
     return text;
 }
 
-StatusReflection ReflectionFor(int fuelType, int pumpState)
-{
-    static const QString names[] = {QStringLiteral("БЕНЗ"), QStringLiteral("ПРОП"),
-                                    QStringLiteral("П.ГАЗ")};
-    static const uint32_t colours[] = {Bgr::Black, Bgr::Maroon, Bgr::Blue};
-    StatusReflection r;
-    if (fuelType >= 0 && fuelType <= 2) {
-        r.FuelName = names[fuelType];
-        r.FuelColour = colours[fuelType];
-    } else {
-        // An unknown code is shown as it is, so a new fuel of the analyser is not hidden.
-        r.FuelName = QString::number(fuelType);
-    }
-    r.PumpKnown = pumpState == PumpIdle || pumpState == PumpRunning || pumpState == PumpZeroing;
-    r.PumpColour = pumpState == PumpRunning ? Bgr::Lime : Bgr::Black;
-    r.ZeroColour = pumpState == PumpZeroing ? Bgr::Red : Bgr::Black;
-    return r;
-}
-
-ExchangeEngine::ExchangeEngine(TESystem& system, ExchangeView* view) : system_(system)
+ExchangeEngine::ExchangeEngine(TESystem& system, ReadingsTable& readings, ExchangeView* view)
+    : system_(system), readings_(readings)
 {
     SetView(view);
     Timer1.setObjectName(QStringLiteral("Timer1"));
@@ -108,6 +149,29 @@ void ExchangeEngine::Start()
     HookPort();
     Timer1.start(1);
     Timer2.start(ReceiveInterval);
+}
+
+void ExchangeEngine::Pause()
+{
+    Timer1.stop();
+    Timer2.stop();
+}
+
+void ExchangeEngine::Resume()
+{
+    HookPort();
+    Timer1.start();
+    RestartReceive();
+}
+
+void ExchangeEngine::RestartLink()
+{
+    IdentityRequested = true;
+    Timer1.setInterval(PollInterval);
+    readings_.Reset();
+    // Whatever stopped the receive tick before (a burst that overflowed the ring), "Связь" starts
+    // it again; otherwise the link would stay dead until the program restarts.
+    RestartReceive();
 }
 
 void ExchangeEngine::RestartReceive()
@@ -145,14 +209,14 @@ void ExchangeEngine::Timer2Timer()
     TickGuard guard(inTick_);
     int code = ReceiveOk;
     if (ReceiveStep(code)) {
-        Timer1.setInterval(lastMethod_ == 7 ? 1 : 2);
+        Timer1.setInterval(lastMethod_ == Method::Read ? 1 : 2);
     } else if (code == RingFull) {
         Timer2.stop();
         ringJammed_ = true;
-        view_->ShowMessage(QStringLiteral("Буфер переполнен"));
+        view_->ReceiveStopped(ReceiveFault::RingFull);
     } else if (code == ErrorAnswer) {
         Timer2.stop();
-        view_->ShowMessage(QStringLiteral("Ошибочный метод"));
+        view_->ReceiveStopped(ReceiveFault::ErrorAnswer);
         Timer2.start(ReceiveInterval);
     } else if (code == MethodResult) {
         view_->ShowMethodResult(system_.Receive);
@@ -174,28 +238,31 @@ bool ExchangeEngine::PollNew()
         ComposePrinterRequest(send);
         return Send();
     }
-    system_.Task = 5;
-    send.Data[2] = 255;
+    system_.Task = TESystem::TaskPollVariables;
+    send.Data[2] = Data::End;
     if (PendingCommand >= 1) {
         switch (PendingCommand) {
         case CommandPump:
-            send.Object = 47, send.Method = 26, send.Length = 1, send.Data[0] = 255;
+            send.Object = Object::Pump, send.Method = Method::PumpToggle, send.Length = 1;
+            send.Data[0] = Data::End;
             break;
         case CommandZero:
-            send.Object = 47, send.Method = 18, send.Length = 1, send.Data[0] = 255;
+            send.Object = Object::Pump, send.Method = Method::Zero, send.Length = 1;
+            send.Data[0] = Data::End;
             break;
         case CommandFuelType:
-            send.Object = 42, send.Method = 5, send.Length = 5;
-            send.Data[0] = 6, send.Data[1] = 3;
+            send.Object = Object::Values, send.Method = Method::Write, send.Length = 5;
+            send.Data[0] = Key::Fuel.Group, send.Data[1] = Key::Fuel.Item;
             send.Data[2] = static_cast<uint8_t>('0' + NextFuelType);
-            send.Data[3] = 0, send.Data[4] = 255;
+            send.Data[3] = Data::TextEnd, send.Data[4] = Data::End;
             break;
-        default: break; // an unknown command sends the frame as it stands
+        default:
+            break; // an unknown command sends the frame as it stands
         }
         PendingCommand = CommandNone;
     } else if (IdentityRequested) {
-        send.Object = 5, send.Method = 7, send.Length = 3;
-        send.Data[0] = 5, send.Data[1] = 0, send.Data[2] = 255;
+        send.Object = Object::Identity, send.Method = Method::Read, send.Length = 3;
+        send.Data[0] = Data::IdentityKey, send.Data[1] = Data::NoItem, send.Data[2] = Data::End;
     } else {
         ComposeListRequest(send);
     }
@@ -206,29 +273,33 @@ void ExchangeEngine::ComposeListRequest(TProtokol& send)
 {
     const int mode = ExchangeMode;
     const int count = PollingLists::Count(mode);
-    send.Object = 42, send.Method = 7, send.Length = 3;
+    send.Object = Object::Values, send.Method = Method::Read, send.Length = 3;
 
     PollPosition = PollPosition < count ? PollPosition + 1 : 1;
     if (PollPosition < 1) PollPosition = 1; // a position set from outside below the list
     if (mode == ModeSignals) {
         const int remembered = PollPosition;
-        while (PollPosition < count && !SignalEnabled[PollPosition]) ++PollPosition;
+        while (PollPosition < count && !SignalEnabled[PollPosition])
+            ++PollPosition;
         if (PollPosition == count && remembered == 1) PollPosition = 1;
-        if (PollPosition >= 33) send.Object = 51;
+        if (PollPosition >= Polling::ThermostatPower) send.Object = Object::Thermostat;
     }
     const PollPair pair = PollingLists::At(mode, PollPosition);
-    send.Data[0] = pair.Group, send.Data[1] = pair.Item, send.Data[2] = 255;
+    send.Data[0] = pair.Group, send.Data[1] = pair.Item, send.Data[2] = Data::End;
 
     if (mode != ModeSignals && mode != ModeCoefficients) {
-        if (PollPosition == 1 || PollPosition == 2) {
-            send.Object = 47, send.Method = 0, send.Length = 1, send.Data[0] = 255;
-            send.Value = PollPosition == 1 ? 65 : 69;
-        } else if (PollPosition == 13) {
-            send.Object = 7, send.Method = 7, send.Length = 3;
-            send.Data[0] = 2, send.Data[1] = 0, send.Data[2] = 255;
+        if (PollPosition == Polling::FirstPumpQuery || PollPosition == Polling::SecondPumpQuery) {
+            send.Object = Object::Pump, send.Method = Method::PumpState, send.Length = 1;
+            send.Data[0] = Data::End;
+            // The value word is left in the frame: the requests after it send it too.
+            send.Value =
+                PollPosition == Polling::FirstPumpQuery ? Pump::FirstQuery : Pump::SecondQuery;
+        } else if (PollPosition == Polling::StatusQuery) {
+            send.Object = Object::Status, send.Method = Method::Read, send.Length = 3;
+            send.Data[0] = Data::StatusKey, send.Data[1] = Data::NoItem, send.Data[2] = Data::End;
         }
     } else if (mode == ModeCoefficients) {
-        view_->SetGauge(PollPosition * 100 / count);
+        view_->Progress(PollPosition * 100 / count);
         if (PollPosition >= count) {
             CoefficientPassEnding = true;
             ExchangeMode = ModeSignals;
@@ -282,12 +353,10 @@ void ExchangeEngine::HandleAnswer()
     const int d0 = frame.Data[0];
     int d1 = frame.Data[1];
 
-    if (d0 == 5 && IdentityRequested) {
-        const QString text = text1251::decode(ExtractText(frame, 1));
-        view_->SetCaption(text.trimmed().isEmpty() ? QStringLiteral("Прибор неизвестен!") : text);
+    if (d0 == Data::IdentityKey && IdentityRequested) {
         IdentityRequested = false;
         PollPosition = 0;
-        view_->RefreshNumberPage();
+        view_->IdentityRead(text1251::decode(ExtractText(frame, Data::TextAfterKey)));
         return;
     }
     if (ExchangeMode == ModePrinter) {
@@ -295,40 +364,47 @@ void ExchangeEngine::HandleAnswer()
     } else {
         HandleValues(frame, d0, d1);
     }
-    if (d0 != PreviousKey[0] || d1 != PreviousKey[1]) ++LinkCounter;
+    if (d0 != PreviousKey[0] || d1 != PreviousKey[1]) ++Answers;
     PreviousKey[0] = d0;
     PreviousKey[1] = d1;
 }
 
 void ExchangeEngine::HandleValues(TProtokol& frame, int d0, int& d1)
 {
-    const int start = (d0 <= 7 && frame.Object == 42) ? 2 : 1;
-    const QString text = text1251::decode(ExtractText(frame, start));
+    const bool keyedByItem = d0 <= Group::LastWithItems && frame.Object == Object::Values;
+    const QString text = text1251::decode(
+        ExtractText(frame, keyedByItem ? Data::TextAfterItem : Data::TextAfterKey));
     d1 = frame.Data[1]; // the extraction may have turned it into a digit
-    if (d0 > 7) d1 = 1; // such groups have one item and carry their value from index 1
+    if (d0 > Group::LastWithItems) d1 = Item::Single; // their value comes right after the group
 
-    if (d0 == 6 && d1 == 3 && text.size() > 1) FuelType = frame.SignedValue();
-    if (d0 == 255 && frame.Object == 47) {
+    if (d0 == Key::Fuel.Group && d1 == Key::Fuel.Item && text.size() > 1)
+        FuelType = frame.SignedValue();
+    if (d0 == Data::PumpAnswerKey && frame.Object == Object::Pump) {
         const int value = frame.SignedValue();
-        if (value == -1) PumpState = PumpRunning;
-        else if (value == 4) PumpState = PumpZeroing;
-        else if (value == 0 && PumpStateRaw == 0) PumpState = PumpIdle;
+        if (value == Pump::Running)
+            PumpState = PumpRunning;
+        else if (value == Pump::Zeroing)
+            PumpState = PumpZeroing;
+        else if (value == Pump::Idle && PumpStateRaw == Pump::Idle)
+            PumpState = PumpIdle;
         PumpStateRaw = value;
     }
     if (ExchangeMode == ModeReadings) {
-        NextFuelType = FuelType > 1 ? 0 : FuelType + 1;
-        view_->ReflectStatus(ReflectionFor(FuelType, PumpState));
+        NextFuelType = FuelType >= Fuel::NaturalGas ? Fuel::Petrol : FuelType + 1;
+        view_->StatusRead(FuelType, PumpState);
     }
-    if (frame.Object == 51) {
-        if (d0 == 3) CellPowerText = text.left(ReadingsTable::TextLimit);
-        if (d0 == 4) CellTemperatureText = text.left(ReadingsTable::TextLimit);
-    } else if (d0 >= 1 && d0 <= 16 && d1 >= 1 && d1 <= 20 && frame.Method == 7) {
-        Readings.Set(d0, d1, text);
+    if (frame.Object == Object::Thermostat) {
+        const QString shown = text.left(ReadingsTable::TextLimit);
+        if (d0 == Thermostat::Power) CellPowerText = shown;
+        if (d0 == Thermostat::Temperature) CellTemperatureText = shown;
+    } else if (d0 >= Group::First && d0 <= Group::Last && d1 >= Item::First &&
+               d1 <= Item::LastStored && frame.Method == Method::Read) {
+        readings_.Set(d0, d1, text);
     }
-    if (CoefficientPassEnding && d0 == 12 && d1 == 1) {
-        CoefficientsRead = true;
+    const PollPair lastOfPass = PollingLists::Coefficients.back();
+    if (CoefficientPassEnding && d0 == lastOfPass.Group && d1 == lastOfPass.Item) {
         CoefficientPassEnding = false;
-        view_->SetIndicationInterval(1);
-        view_->SetGauge(0);
+        view_->Progress(0);
+        view_->CoefficientsRead();
     }
 }

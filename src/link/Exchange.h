@@ -1,16 +1,20 @@
 #pragma once
 // The conversation with the analyser: one request per polling tick, every answer taken out of the
 // line by the 10 ms receive tick and turned into the values the rest of the program reads.
-// Other parts of the program never write to the port; they set the request variables here.
+// Other parts of the program never write to the port. They ask through the engine's calls (a
+// command, a mode, a printer job, pause and resume) and read its state; results that need a
+// reaction come out as events through `ExchangeView`.
 
 #include "link/ExchangeView.h"
 #include "link/Pribor.h"
+#include "link/ProtocolNames.h"
 #include "link/ReadingsTable.h"
 
 #include <QByteArray>
 #include <QTimer>
 #include <array>
 #include <cstdint>
+#include <optional>
 
 enum class Mechanism { Old = 0, New = 1 };
 
@@ -20,15 +24,13 @@ enum ExchangeModes { ModeReadings = 1, ModeSignals = 2, ModeCoefficients = 3, Mo
 enum Commands { CommandNone = 0, CommandPump = 1, CommandZero = 2, CommandFuelType = 4 };
 enum PumpStates { PumpIdle = 0, PumpRunning = 1, PumpZeroing = 2 };
 
-struct PollPair {
-    uint8_t Group, Item;
-};
+using PollPair = Line::ValueKey;
 
 // The fixed polling lists, 1-based positions.
 struct PollingLists {
-    static const std::array<PollPair, 13> Readings;
-    static const std::array<PollPair, 34> Signals;
-    static const std::array<PollPair, 53> Coefficients;
+    static const std::array<PollPair, Line::Polling::ReadingsCount> Readings;
+    static const std::array<PollPair, Line::Polling::SignalsCount> Signals;
+    static const std::array<PollPair, Line::Polling::CoefficientsCount> Coefficients;
     static int Count(int mode);
     static PollPair At(int mode, int position); // position 1..Count
 };
@@ -37,69 +39,106 @@ struct PollingLists {
 // 10 is turned into its digit in the frame itself, so later checks of the frame see the digits.
 QByteArray ExtractText(TProtokol& frame, int start);
 
-// Fuel name and colour of a fuel type code, pump and zero colours of a pump state.
-StatusReflection ReflectionFor(int fuelType, int pumpState);
-
-class ExchangeEngine {
-public:
-    static constexpr int PollInterval = 1000;     // a request repeats when no answer came
-    static constexpr int IdleInterval = 100;      // nothing was due
-    static constexpr int ReceiveInterval = 10;
-
-    ExchangeEngine(TESystem& system, ExchangeView* view = nullptr);
-    ~ExchangeEngine();
-    ExchangeEngine(const ExchangeEngine&) = delete;
-    ExchangeEngine& operator=(const ExchangeEngine&) = delete;
-
-    // Request variables, set by the rest of the program.
+// Everything the conversation knows. Others read it through `ExchangeEngine::State()`; only the
+// engine writes it.
+struct ExchangeState {
+    // What to ask for.
     int32_t ExchangeMode = ModeReadings;
     int32_t PollPosition = 0;
     int32_t PendingCommand = CommandNone;
     int32_t NextFuelType = 0;
     bool IdentityRequested = true;
-    std::array<bool, 35> SignalEnabled{}; // list 2 positions 1..34 (index 0 unused)
-    int32_t LinkCounter = 0;
+    std::array<bool, Line::Polling::SignalsCount + 1> SignalEnabled{}; // index 0 unused
     int32_t PreviousKey[2] = {0, 0};
     Mechanism ExchangeMechanism = Mechanism::New;
     bool DebugLog = false;
 
-    // Results of the answers.
-    ReadingsTable Readings;
+    // What the answers said.
+    // Answers that carried a new (group, item) key; never reset, so each reader keeps its own
+    // last count and sees whether answers came since it looked.
+    uint64_t Answers = 0;
     int32_t FuelType = 0;
     int32_t PumpState = PumpIdle;
     int32_t PumpStateRaw = 0;
-    QString CellPowerText = QStringLiteral("0");
-    QString CellTemperatureText = QStringLiteral("0");
+    std::optional<QString> CellPowerText;       // the thermostat's power, once it answered
+    std::optional<QString> CellTemperatureText; // the thermostat's temperature, once it answered
     bool CoefficientPassEnding = false;
-    bool CoefficientsRead = false;
 
     // Printer exchange (mode 4).
-    int32_t PrinterTask = 0;
-    int32_t PrinterAddress = 9;
-    std::array<uint8_t, 12> ClockDigits{};
+    int32_t PrinterTask = 0; // a PrinterJob
+    int32_t PrinterAddress = Line::Printer::Address;
+    std::array<uint8_t, 2 * Line::Printer::ClockFields> ClockDigits{};
     QString PrinterDateText = QStringLiteral("     ");
     QString PrinterTimeText = QStringLiteral("     ");
-    std::array<int32_t, 64> PrinterHeader{};
-    bool PrinterHeaderRead = false;
+    std::array<int32_t, Line::Printer::HeaderSize> PrinterHeader{};
+};
 
-    QTimer Timer1; // polling tick
-    QTimer Timer2; // receive tick
+class ExchangeEngine : private ExchangeState {
+public:
+    static constexpr int PollInterval = 1000; // a request repeats when no answer came
+    static constexpr int IdleInterval = 100;  // nothing was due
+    static constexpr int ReceiveInterval = 10;
 
+    // `readings` is where answers are stored; the demonstration writes there too while the
+    // conversation is paused.
+    ExchangeEngine(TESystem& system, ReadingsTable& readings, ExchangeView* view = nullptr);
+    ~ExchangeEngine();
+    ExchangeEngine(const ExchangeEngine&) = delete;
+    ExchangeEngine& operator=(const ExchangeEngine&) = delete;
+
+    const ExchangeState& State() const { return *this; }
+    const ReadingsTable& Readings() const { return readings_; }
+
+    // ---- requests ----
     // Arms the polling tick at 1 ms so the first request goes out at once, and the receive tick.
     // Besides the tick, an answer is taken the moment its bytes arrive on the model's port,
     // instead of waiting up to 10 ms for the next receive tick.
     void Start();
-    // Starts the receive tick again after it stopped on a full ring ("Связь" does this), with the
-    // jammed ring emptied; harmless while the tick runs.
-    void RestartReceive();
+    // Stops both ticks: the demonstration, the program's end.
+    void Pause();
+    // The conversation again after a pause: polling at once, receiving with an emptied jam.
+    void Resume();
+    bool Polling() const { return Timer1.isActive(); }
+    bool Receiving() const { return Timer2.isActive(); }
+    int PollingInterval() const { return Timer1.interval(); }
 
+    // "Связь": the identity is asked again, the readings forgotten, the polling second restarted
+    // and the receive tick started again after it stopped on a full ring.
+    void RestartLink();
+    // Starts the receive tick again after it stopped on a full ring, with the jammed ring
+    // emptied; harmless while the tick runs.
+    void RestartReceive();
+    void RequestIdentity() { IdentityRequested = true; }
+    // A newer command overwrites one that has not gone out yet.
+    void Command(Commands command) { PendingCommand = command; }
+    void SetMode(int mode) { ExchangeMode = mode; }
+    void SetMechanism(Mechanism mechanism) { ExchangeMechanism = mechanism; }
+    void SetDebugLog(bool on) { DebugLog = on; }
+    void SetPrinterAddress(int address) { PrinterAddress = address; }
+    // Which positions of the signals list are asked for (1..34).
+    void SetSignalsWanted(const std::array<bool, Line::Polling::SignalsCount + 1>& wanted)
+    {
+        SignalEnabled = wanted;
+    }
+    // Printer jobs in mode 4, one request per step; the clock reading resumes when one ends.
+    void SetPrinterClock(const std::array<uint8_t, 2 * Line::Printer::ClockFields>& digits);
+    void ReadPrinterHeader();
+    void WritePrinterHeader(const std::array<int32_t, Line::Printer::HeaderSize>& codes);
+
+    // ---- ticks, also called by tests ----
     void Timer1Timer();
     void Timer2Timer();
 
     // One poll of the "NEW" mechanism; true when a request was sent or composed.
     bool PollNew();
     // Result codes of the receive step.
-    enum ReceiveCode { ReceiveOk = 0, RingFull = 1, ErrorAnswer = 2, MethodResult = 3, UnknownObject = 4 };
+    enum ReceiveCode {
+        ReceiveOk = 0,
+        RingFull = 1,
+        ErrorAnswer = 2,
+        MethodResult = 3,
+        UnknownObject = 4
+    };
     bool ReceiveStep(int& code);
     // The "NEW" handling of the frame in the receive frame.
     void HandleAnswer();
@@ -110,17 +149,23 @@ public:
     int LastMethod() const { return lastMethod_; }
 
 private:
+    friend struct ExchangeTestAccess; // tests set up a state directly
+
     void ComposeListRequest(TProtokol& send);
     void ComposePrinterRequest(TProtokol& send);
     void HandlePrinterAnswer(TProtokol& frame, int d0, int d1);
     void HandleValues(TProtokol& frame, int d0, int& d1);
+    void StartPrinterJob(PrinterJob job);
     bool Send();
     void HookPort();
 
     TESystem& system_;
+    ReadingsTable& readings_;
     ExchangeView silent_;
     ExchangeView* view_;
     OldMechanism* old_ = nullptr;
+    QTimer Timer1; // polling tick
+    QTimer Timer2; // receive tick
     int lastMethod_ = -1;
     bool ringJammed_ = false;
     bool inTick_ = false; // ticks never overlap, also when the port reports data inside one

@@ -1,34 +1,34 @@
 #pragma once
-// What the exchange does to the window. The main window implements it; tests record it.
-// Every call has a do-nothing default so a window only overrides what it shows.
+// What the exchange reports to the rest of the program. The main window implements it; tests
+// record it. Events carry values only: what they look like on screen is decided above the link.
+// Every call has a do-nothing default so an implementation only overrides what it uses.
 
 #include <QString>
 #include <cstdint>
 
 class TProtokol;
 
-// Fuel and pump status as the buttons of the readings page show it. Colours are 0x00BBGGRR.
-struct StatusReflection {
-    QString FuelName;
-    uint32_t FuelColour = 0;
-    bool PumpKnown = false; // false: leave the pump and zero buttons as they are
-    uint32_t PumpColour = 0;
-    uint32_t ZeroColour = 0;
-};
+// The printer jobs of exchange mode 4; 0 is the clock reading that runs between jobs.
+enum class PrinterJob { ReadClock = 0, SetClock = 1, ReadHeader = 2, WriteHeader = 3 };
+
+// Why the receive step stopped early.
+enum class ReceiveFault { RingFull, ErrorAnswer };
 
 class ExchangeView {
 public:
     virtual ~ExchangeView() = default;
 
-    virtual void SetCaption(const QString& /*caption*/) {}
-    // The number page's "Обновить": it clears its ready flag and picks the exchange mode that
-    // suits the page being shown (readings, printer or a coefficient pass).
-    virtual void RefreshNumberPage() {}
-    virtual void ReflectStatus(const StatusReflection& /*status*/) {}
-    virtual void SetGauge(int /*percent*/) {}
-    virtual void SetIndicationInterval(int /*ms*/) {}
-    virtual void ShowPrinterStatus(const QString& /*text*/) {}
-    virtual void ShowMessage(const QString& /*text*/) {}
+    // The analyser answered the identity request with its type and number (may be blank).
+    virtual void IdentityRead(const QString& /*identity*/) {}
+    // Fuel type and pump state after an answer in the readings mode.
+    virtual void StatusRead(int /*fuelType*/, int /*pumpState*/) {}
+    // Progress of a coefficient pass or a printer job, 0..100; 0 again when it ends.
+    virtual void Progress(int /*percent*/) {}
+    // The last answer of a coefficient pass arrived: the coefficients are in the readings table.
+    virtual void CoefficientsRead() {}
+    // A printer job ended; after ReadHeader the header codes are in the state.
+    virtual void PrinterJobDone(PrinterJob /*job*/) {}
+    virtual void ReceiveStopped(ReceiveFault /*fault*/) {}
     virtual void ShowErrorCount(int /*count*/) {}
     virtual void ShowTask(int /*task*/, int /*objectIndex*/, int /*path0*/, int /*path1*/) {}
     virtual void ShowMethodResult(const TProtokol& /*frame*/) {}

@@ -46,7 +46,8 @@ QMap<int, QString> PortMap::ParseMapFile(const QString& text)
     QMap<int, QString> map;
     for (QString line : text.split(QLatin1Char('\n'))) {
         line = line.trimmed();
-        if (line.isEmpty() || line.startsWith(QLatin1Char('#')) || line.startsWith(QLatin1Char(';')))
+        if (line.isEmpty() || line.startsWith(QLatin1Char('#')) ||
+            line.startsWith(QLatin1Char(';')))
             continue;
         addPair(map, line);
     }
@@ -56,7 +57,8 @@ QMap<int, QString> PortMap::ParseMapFile(const QString& text)
 QMap<int, QString> PortMap::ParseEnvironment(const QString& text)
 {
     QMap<int, QString> map;
-    for (const QString& pair : text.split(QLatin1Char(','), Qt::SkipEmptyParts)) addPair(map, pair);
+    for (const QString& pair : text.split(QLatin1Char(','), Qt::SkipEmptyParts))
+        addPair(map, pair);
     return map;
 }
 
@@ -67,13 +69,15 @@ QStringList PortMap::DefaultDevices(const QString& devDir)
     for (const char* prefix : {"ttyUSB", "ttyACM", "ttyS"}) {
         const QString p = QString::fromLatin1(prefix);
         QList<std::pair<int, QString>> found;
-        for (const QString& name : dir.entryList({p + QLatin1Char('*')}, QDir::System | QDir::Files)) {
+        for (const QString& name :
+             dir.entryList({p + QLatin1Char('*')}, QDir::System | QDir::Files)) {
             bool ok = false;
             const int n = name.mid(p.size()).toInt(&ok);
             if (ok) found.append({n, dir.filePath(name)});
         }
         std::sort(found.begin(), found.end());
-        for (const auto& f : found) devices.append(f.second);
+        for (const auto& f : found)
+            devices.append(f.second);
     }
     return devices;
 }

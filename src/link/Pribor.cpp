@@ -2,12 +2,14 @@
 
 TVAROBJ::~TVAROBJ()
 {
-    for (TVar* v : Children) delete v;
+    for (TVar* v : Children)
+        delete v;
 }
 
 TEObject::~TEObject()
 {
-    for (TMetod* m : Methods) delete m;
+    for (TMetod* m : Methods)
+        delete m;
 }
 
 bool TMetod::AddParameter(const QString& name, uint8_t type)
@@ -19,12 +21,16 @@ bool TMetod::AddParameter(const QString& name, uint8_t type)
     return true;
 }
 
-TESystem::TESystem(const QString& systemName) { SetSystemName(systemName); }
+TESystem::TESystem(const QString& systemName)
+{
+    SetSystemName(systemName);
+}
 
 TESystem::~TESystem()
 {
     if (Port) Port->Close();
-    for (TEObject* o : Objects) delete o;
+    for (TEObject* o : Objects)
+        delete o;
 }
 
 bool TESystem::AddObject(TEObject* object)

@@ -64,7 +64,7 @@ private:
 };
 
 struct TMetodParameter {
-    QString Name; // up to 2 characters
+    QString Name;     // up to 2 characters
     uint8_t Type = 0; // 1 one byte, 2 two bytes, 4 four bytes, 6 text
 };
 
@@ -127,6 +127,10 @@ public:
     uint8_t Path[8] = {};
     int32_t PathDepth = 0;
     uint16_t Task = 0;
+    // Tasks the "NEW" exchange shows while it polls: that of the walk's variable polling, and
+    // one of its own while it reads the printer's clock or writes the clock's fields.
+    static constexpr uint16_t TaskPollVariables = 5;
+    static constexpr uint16_t TaskPrinterClock = 9;
 
     TMetod* SelectedMethod = nullptr;
     TreeNode Tree; // root of the structure tree; its children are the objects' nodes

@@ -5,7 +5,33 @@
 #include "common/Text1251.h"
 #include "link/Exchange.h"
 
+using namespace Line;
+
 namespace {
+
+// The steps of setting the clock: hold it, write its six fields, let it run again; a late answer
+// to the release is followed by a plain control value.
+enum ClockStep { StepHold = 0, StepFirstField = 1, StepRelease = 7, StepRepeat = 8, StepPlain = 9 };
+static_assert(StepRelease == StepFirstField + Printer::ClockFields);
+
+// A clock register write: the register, then its new value as digit characters.
+void composeClockWrite(TProtokol& send, uint8_t reg, const QByteArray& digits)
+{
+    send.Object = Object::Printer, send.Method = Method::Write;
+    int n = 0;
+    send.Data[n++] = Printer::ClockWriteAddress;
+    send.Data[n++] = reg;
+    for (char c : digits)
+        send.Data[n++] = static_cast<uint8_t>(c);
+    send.Data[n++] = Data::TextEnd;
+    send.Data[n++] = Data::End;
+    send.Length = static_cast<uint8_t>(n);
+}
+
+void composeClockControl(TProtokol& send, int value)
+{
+    composeClockWrite(send, Printer::ClockControl, QByteArray::number(value));
+}
 
 // (num / den) rounded to the nearest whole number, halves to the even neighbour.
 int roundHalfEven(int num, int den)
@@ -16,13 +42,18 @@ int roundHalfEven(int num, int den)
     return q;
 }
 
-bool isBlankOrControl(QChar c) { return c.isSpace() || c.unicode() < 32; }
+bool isBlankOrControl(QChar c)
+{
+    return c.isSpace() || c.unicode() < 32;
+}
 
 QString trimBlanksAndControls(QString text)
 {
     qsizetype b = 0, e = text.size();
-    while (b < e && isBlankOrControl(text[b])) ++b;
-    while (e > b && isBlankOrControl(text[e - 1])) --e;
+    while (b < e && isBlankOrControl(text[b]))
+        ++b;
+    while (e > b && isBlankOrControl(text[e - 1]))
+        --e;
     return text.mid(b, e - b);
 }
 
@@ -32,63 +63,69 @@ void ExchangeEngine::ComposePrinterRequest(TProtokol& send)
 {
     // Steps that repeat the previous frame must send it unchanged, byte 2 included.
     const uint8_t previousByte2 = send.Data[2];
-    send.Data[2] = 255;
+    send.Data[2] = Data::End;
     if (IdentityRequested) {
-        system_.Task = 5;
-        send.Object = 5, send.Method = 7, send.Length = 3;
-        send.Data[0] = 5, send.Data[1] = 0;
+        system_.Task = TESystem::TaskPollVariables;
+        send.Object = Object::Identity, send.Method = Method::Read, send.Length = 3;
+        send.Data[0] = Data::IdentityKey, send.Data[1] = Data::NoItem;
         return;
     }
     switch (PrinterTask) {
     case 0: {
-        system_.Task = 9;
+        system_.Task = TESystem::TaskPrinterClock;
         PollPosition = PollPosition > 1 ? 1 : PollPosition + 1;
-        send.Object = 14, send.Method = 7, send.Length = 3;
+        send.Object = Object::Printer, send.Method = Method::Read, send.Length = 3;
         send.Data[0] = static_cast<uint8_t>(PrinterAddress);
-        send.Data[1] = PollPosition == 2 ? 2 : 1;
-        send.Data[2] = 255;
+        send.Data[1] = PollPosition == 2 ? Printer::Time : Printer::Date;
+        send.Data[2] = Data::End;
         break;
     }
     case 1: {
-        send.Object = 14, send.Method = 5;
+        // The structure page shows the control value being written as the task.
+        send.Object = Object::Printer, send.Method = Method::Write;
         const int p = PollPosition;
-        if (p == 0) {
-            system_.Task = 64;
-            send.SetMessage(14, 5, send.Value, {7, 9, '6', '4', 0, 255});
-        } else if (p >= 1 && p <= 6) {
-            system_.Task = 9;
-            send.SetMessage(14, 5, send.Value,
-                            {7, static_cast<uint8_t>(p + 2), ClockDigits[2 * p - 1],
-                             ClockDigits[2 * p - 2], 0, 255});
-        } else if (p == 7) {
-            system_.Task = 192;
-            send.SetMessage(14, 5, send.Value, {7, 9, '1', '9', '2', 0, 255});
-        } else if (p == 9) {
-            system_.Task = 0;
-            send.SetMessage(14, 5, send.Value, {7, 9, '0', 0, 255});
+        if (p == StepHold) {
+            system_.Task = Printer::ClockHold;
+            composeClockControl(send, Printer::ClockHold);
+        } else if (p >= StepFirstField && p < StepRelease) {
+            system_.Task = TESystem::TaskPrinterClock;
+            const char digits[] = {static_cast<char>(ClockDigits[2 * p - 1]),
+                                   static_cast<char>(ClockDigits[2 * p - 2])};
+            composeClockWrite(send, static_cast<uint8_t>(Printer::FirstClockField + p - 1),
+                              QByteArray(digits, sizeof digits));
+        } else if (p == StepRelease) {
+            system_.Task = Printer::ClockRelease;
+            composeClockControl(send, Printer::ClockRelease);
+        } else if (p == StepPlain) {
+            system_.Task = Printer::ClockPlain;
+            composeClockControl(send, Printer::ClockPlain);
         } else {
-            // Step 8 repeats the frame of step 7 and moves on to 9; beyond 9 the previous frame
-            // goes again until an answer ends the job.
-            if (p == 8) PollPosition = 9;
+            // The repeat step sends the release again and moves on to the plain one; beyond that
+            // the previous frame goes again until an answer ends the job.
+            if (p == StepRepeat) PollPosition = StepPlain;
             send.Data[2] = previousByte2;
         }
         break;
     }
     case 2:
-        send.Object = 24, send.Method = 3, send.Length = 3;
+        send.Object = Object::PrinterHeader, send.Method = Method::HeaderRead, send.Length = 3;
         send.Data[0] = static_cast<uint8_t>(PollPosition);
-        send.Data[1] = 0, send.Data[2] = 255;
+        send.Data[1] = Data::NoItem, send.Data[2] = Data::End;
         break;
     case 3: {
+        // The header is written twice over: positions from HeaderSize on send it again.
         const int p = PollPosition;
-        const int entry = p >= 64 ? p - 64 : p;
-        send.Object = 24, send.Method = 2, send.Length = 4;
+        const int entry = p >= Printer::HeaderSize ? p - Printer::HeaderSize : p;
+        send.Object = Object::PrinterHeader, send.Method = Method::HeaderWrite, send.Length = 4;
         send.Data[0] = static_cast<uint8_t>(p);
-        send.Data[1] = entry >= 0 && entry < 64 ? static_cast<uint8_t>(PrinterHeader[entry] & 0xFF) : 0;
-        send.Data[2] = 0, send.Data[3] = 255;
+        send.Data[1] = entry >= 0 && entry < Printer::HeaderSize
+                           ? static_cast<uint8_t>(PrinterHeader[entry] & 0xFF)
+                           : 0;
+        send.Data[2] = Data::TextEnd, send.Data[3] = Data::End;
         break;
     }
-    default: break;
+    default:
+        break;
     }
 }
 
@@ -96,48 +133,76 @@ void ExchangeEngine::HandlePrinterAnswer(TProtokol& frame, int d0, int d1)
 {
     switch (PrinterTask) {
     case 0: {
-        const QString text = trimBlanksAndControls(text1251::decode(ExtractText(frame, 2))).left(64);
-        if (d0 == PrinterAddress && d1 == 1) PrinterDateText = text;
-        else PrinterTimeText = text;
+        const QString text =
+            trimBlanksAndControls(text1251::decode(ExtractText(frame, Data::TextAfterItem)))
+                .left(64);
+        if (d0 == PrinterAddress && d1 == Printer::Date)
+            PrinterDateText = text;
+        else
+            PrinterTimeText = text;
         break;
     }
     case 1:
-        if (PollPosition > 8) {
+        if (PollPosition > StepRepeat) {
             PollPosition = 0;
             PrinterTask = 0;
-            view_->SetGauge(0);
-            view_->ShowPrinterStatus(QStringLiteral("Дата/время записаны в принтер."));
+            view_->Progress(0);
+            view_->PrinterJobDone(PrinterJob::SetClock);
         } else {
-            view_->SetGauge(PollPosition * 10 + 20);
+            view_->Progress(PollPosition * 10 + 20);
             ++PollPosition;
         }
         break;
     case 2:
-        if (frame.Object != 24) break;
-        if (PollPosition >= 0 && PollPosition < 64) PrinterHeader[PollPosition] = frame.Value;
-        if (PollPosition > 62) {
-            view_->SetGauge(0);
-            view_->ShowPrinterStatus(QStringLiteral("Заголовок прочитан из принтера."));
+        if (frame.Object != Object::PrinterHeader) break;
+        if (PollPosition >= 0 && PollPosition < Printer::HeaderSize)
+            PrinterHeader[PollPosition] = frame.Value;
+        if (PollPosition >= Printer::HeaderSize - 1) {
+            view_->Progress(0);
             PollPosition = 0;
             PrinterTask = 0;
-            PrinterHeaderRead = true;
+            view_->PrinterJobDone(PrinterJob::ReadHeader);
         } else {
-            view_->SetGauge(roundHalfEven(PollPosition * 100 + 200, 64));
+            view_->Progress(roundHalfEven(PollPosition * 100 + 200, Printer::HeaderSize));
             ++PollPosition;
         }
         break;
     case 3:
-        if (frame.Object != 24) break;
-        if (PollPosition > 126) {
-            view_->SetGauge(0);
-            view_->ShowPrinterStatus(QStringLiteral("Заголовок записан в принтер."));
+        if (frame.Object != Object::PrinterHeader) break;
+        if (PollPosition >= 2 * Printer::HeaderSize - 1) {
+            view_->Progress(0);
             PollPosition = 0;
             PrinterTask = 0;
+            view_->PrinterJobDone(PrinterJob::WriteHeader);
         } else {
-            view_->SetGauge(roundHalfEven(PollPosition * 100 + 200, 128));
+            view_->Progress(roundHalfEven(PollPosition * 100 + 200, 2 * Printer::HeaderSize));
             ++PollPosition;
         }
         break;
-    default: break;
+    default:
+        break;
     }
+}
+
+void ExchangeEngine::StartPrinterJob(PrinterJob job)
+{
+    PrinterTask = static_cast<int32_t>(job);
+    PollPosition = 0;
+}
+
+void ExchangeEngine::SetPrinterClock(const std::array<uint8_t, 2 * Printer::ClockFields>& digits)
+{
+    ClockDigits = digits;
+    StartPrinterJob(PrinterJob::SetClock);
+}
+
+void ExchangeEngine::ReadPrinterHeader()
+{
+    StartPrinterJob(PrinterJob::ReadHeader);
+}
+
+void ExchangeEngine::WritePrinterHeader(const std::array<int32_t, Printer::HeaderSize>& codes)
+{
+    PrinterHeader = codes;
+    StartPrinterJob(PrinterJob::WriteHeader);
 }

@@ -1,5 +1,7 @@
 #include "link/Probing.h"
 
+#include "link/ProtocolNames.h"
+
 PortProbe::PortProbe(TESystem& system, ExchangeEngine& engine) : system_(system), engine_(engine)
 {
     TimerSwz.setObjectName(QStringLiteral("TimerSwz"));
@@ -10,15 +12,16 @@ PortProbe::PortProbe(TESystem& system, ExchangeEngine& engine) : system_(system)
 bool PortProbe::ConnectPort()
 {
     TSerial* port = system_.Port.get();
-    const QString com = QStringLiteral("COM%1").arg(system_.PortNumber);
     bool opened = false;
     if (port) {
         port->Close();
         opened = port->Open(system_.PortNumber, system_.Baud);
     }
-    Status.ConnectionLabel = com;
+    answersAtOpen_ = engine_.State().Answers;
+    Status.PortNumber = system_.PortNumber;
+    Status.Connected = ProbeStatus::Connection::Port;
     PortOpenFailed = !opened;
-    Status.PortLabel = QStringLiteral("порт ") + com + (opened ? QString() : QStringLiteral(" недоступен"));
+    Status.Port = opened ? ProbeStatus::PortState::Open : ProbeStatus::PortState::Unavailable;
     notify();
     return opened;
 }
@@ -27,7 +30,8 @@ bool PortProbe::Connect()
 {
     TSerial* port = system_.Port.get();
     if (!port || !port->Open(system_.PortNumber, system_.Baud)) return false;
-    Status.ConnectionLabel = QStringLiteral("COM%1").arg(system_.PortNumber);
+    Status.PortNumber = system_.PortNumber;
+    Status.Connected = ProbeStatus::Connection::Port;
     notify();
     return true;
 }
@@ -35,24 +39,18 @@ bool PortProbe::Connect()
 void PortProbe::Disconnect()
 {
     if (system_.Port) system_.Port->Close();
-    Status.ConnectionLabel = QStringLiteral("Не подключен");
+    Status.Connected = ProbeStatus::Connection::Disconnected;
     notify();
 }
 
 void PortProbe::PressLink()
 {
-    engine_.IdentityRequested = true;
-    engine_.Timer1.setInterval(ExchangeEngine::PollInterval);
-    engine_.Readings.Reset();
-    // Whatever stopped the receive tick before (a burst that overflowed the ring), "Связь" starts
-    // it again; otherwise the link would stay dead until the program restarts.
-    engine_.RestartReceive();
+    engine_.RestartLink();
 
     ProbeCount = 0;
     Status.Gauge = 0;
-    Status.GaugeColour = ProbeStatus::ProbingGaugeColour;
-    Status.LinkColour = Red;
-    engine_.LinkCounter = 0;
+    Status.Answered = false;
+    answersAtOpen_ = engine_.State().Answers;
     TimerSwz.stop();
     if (PortChoiceMode == PortFixed) {
         ProbeNextPort();
@@ -69,33 +67,36 @@ void PortProbe::ProbeNextPort()
     switch (PortChoiceMode) {
     case PortPolled: {
         if (PortMask == 0) PortMask = 1;
-        bool marked[8];
+        constexpr int polled = Line::Ports::Polled;
+        bool marked[polled];
         int count = 0;
-        for (int i = 0; i < 8; ++i) count += (marked[i] = (PortMask >> i) & 1);
-        if (count == 0) { // only bits above COM8 were set: take COM1 as with none
+        for (int i = 0; i < polled; ++i)
+            count += (marked[i] = (PortMask >> i) & 1);
+        if (count == 0) { // only bits above the polled ports were set: take COM1 as with none
             marked[0] = true;
             count = 1;
         }
         ProbeLimit = std::max(2, 2 * count);
         ++ProbeCount;
-        // The index may come from a search of all ports (1..64): bring it into 0..7.
-        if (ProbeIndex < 0 || ProbeIndex > 7) ProbeIndex = 0;
+        // The index may come from a search of all ports: bring it among the polled ones.
+        if (ProbeIndex < 0 || ProbeIndex >= polled) ProbeIndex = 0;
         bool failed;
         do {
-            while (!marked[ProbeIndex]) ProbeIndex = (ProbeIndex + 1) % 8;
+            while (!marked[ProbeIndex])
+                ProbeIndex = (ProbeIndex + 1) % polled;
             system_.PortNumber = ProbeIndex + 1;
             failed = !ConnectPort();
             if (failed) ProbeLimit -= 2;
-            ProbeIndex = (ProbeIndex + 1) % 8;
+            ProbeIndex = (ProbeIndex + 1) % polled;
         } while (failed && ProbeCount <= ProbeLimit);
         break;
     }
     case PortAll: {
-        ProbeLimit = 128;
+        ProbeLimit = Line::Ports::AllAttempts;
         bool failed;
         do {
             ++ProbeCount;
-            ProbeIndex = ProbeIndex >= 64 || ProbeIndex < 0 ? 1 : ProbeIndex + 1;
+            ProbeIndex = ProbeIndex >= Line::Ports::Max || ProbeIndex < 0 ? 1 : ProbeIndex + 1;
             system_.PortNumber = ProbeIndex;
             failed = !ConnectPort();
         } while (failed && ProbeCount < ProbeLimit);
@@ -120,18 +121,16 @@ void PortProbe::TimerSwzTimer()
             TimerSwz.stop();
             if (system_.Port) system_.Port->Close();
             Status.Gauge = 100;
-            Status.PortLabel = QStringLiteral("Прибор не обнаружен");
+            Status.Port = ProbeStatus::PortState::NotFound;
         }
     } else {
         ++ProbeTicks;
     }
-    if (engine_.LinkCounter > 0) {
-        Status.LinkColour = Green;
+    Status.Answered = answersArrived();
+    if (Status.Answered) {
         TimerSwz.stop();
         Status.Gauge = 0;
         if (Found) Found();
-    } else {
-        Status.LinkColour = Red;
     }
     notify();
 }

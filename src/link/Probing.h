@@ -1,9 +1,8 @@
 #pragma once
 // Which port the analyser is on: one fixed port, a list of marked ports, or all ports. "Связь"
 // (re)starts the link; while searching, a 1-second tick gives each candidate about five seconds
-// to answer and moves on. Answers are seen through the exchange engine's link counter.
+// to answer and moves on. Answers are counted by the exchange engine from the port's opening.
 
-#include "common/BgrColours.h"
 #include "link/Exchange.h"
 
 #include <QString>
@@ -12,23 +11,26 @@
 
 enum PortChoiceModes { PortFixed = 0, PortPolled = 1, PortAll = 2 };
 
-// What the window shows of the link. Colours are 0x00BBGGRR.
+// Where the search for the analyser stands. What it looks like on screen is decided above.
 struct ProbeStatus {
-    QString PortLabel;       // status bar label "порт COMn"
-    QString ConnectionLabel; // the structure page's connection label
-    int Gauge = 0;
-    static constexpr uint32_t ProbingGaugeColour = 0xE476B6;
-    uint32_t GaugeColour = ProbingGaugeColour;
-    uint32_t LinkColour = Bgr::Red; // the "Связь" caption: red until answers arrive
+    enum class PortState { None, Open, Unavailable, NotFound };
+    enum class Connection { Untouched, Port, Disconnected }; // the structure page's label
+    int PortNumber = 0;                                      // the port last tried
+    PortState Port = PortState::None; // what became of it; NotFound once the search gave up
+    Connection Connected = Connection::Untouched;
+    int Gauge = 0;         // progress of the search, 0..100
+    bool Answered = false; // answers arrived on a searched port
 };
 
 class PortProbe {
 public:
-    static constexpr uint32_t Red = Bgr::Red, Green = Bgr::Lime;
-
     PortProbe(TESystem& system, ExchangeEngine& engine);
 
     // The link settings, copied from the settings record before "Связь".
+    void SetPortChoice(uint32_t mode, int32_t fixedPort, int32_t mask)
+    {
+        PortChoiceMode = mode, FixedPort = fixedPort, PortMask = mask;
+    }
     uint32_t PortChoiceMode = PortFixed;
     int32_t FixedPort = 1;
     int32_t PortMask = 0;
@@ -58,6 +60,8 @@ private:
     {
         if (Changed) Changed();
     }
+    bool answersArrived() const { return engine_.State().Answers != answersAtOpen_; }
     TESystem& system_;
     ExchangeEngine& engine_;
+    uint64_t answersAtOpen_ = 0;
 };

@@ -1,5 +1,6 @@
 #include "link/Protokol.h"
 
+#include "link/ProtocolNames.h"
 #include "link/Serial.h"
 
 std::vector<uint8_t> TProtokol::Encode(uint8_t start, uint8_t second)
@@ -15,7 +16,8 @@ std::vector<uint8_t> TProtokol::Encode(uint8_t start, uint8_t second)
              static_cast<uint8_t>(Value >> 8),
              Length};
     uint8_t sum = 0;
-    for (size_t i = 1; i < frame.size(); ++i) sum += frame[i];
+    for (size_t i = 1; i < frame.size(); ++i)
+        sum += frame[i];
     for (int i = 0; i < n; ++i) {
         frame.push_back(Data[i]);
         sum += Data[i];
@@ -32,9 +34,15 @@ bool TProtokol::Send(TSerial& port, uint8_t start, uint8_t second)
     return written == frame.size();
 }
 
-bool TProtokol::SendRequest(TSerial& port) { return Send(port, RequestStart, Address); }
+bool TProtokol::SendRequest(TSerial& port)
+{
+    return Send(port, RequestStart, Address);
+}
 
-bool TProtokol::SendReply(TSerial& port) { return Send(port, ReplyStart, ReplyAddress); }
+bool TProtokol::SendReply(TSerial& port)
+{
+    return Send(port, ReplyStart, ReplyAddress);
+}
 
 void TProtokol::SetMessage(uint8_t object, uint8_t method, uint16_t value,
                            std::initializer_list<uint8_t> data)
@@ -74,7 +82,7 @@ bool TProtokol::NextFrame()
             }
             break;
         case 1:
-            if (c == 0x00 || c == 0xFF) {
+            if (c == Line::Address::Analyser || c == Line::Address::Other) {
                 // a valid address: counted in the sum, not kept
             } else if (c == RequestStart || c == ReplyStart) {
                 RequestKind = (c == RequestStart);
@@ -85,10 +93,18 @@ bool TProtokol::NextFrame()
                 State = 255;
             }
             break;
-        case 2: Object = c; break;
-        case 3: Method = c; break;
-        case 4: Value = c; break;
-        case 5: Value = static_cast<uint16_t>(Value + 256 * c); break;
+        case 2:
+            Object = c;
+            break;
+        case 3:
+            Method = c;
+            break;
+        case 4:
+            Value = c;
+            break;
+        case 5:
+            Value = static_cast<uint16_t>(Value + 256 * c);
+            break;
         case 6:
             Length = c;
             DataCount = 0;
@@ -113,7 +129,9 @@ bool TProtokol::NextFrame()
             ++Mark;
             State = 255;
             break;
-        default: State = 255; break;
+        default:
+            State = 255;
+            break;
         }
         Sum = static_cast<uint8_t>(Sum + c);
         ++ReadIndex;

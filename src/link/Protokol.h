@@ -30,9 +30,9 @@ public:
     uint8_t State = 0; // receive state 0..7
     int32_t DataCount = 0;
     int32_t ChecksumErrors = 0;
-    uint8_t Mark = 0;       // oldest ring byte that may still be needed
-    uint8_t WriteIndex = 0; // where the next received byte goes
-    uint8_t ReadIndex = 0;  // next byte to parse
+    uint8_t Mark = 0;         // oldest ring byte that may still be needed
+    uint8_t WriteIndex = 0;   // where the next received byte goes
+    uint8_t ReadIndex = 0;    // next byte to parse
     bool RequestKind = false; // the frame being received began with 0xCA
     uint8_t ReplyAddress = 0; // second byte of 0xFA frames we send
     uint8_t Ring[256] = {};
@@ -62,7 +62,8 @@ public:
     int Held() const { return static_cast<uint8_t>(WriteIndex - Mark); }
 
     // Sets the message in one call; handy for composing requests.
-    void SetMessage(uint8_t object, uint8_t method, uint16_t value, std::initializer_list<uint8_t> data);
+    void SetMessage(uint8_t object, uint8_t method, uint16_t value,
+                    std::initializer_list<uint8_t> data);
 
 private:
     bool Send(TSerial& port, uint8_t start, uint8_t second);

@@ -13,5 +13,6 @@ void ReadingsTable::Set(int group, int item, const QString& text)
 
 void ReadingsTable::Reset()
 {
-    for (auto& row : cells_) row.fill(QStringLiteral("0"));
+    for (auto& row : cells_)
+        row.fill(QStringLiteral("0"));
 }

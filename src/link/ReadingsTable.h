@@ -2,12 +2,14 @@
 // The current value of every (group, item) the analyser reports, as the short texts it sent.
 // Groups 1..16, items 1..21; written only by the exchange engine (and the demonstration mode).
 
+#include "link/ProtocolNames.h"
+
 #include <QString>
 #include <array>
 
 class ReadingsTable {
 public:
-    static constexpr int Groups = 16;
+    static constexpr int Groups = Line::Group::Last;
     static constexpr int Items = 21;
     static constexpr int TextLimit = 6;
 

@@ -4,7 +4,10 @@
 
 TSerial::TSerial(PortMap map) : map_(std::move(map)) {}
 
-TSerial::~TSerial() { Close(); }
+TSerial::~TSerial()
+{
+    Close();
+}
 
 bool TSerial::Open(int32_t number, int32_t baud)
 {
@@ -33,7 +36,10 @@ bool TSerial::Open(int32_t number, int32_t baud)
     return true;
 }
 
-void TSerial::SetDataCallback(std::function<void()> callback) { dataCallback_ = std::move(callback); }
+void TSerial::SetDataCallback(std::function<void()> callback)
+{
+    dataCallback_ = std::move(callback);
+}
 
 bool TSerial::Close()
 {

@@ -18,6 +18,12 @@ TreeNode* TreeNode::InsertChild(int index, const QString& caption)
     return raw;
 }
 
-TreeNode* TreeNode::AddChild(const QString& caption) { return InsertChild(ChildCount(), caption); }
+TreeNode* TreeNode::AddChild(const QString& caption)
+{
+    return InsertChild(ChildCount(), caption);
+}
 
-TreeNode* TreeNode::AddChildFirst(const QString& caption) { return InsertChild(0, caption); }
+TreeNode* TreeNode::AddChildFirst(const QString& caption)
+{
+    return InsertChild(0, caption);
+}

@@ -19,11 +19,14 @@ public:
 
     TreeNode* Parent() const { return parent_; }
     int ChildCount() const { return static_cast<int>(children_.size()); }
-    TreeNode* Child(int i) const { return i >= 0 && i < ChildCount() ? children_[i].get() : nullptr; }
+    TreeNode* Child(int i) const
+    {
+        return i >= 0 && i < ChildCount() ? children_[i].get() : nullptr;
+    }
     int IndexOf(const TreeNode* child) const;
 
-    TreeNode* AddChild(const QString& caption);        // as last child
-    TreeNode* AddChildFirst(const QString& caption);   // as first child
+    TreeNode* AddChild(const QString& caption);      // as last child
+    TreeNode* AddChildFirst(const QString& caption); // as first child
     TreeNode* InsertChild(int index, const QString& caption);
     void Clear() { children_.clear(); }
 

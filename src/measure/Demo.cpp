@@ -1,6 +1,7 @@
 #include "measure/Demo.h"
 
 #include "common/SystemFormats.h"
+#include "measure/Readings.h"
 
 #include <QRandomGenerator>
 
@@ -15,19 +16,21 @@ void FillDemoReadings(ReadingsTable& table, const DemoDraw& draw)
 {
     using systemformats::fixed;
     struct Row {
-        int group, item;
+        ChannelMap::Position at;
         int base;
         double divisor; // 0: a whole number
         int decimals;
     };
+    using namespace ChannelMap;
     static constexpr Row rows[] = {
-        {1, 1, 320, 100, 3},   {2, 1, 1000, 0, 0},   {3, 1, 500, 100, 3},
-        {4, 1, 1000, 100, 2},  {6, 2, 1200, 1000, 3}, {5, 1, 800, 0, 0},
-        {16, 1, 350, 100, 3},  {7, 1, 200, 0, 0},     {6, 1, 9500, 100, 2},
+        {CO, 320, 100, 3},          {CH, 1000, 0, 0},        {CO2, 500, 100, 3},
+        {O2, 1000, 100, 2},         {Lambda, 1200, 1000, 3}, {N, 800, 0, 0},
+        {COCorrected, 350, 100, 3}, {NOx, 200, 0, 0},        {OilTemperature, 9500, 100, 2},
     };
     for (const Row& row : rows) {
         const int value = row.base + draw();
-        table.Set(row.group, row.item,
-                  row.divisor == 0 ? QString::number(value) : fixed(value / row.divisor, row.decimals));
+        table.Set(row.at.Group, row.at.Item,
+                  row.divisor == 0 ? QString::number(value)
+                                   : fixed(value / row.divisor, row.decimals));
     }
 }

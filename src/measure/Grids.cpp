@@ -1,6 +1,7 @@
 #include "measure/Grids.h"
 
 #include "common/Text1251.h"
+#include "link/Exchange.h"
 #include "measure/Readings.h"
 
 namespace {
@@ -89,55 +90,56 @@ GridCells Norms()
 } // namespace GridHeadings
 
 GridCells SignalGridCells(const ReadingsTable& table, const std::array<bool, 11>& rowMarks,
-                          const std::array<bool, 6>& columnMarks, const QString& cellPower,
-                          const QString& cellTemperature, std::array<bool, 35>& signalEnabled)
+                          const std::array<bool, 6>& columnMarks,
+                          const std::optional<QString>& cellPower,
+                          const std::optional<QString>& cellTemperature,
+                          std::array<bool, Line::Polling::SignalsCount + 1>& signalEnabled)
 {
-    // Where each gas column's rows 1..4 come from; REF keeps its heading in row 1.
-    struct Source {
-        int group, item;
+    using Line::Polling::ChannelSignals;
+    // A cell shows the value its position of the signals list asks for.
+    const auto asked = [&](int position) {
+        const PollPair key = PollingLists::At(ModeSignals, position);
+        return table.At(key.Group, key.Item);
     };
-    static constexpr Source sources[6][4] = {
-        {{1, 1}, {1, 2}, {1, 3}, {1, 4}}, {{2, 1}, {2, 2}, {2, 3}, {2, 4}},
-        {{3, 1}, {3, 2}, {3, 3}, {3, 4}}, {{0, 0}, {10, 1}, {8, 1}, {9, 1}},
-        {{4, 1}, {4, 2}, {4, 3}, {4, 4}}, {{7, 1}, {7, 2}, {7, 3}, {7, 4}},
-    };
-    auto text = [&](int group, int item) { return (Prefix + table.At(group, item)).left(10); };
+    const auto at = [&](ChannelMap::Position p) { return table.At(p.Group, p.Item); };
 
+    // The first position of the REF column belongs to the fuel rows; the column keeps its heading
+    // there.
     GridCells cells{{4, 1, QStringLiteral(" АмплКорр")}};
     for (int col = 1; col <= 6; ++col) {
-        for (int row = 1; row <= 4; ++row) {
+        for (int row = 1; row <= ChannelSignals; ++row) {
             if (col == 4 && row == 1) continue;
-            const int position = 4 * (col - 1) + row;
+            const int position = ChannelSignals * (col - 1) + row;
             const bool shown = rowMarks[row - 1] && columnMarks[col - 1];
             signalEnabled[position] = shown;
-            const Source s = sources[col - 1][row - 1];
-            cells.push_back({col, row, shown ? text(s.group, s.item) : QString()});
+            cells.push_back({col, row, shown ? (Prefix + asked(position)).left(10) : QString()});
         }
     }
     // Rows 5..10: cuvette temperature, pressure, n, CO corrected, Tмас, Lambda.
-    static constexpr Source extras[6] = {{12, 1}, {11, 1}, {5, 1}, {16, 1}, {6, 1}, {6, 2}};
     for (int i = 1; i <= 6; ++i) {
         const int row = 4 + i, col = (i + 1) / 2 + 1;
+        const int position = Line::Polling::FirstExtraSignal + i - 1;
         const bool shown = rowMarks[row - 1];
-        signalEnabled[24 + i] = shown;
-        cells.push_back(
-            {col, row,
-             shown ? Prefix + table.At(extras[i - 1].group, extras[i - 1].item) : QString()});
+        signalEnabled[position] = shown;
+        cells.push_back({col, row, shown ? Prefix + asked(position) : QString()});
     }
     const bool fuel = rowMarks[6];
-    for (int p : {13, 31, 32})
+    for (int p : Line::Polling::FuelSignals)
         signalEnabled[p] = fuel;
-    cells.push_back({6, 6, fuel ? Prefix + table.At(6, 3) : QString()});
-    cells.push_back({6, 7, fuel ? Prefix + table.At(5, 2) : QString()});
-    cells.push_back({6, 8, fuel ? Prefix + table.At(5, 3) : QString()});
+    cells.push_back({6, 6, fuel ? Prefix + at(ChannelMap::FuelText) : QString()});
+    cells.push_back({6, 7, fuel ? Prefix + at(ChannelMap::NStrokes) : QString()});
+    cells.push_back({6, 8, fuel ? Prefix + at(ChannelMap::NSensitivity) : QString()});
     cells.push_back({5, 6, fuel ? QStringLiteral("  вид топл.=") : QString()});
     cells.push_back({5, 7, fuel ? QStringLiteral("   n такт.=") : QString()});
     cells.push_back({5, 8, fuel ? QStringLiteral("  n чувст.=") : QString()});
 
     const bool thermostat = rowMarks[10];
-    signalEnabled[33] = signalEnabled[34] = thermostat;
-    cells.push_back({1, 11, thermostat ? Prefix + cellPower : QString()});
-    cells.push_back({2, 11, thermostat ? Prefix + cellTemperature : QString()});
+    signalEnabled[Line::Polling::ThermostatPower] = thermostat;
+    signalEnabled[Line::Polling::ThermostatTemperature] = thermostat;
+    const QString power = cellPower.value_or(QStringLiteral(" мощн."));
+    const QString temperature = cellTemperature.value_or(QStringLiteral("темпер"));
+    cells.push_back({1, 11, thermostat ? Prefix + power : QString()});
+    cells.push_back({2, 11, thermostat ? Prefix + temperature : QString()});
     return cells;
 }
 
@@ -147,7 +149,8 @@ GridCells CoefficientGridCells(const ReadingsTable& table)
         {4, 14, table.At(ChannelMap::ReferenceGain.Group, ChannelMap::ReferenceGain.Item)}};
     for (int col = 1; col <= 3; ++col)
         for (int row = 1; row <= 15; ++row)
-            cells.push_back({col, row, table.At(col, ChannelMap::CoefficientItem(row))});
+            cells.push_back(
+                {col, row, table.At(Line::Group::CO + col - 1, ChannelMap::CoefficientItem(row))});
     return cells;
 }
 
@@ -175,13 +178,13 @@ GridCells PrinterClockCells(const QDateTime& now, const QString& printerDate,
     return cells;
 }
 
-QStringList PrinterHeaderMemoLines(const std::array<int32_t, 64>& codes)
+QStringList PrinterHeaderMemoLines(const std::array<int32_t, Line::Printer::HeaderSize>& codes)
 {
     QStringList lines;
     QByteArray line;
-    for (int i = 0; i < 64; ++i) {
+    for (int i = 0; i < Line::Printer::HeaderSize; ++i) {
         const auto code = static_cast<uint8_t>(codes[i] & 0xFF);
-        if (i == 63 || code == 0) {
+        if (i == Line::Printer::HeaderSize - 1 || code == 0) {
             lines << text1251::decode(line);
             line.clear();
         } else {

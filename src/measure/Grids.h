@@ -3,6 +3,7 @@
 // the coefficient grid `SG2` of "КОЭФФ." after a coefficient pass, and the printer clock grid.
 // Cells are addressed (column, row), row 0 and column 0 being the headings.
 
+#include "link/ProtocolNames.h"
 #include "link/ReadingsTable.h"
 
 #include <QDateTime>
@@ -10,6 +11,7 @@
 #include <QStringList>
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 struct GridCell {
@@ -32,10 +34,13 @@ GridCells Norms();
 
 // The signal grid in exchange mode 2. `rowMarks` are the marks "1".."11" (CheckListBox2),
 // `columnMarks` the six signal columns (CheckListBox1). Sets or clears the entries of the signals
-// polling list in `signalEnabled` (positions 1..34), so only what is shown is asked for.
+// polling list in `signalEnabled` (positions 1..34), so only what is shown is asked for. The
+// thermostat's texts read " мощн." and "темпер" until it has answered.
 GridCells SignalGridCells(const ReadingsTable& table, const std::array<bool, 11>& rowMarks,
-                          const std::array<bool, 6>& columnMarks, const QString& cellPower,
-                          const QString& cellTemperature, std::array<bool, 35>& signalEnabled);
+                          const std::array<bool, 6>& columnMarks,
+                          const std::optional<QString>& cellPower,
+                          const std::optional<QString>& cellTemperature,
+                          std::array<bool, Line::Polling::SignalsCount + 1>& signalEnabled);
 
 // The coefficient grid after a coefficient pass: CO, CH, CO2 rows 1..15 and the REF gain.
 GridCells CoefficientGridCells(const ReadingsTable& table);
@@ -47,4 +52,4 @@ GridCells PrinterClockCells(const QDateTime& now, const QString& printerDate,
 
 // The lines of the printer header editor from the 64 received character codes: every 0 ends a
 // line; the 64th code is never shown.
-QStringList PrinterHeaderMemoLines(const std::array<int32_t, 64>& codes);
+QStringList PrinterHeaderMemoLines(const std::array<int32_t, Line::Printer::HeaderSize>& codes);

@@ -11,8 +11,10 @@ double ParseReading(const QString& input)
     int decimals = 0;
     for (qsizetype i = text.size() - 1; i >= 0; --i) {
         const QChar c = text[i];
-        if (c >= QLatin1Char('0') && c <= QLatin1Char('9')) digits.prepend(c);
-        else if (c == QLatin1Char('-') && i == 0) digits.prepend(c);
+        if (c >= QLatin1Char('0') && c <= QLatin1Char('9'))
+            digits.prepend(c);
+        else if (c == QLatin1Char('-') && i == 0)
+            digits.prepend(c);
         else if (c == QLatin1Char(',') || c == QLatin1Char('.'))
             decimals = static_cast<int>(text.size() - 1 - i); // the leftmost mark wins
     }
@@ -20,7 +22,8 @@ double ParseReading(const QString& input)
     const qlonglong whole = digits.toLongLong(&ok);
     if (!ok) return 0;
     double value = static_cast<double>(whole);
-    for (int k = 0; k < decimals; ++k) value /= 10;
+    for (int k = 0; k < decimals; ++k)
+        value /= 10;
     return value;
 }
 
@@ -38,7 +41,10 @@ template <class T> T bounded(T value, T upper)
     if (value > upper) value = upper;
     return value;
 }
-const QString& at(const ReadingsTable& t, ChannelMap::Position p) { return t.At(p.Group, p.Item); }
+const QString& at(const ReadingsTable& t, ChannelMap::Position p)
+{
+    return t.At(p.Group, p.Item);
+}
 } // namespace
 
 TReadings ReadReadings(const ReadingsTable& table, bool coCorrected)
@@ -64,14 +70,10 @@ std::array<QString, ChannelCount> ReadingTexts(const TReadings& r)
     const QString blank = QStringLiteral(" ");
     const QString dashes = QStringLiteral(" - - - -");
     return {
-        blank + fixed(r.CO, 3),
-        blank + QString::number(r.CH),
-        blank + fixed(r.CO2, 3),
-        blank + fixed(r.O2, 2),
-        blank + QString::number(r.n),
-        r.Lambda == 0 ? dashes : blank + fixed(r.Lambda, 3),
-        blank + QString::number(r.NOx),
-        r.Tmas == 0 ? dashes : blank + fixed(r.Tmas, 1),
+        blank + fixed(r.CO, 3),         blank + QString::number(r.CH),
+        blank + fixed(r.CO2, 3),        blank + fixed(r.O2, 2),
+        blank + QString::number(r.n),   r.Lambda == 0 ? dashes : blank + fixed(r.Lambda, 3),
+        blank + QString::number(r.NOx), r.Tmas == 0 ? dashes : blank + fixed(r.Tmas, 1),
     };
 }
 
@@ -80,4 +82,7 @@ CaptureHints CaptureHintsFor(int n, int nMin, int nRaisedMin, int nRaisedMax)
     return {100 < n && n < nMin, nRaisedMin < n && n < nRaisedMax};
 }
 
-QString CaptureText(const QString& field) { return field.trimmed().left(6); }
+QString CaptureText(const QString& field)
+{
+    return field.trimmed().left(6);
+}

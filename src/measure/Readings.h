@@ -1,22 +1,28 @@
 #pragma once
 // From the texts the analyser sent to checked numbers and to what the readings page shows.
 
+#include "link/ProtocolNames.h"
 #include "link/ReadingsTable.h"
 
 #include <QString>
 #include <array>
 #include <cstdint>
 
-// Where each quantity lies in the readings table (item 1 of a group is its value).
+// Where each quantity lies in the readings table: the analyser's (group, item) of it.
 namespace ChannelMap {
-struct Position {
-    int Group, Item;
-};
-constexpr Position CO{1, 1}, COCorrected{16, 1}, CH{2, 1}, CO2{3, 1}, O2{4, 1}, N{5, 1},
-    OilTemperature{6, 1}, Lambda{6, 2}, FuelText{6, 3}, NStrokes{5, 2}, NSensitivity{5, 3},
-    NOx{7, 1}, CuvetteTemperature{12, 1}, Pressure{11, 1}, ReferenceGain{13, 1};
-// Coefficient rows 1..14 are items 6..19 of the gas's group, row 15 is item 1.
-constexpr int CoefficientItem(int row) { return row == 15 ? 1 : row + 5; }
+using Position = Line::ValueKey;
+constexpr Position CO = Line::Key::CO, COCorrected = Line::Key::COCorrected, CH = Line::Key::CH,
+                   CO2 = Line::Key::CO2, O2 = Line::Key::O2, N = Line::Key::Speed,
+                   OilTemperature = Line::Key::OilTemperature, Lambda = Line::Key::Lambda,
+                   FuelText = Line::Key::Fuel, NStrokes = Line::Key::Strokes,
+                   NSensitivity = Line::Key::Sensitivity, NOx = Line::Key::NOx,
+                   CuvetteTemperature = Line::Key::CellTemperature, Pressure = Line::Key::Pressure,
+                   ReferenceGain = Line::Key::ReferenceGain;
+// Coefficient rows 1..14 are the calibration items of the gas's group, row 15 its reading.
+constexpr int CoefficientItem(int row)
+{
+    return row == 15 ? Line::Item::Reading : row - 1 + Line::Item::FirstCoefficient;
+}
 } // namespace ChannelMap
 
 // The eight channels in display order.
@@ -37,7 +43,7 @@ struct TReadings {
 // Bounds, stored as the instrument's tables keep them: hundredths, thousandths or units.
 struct ReadingBounds {
     static constexpr int16_t COMax = 500, CO2Max = 1600, O2Max = 2100; // hundredths
-    static constexpr int16_t LambdaMax = 2000;                        // thousandths
+    static constexpr int16_t LambdaMax = 2000;                         // thousandths
     static constexpr int16_t CHMax = 2000, NMax = 6000, NOxMax = 4000;
     static constexpr int16_t OilMin = 20, OilMax = 100;
 };

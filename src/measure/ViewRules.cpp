@@ -12,7 +12,7 @@ UserPageState UserPageChange(int page, bool userView, bool dataRecording, bool g
     s.Panel2SVisible = !printer;
     s.Panel3SVisible = printer;
     s.ActionsEnabled = !printer;
-    s.DiagramRunning = DiagramRuns(page, userView ? 1 : 0);
+    s.DiagramRunning = DiagramRuns(page, userView ? View::User : View::Adjustment);
     s.ExchangeMode = currentMode;
     if (dataRecording)
         s.Message = QStringLiteral("Идет запись данных");
@@ -25,11 +25,11 @@ UserPageState UserPageChange(int page, bool userView, bool dataRecording, bool g
     return s;
 }
 
-ViewSwitchResult SwitchView(int userView, bool graphRecording, int exchangeMode,
+ViewSwitchResult SwitchView(View from, bool graphRecording, int exchangeMode,
                             bool coefficientPassEnding)
 {
     ViewSwitchResult r;
-    if (userView == 1) {
+    if (from == View::User) {
         if (graphRecording) {
             r.Message = QStringLiteral("Идет запись графика");
         } else {

@@ -3,6 +3,9 @@
 
 #include <QString>
 
+// The two views of the main window.
+enum class View { Adjustment = 0, User = 1 };
+
 // Pages of the user view, in their order.
 enum UserPage { PageReadings = 0, PageReport = 1, PageGraph = 2, PagePrinter = 3, PageNorms = 4 };
 
@@ -28,12 +31,12 @@ struct ViewSwitchResult {
     int ExchangeMode = 0; // the new exchange mode when switching to the adjustment view, else 0
 };
 
-// The view switch "нал\пол" from the view given by `userView` (1 user, 0 adjustment).
-ViewSwitchResult SwitchView(int userView, bool graphRecording, int exchangeMode,
+// The view switch "нал\пол" from the view `from`.
+ViewSwitchResult SwitchView(View from, bool graphRecording, int exchangeMode,
                             bool coefficientPassEnding);
 
 // The norm diagram timer runs only on "Нормы" of the user view.
-inline bool DiagramRuns(int userPage, int userView)
+inline bool DiagramRuns(int userPage, View view)
 {
-    return userView == 1 && userPage == PageNorms;
+    return view == View::User && userPage == PageNorms;
 }

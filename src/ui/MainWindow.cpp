@@ -1,79 +1,70 @@
 #include "ui/MainWindow.h"
-#include "ui/GridWidgets.h"
 
-#include "ui/AboutBox.h"
+#include "measure/Grids.h"
+#include "measure/LinkDisplay.h"
+#include "settings/WindowState.h"
 #include "ui/Accessibility.h"
 #include "ui/Colours.h"
-#include "ui/PortDialog.h"
+#include "ui/LinkPanel.h"
 #include "ui/Seams.h"
+#include "ui/Widgets.h"
+#include "ui/dialogs/AboutBox.h"
+#include "ui/dialogs/PortDialog.h"
+#include "ui/pages/AnalysisPage.h"
+#include "ui/pages/CoefficientPage.h"
+#include "ui/pages/DataPage.h"
+#include "ui/pages/DebugPage.h"
+#include "ui/pages/GraphPage.h"
+#include "ui/pages/NormsPage.h"
+#include "ui/pages/NumberPage.h"
+#include "ui/pages/PrinterPage.h"
+#include "ui/pages/ReadingButtons.h"
+#include "ui/pages/ReadingsPage.h"
+#include "ui/pages/ReportButtons.h"
+#include "ui/pages/StructurePage.h"
 
 #include <QAction>
-#include <QCheckBox>
 #include <QCloseEvent>
-#include <QComboBox>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
-#include <QHeaderView>
+#include <QHBoxLayout>
 #include <QLabel>
-#include <QLineEdit>
-#include <QListWidget>
 #include <QMenu>
-#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScreen>
-#include <QSpinBox>
+#include <QStatusBar>
 #include <QTabWidget>
-#include <QTableWidget>
 #include <QToolTip>
+#include <exception>
 
 namespace {
 
 const QString Caption = QStringLiteral("Программа связи с газоанализатором.");
-const QString DebugHeading = QStringLiteral(
-    "DATA[0]\tDATA[1]\tDATA[2]\tDATA[3]\tDATA[4]\tDATA[5]\tMetod\tobj_typ\tres\tnstr\tName");
-// The adjustment view's pages that only the debug setting shows, with their captions.
+// The adjustment view's pages that only the debug setting shows.
 constexpr int DebugPageIndex = 4, StructurePageIndex = 5, NumberPageIndex = 6;
 
 } // namespace
 
 TForm1::TForm1(const QString& programDir, UiSeams& seams, QWidget* parent)
-    : QMainWindow(parent), Folders(programDir), seams_(seams)
+    : QMainWindow(parent), station_(programDir), seams_(seams)
 {
     setObjectName(QStringLiteral("TForm1"));
     setWindowTitle(Caption);
+    station_.Engine.SetView(this);
 
-    System = std::make_unique<TESystem>(QStringLiteral("ARM"));
-    Engine = std::make_unique<ExchangeEngine>(*System, this);
-    Probe = std::make_unique<PortProbe>(*System, *Engine);
-    Probe->Changed = [this] { ShowLinkStatus(); };
-    Probe->Found = [this] {
-        TimerDia.setInterval(Settings.DiagramInterval > 0 ? Settings.DiagramInterval : 1000);
-        TimerDia.start();
-    };
-
-    struct Named {
-        QTimer& timer;
-        const char* name;
-    };
-    for (Named n :
-         {Named{TimerInd, "TimerInd"}, Named{TimerDemo, "TimerDemo"}, Named{Timer5, "Timer5"},
-          Named{TimerRes, "TimerRes"}, Named{TimerDia, "TimerDia"}, Named{TimerZap, "TimerZap"},
-          Named{Timer3, "Timer3"}})
-        n.timer.setObjectName(QLatin1String(n.name));
+    TimerInd.setObjectName(QStringLiteral("TimerInd"));
     TimerInd.setInterval(1000);
     connect(&TimerInd, &QTimer::timeout, this, [this] { TimerIndTimer(); });
-    TimerDemo.setInterval(1);
-    connect(&TimerDemo, &QTimer::timeout, this, [this] { TimerDemoTimer(); });
+    Timer5.setObjectName(QStringLiteral("Timer5"));
     Timer5.setSingleShot(true);
     Timer5.setInterval(5000);
     connect(&Timer5, &QTimer::timeout, this, [this] { Timer5Timer(); });
+    TimerRes.setObjectName(QStringLiteral("TimerRes"));
     TimerRes.setSingleShot(true);
     TimerRes.setInterval(10);
-    Timer3.setInterval(10000);
 
     BuildPages();
-    BuildStatusBar();
     BuildMenus();
     FormCreate();
     ApplyAccessibleNames(this);
@@ -83,21 +74,11 @@ TForm1::TForm1(const QString& programDir, UiSeams& seams, QWidget* parent)
 
 TForm1::~TForm1()
 {
-    // The exchange's timers call into the window; stop them before the controls go.
+    // The exchange's ticks call into the window; stop them before the controls go.
     TimerInd.stop();
-    TimerDemo.stop();
-    if (Probe) Probe->TimerSwz.stop();
-    if (Engine) {
-        Engine->Timer1.stop();
-        Engine->Timer2.stop();
-        Engine->SetView(nullptr);
-    }
-}
-
-void TForm1::SetDialogs(TForm2* portDialog, TAboutBox* aboutBox)
-{
-    portDialog_ = portDialog;
-    aboutBox_ = aboutBox;
+    station_.Probe.TimerSwz.stop();
+    station_.Engine.Pause();
+    station_.Engine.SetView(nullptr);
 }
 
 TForm2* TForm1::PortDialog()
@@ -112,136 +93,128 @@ TAboutBox* TForm1::AboutBox()
     return aboutBox_;
 }
 
+void TForm1::BuildPages()
+{
+    Station& s = station_;
+    auto* central = new QWidget(this);
+    auto* layout = new QVBoxLayout(central);
+    layout->setContentsMargins(4, 4, 4, 4);
+
+    auto* userArea = Named(new QWidget(central), QStringLiteral("UserArea"));
+    auto* userLayout = new QHBoxLayout(userArea);
+    userLayout->setContentsMargins(0, 0, 0, 0);
+    PageControl2 = Named(new QTabWidget(userArea), QStringLiteral("PageControl2"));
+    Readings = new ReadingsPage(s, seams_);
+    Graph = new GraphPage(s, seams_);
+    Printer = new PrinterPage(s, seams_);
+    Norms = new NormsPage(s, seams_);
+    PageControl2->addTab(Readings, QStringLiteral("Показания"));
+    PageControl2->addTab(new Page(QStringLiteral("TabSheetReport"), s, seams_),
+                         QStringLiteral(" Отчет "));
+    PageControl2->addTab(Graph, QStringLiteral("График"));
+    PageControl2->addTab(Printer, QStringLiteral("Принтер"));
+    PageControl2->addTab(Norms, QStringLiteral("Нормы"));
+    Buttons =
+        new ReadingButtons(s, *Readings, *Graph, [this] { return PageControl2->currentIndex(); });
+    ReportPanel = new ReportButtons;
+    auto* column = new QVBoxLayout;
+    column->addWidget(Buttons);
+    column->addWidget(ReportPanel);
+    column->addStretch();
+    userLayout->addWidget(PageControl2, 1);
+    userLayout->addLayout(column);
+
+    PageControl1 = Named(new QTabWidget(central), QStringLiteral("PageControl1"));
+    Data = new DataPage(s, seams_);
+    Coefficients = new CoefficientPage(s, seams_);
+    Analysis = new AnalysisPage(s, seams_);
+    Debug = new DebugPage(s, seams_);
+    Structure = new StructurePage(s, seams_);
+    Number = new NumberPage(s, seams_);
+    PageControl1->addTab(Data, QStringLiteral("ДАННЫЕ"));
+    PageControl1->addTab(Coefficients, QStringLiteral("КОЭФФ."));
+    PageControl1->addTab(new Page(QStringLiteral("TabSheetProtocol"), s, seams_),
+                         QStringLiteral("ПРОТОКОЛ"));
+    PageControl1->addTab(Analysis, QStringLiteral("АНАЛИЗ"));
+    PageControl1->addTab(Debug, QStringLiteral("Отладка"));
+    PageControl1->addTab(Structure, QStringLiteral("Структура"));
+    PageControl1->addTab(Number, QStringLiteral(" НОМЕР "));
+    connect(Analysis, &AnalysisPage::Label23ADblClicked, this, [this] { Label23ADblClick(); });
+    connect(Data, &DataPage::Label29ZClicked, this, [this] { Label29ZClick(); });
+
+    layout->addWidget(userArea, 1);
+    layout->addWidget(PageControl1, 1);
+    setCentralWidget(central);
+    connect(PageControl2, &QTabWidget::currentChanged, this, [this] {
+        if (!building_) PageControl2Change();
+    });
+    connect(PageControl1, &QTabWidget::currentChanged, this, [this] {
+        if (!building_) PageControl1Change();
+    });
+
+    QStatusBar* bar = statusBar();
+    Link = new LinkPanel(s, seams_, bar, [this] { return PortDialog(); });
+    Link->ConnectionChanged = [this](const QString& text) { Structure->ShowConnection(text); };
+    bar->addWidget(Link->Panel2S, 1);
+    bar->addWidget(Link->Panel3S, 1);
+    SpeedButtonView =
+        MakeButton(QStringLiteral("SpeedButtonView"), QStringLiteral("нал\\пол"), bar);
+    SpeedButtonView->setToolTip(QStringLiteral("наладчик \\ пользователь"));
+    connect(SpeedButtonView, &QPushButton::clicked, this, [this] { SwitchViewClick(); });
+    bar->addPermanentWidget(SpeedButtonView);
+}
+
+// The creation handler: the state, then each page's start-up step, then the link.
 void TForm1::FormCreate()
 {
-    // 1. Run-time flags.
-    Engine->PollPosition = 0;
-    Engine->PendingCommand = CommandNone;
-    Engine->IdentityRequested = true;
-    UserView = 0;
-    Engine->FuelType = 0;
-    Engine->NextFuelType = 0;
-    Engine->LinkCounter = 0;
-    Engine->PumpState = PumpIdle;
-    COCorrected = DisplayHeld = ReportUnsaved = GraphUnsaved = GraphRecording = DataRecording =
-        false;
-    Engine->PrinterHeader.fill(0);
+    Station& s = station_;
+    s.Load();
 
-    // 2. Folders.
-    Folders.MakeWorkingFolders();
-
-    // 3, 4. The settings record (the text state files follow with the norms below).
-    Settings = LoadSettings(Folders.ProgramDir);
-
-    // 5. Service mode: the view switch, the last view, the debug pages, the service folders.
-    const bool service = Settings.ServiceMode == TProgramSettings::ServiceModeOn;
+    // Service mode: the view switch, the last view, the debug pages, the service folders.
+    const bool service = s.Settings.ServiceMode == TProgramSettings::ServiceModeOn;
     SpeedButtonView->setVisible(service);
     if (service) {
-        if (Settings.LastViewUser == 0) UserView = 1;
-        Folders.MakeServiceFolders();
+        if (s.Settings.LastViewUser == 0) s.UserView = View::User;
+        s.Folders.MakeServiceFolders();
     }
-    SetDebugPages(service && Settings.DebugPages == TProgramSettings::DebugPagesOn);
+    SetDebugPages(service && s.Settings.DebugPages == TProgramSettings::DebugPagesOn);
 
-    // 6. Hints on aqua.
+    // Hints on aqua.
     QPalette tips = QToolTip::palette();
     tips.setColor(QPalette::ToolTipBase, ToQColor(Bgr::Aqua));
     tips.setColor(QPalette::ToolTipText, Qt::black);
     QToolTip::setPalette(tips);
 
-    // 7. The debug page.
-    Memo1->setPlainText(DebugHeading);
-    ListBox1->setCurrentRow(0);
-    Engine->ExchangeMode = ModeReadings;
-    if (auto* b = RadioGroup1->findChild<QAbstractButton*>(
-            QStringLiteral("RadioGroup1_%1").arg(Settings.Mechanism == 0 ? 0 : 1)))
-        b->setChecked(true);
-    Engine->ExchangeMechanism = Settings.Mechanism == 0 ? Mechanism::Old : Mechanism::New;
+    Debug->Start();
 
-    // 8. Grid headings.
-    WriteGridHeadings();
-
-    // 9. The saved pages of both views.
-    const int adjustmentPage = Settings.AdjustmentPage;
+    // The saved pages of both views.
+    const int adjustmentPage = s.Settings.AdjustmentPage;
     PageControl1->setCurrentIndex(adjustmentPage >= 0 && adjustmentPage < PageControl1->count() &&
                                           PageControl1->isTabVisible(adjustmentPage)
                                       ? adjustmentPage
                                       : 0);
-    const int userPage = Settings.UserPage;
+    const int userPage = s.Settings.UserPage;
     PageControl2->setCurrentIndex(userPage >= 0 && userPage < PageControl2->count() ? userPage : 0);
 
-    // 10. The readings table and the thermostat texts.
-    Engine->Readings.Reset();
-    Engine->CellPowerText = QStringLiteral(" мощн.");
-    Engine->CellTemperatureText = QStringLiteral("темпер");
+    Data->Start();
+    Number->Start(GridHeadings::CoefficientRows);
+    s.Engine.SetPrinterAddress(s.Settings.PrinterAddressOld ? Line::Printer::AddressOld
+                                                            : Line::Printer::Address);
+    Printer->Start();
+    Structure->Start();
 
-    // 11. Check lists, intervals, one point.
-    RestoreCheckLists();
-    SpinEdit2Ind->setValue(Settings.IndIntervalSlow);
-    TimerZap.setInterval(std::max(1, Settings.RecordInterval) * 1000);
-    const int comboIndex = ComboBox1Z->findText(QString::number(Settings.RecordInterval));
-    ComboBox1Z->setCurrentIndex(comboIndex >= 0 ? comboIndex : 0); // "1" when it cannot be shown
-    CheckBox3Z->setChecked(Settings.OnePoint != 0);
-
-    // 12. Graph channels, the instrument type of the calibration pages.
-    ShowGraphChannels();
-    SelectInstrumentType();
-
-    // 13. The coefficient listing of the number page: one empty line per grid row, and two.
-    Memo1N->setPlainText(QString(SG2->rowCount() + 1, QLatin1Char('\n')));
-
-    // 14. Calibration pickers; the printer's address.
-    RestoreCalibrationPickers();
-    Engine->PrinterAddress = Settings.PrinterAddressOld ? 7 : 9;
-
-    // 15. Report defaults; the printer clock shows dashes until the printer is read.
-    ClearAndBuildReport();
-    Engine->PrinterDateText = QStringLiteral("     ");
-    Engine->PrinterTimeText = QStringLiteral("     ");
-
-    // 16..20. Norms, organisation lines, gas list, printer header lines.
-    Norms.FillNormDefaults();
-    const StateFileContents state = LoadStateFiles(Folders.ProgramDir, Norms);
-    if (state.PrinterHeaderLines) Memo1p->setPlainText(state.PrinterHeaderLines->join('\n'));
-    if (state.Org) Org = *state.Org;
-    if (state.GasList) GasList = *state.GasList;
-    SpinEdit11Z->setValue(Settings.CountdownSeconds);
-
-    // 22. The norm diagram runs on "Нормы" of the user view only.
-    TimerDia.setInterval(Settings.DiagramInterval > 0 ? Settings.DiagramInterval : 1000);
-    if (DiagramRuns(PageControl2->currentIndex(), UserView))
-        TimerDia.start();
-    else
-        TimerDia.stop();
-
-    // 24, 25.
-    LoadAnalysisLimits();
-    RefreshNormsDisplay();
-
-    // 26.
-    ApplyChartSettings();
-    ApplyWindowColours();
-    RestoreAnalysisColours();
     SwitchViewClick();
-    ApplyOptions();
     ResetGridSelections();
-    LoadNumberFile();
-    BuildCalibrationPages();
 
-    // 27. The instrument model and its port.
-    System->PortNumber = Settings.FixedPort;
-    System->Baud = 9600;
-    System->Receive.Address = 0;
-    System->Send.Address = 0;
-    System->Port = std::make_unique<TSerial>(PortMap(Folders.ProgramDir));
+    // The instrument model and its port.
+    s.System.PortNumber = s.Settings.FixedPort;
+    s.System.Baud = 9600;
+    s.System.Receive.Address = 0;
+    s.System.Send.Address = 0;
+    s.System.Port = std::make_unique<TSerial>(PortMap(s.Folders.ProgramDir));
 
-    // 28.
-    if (StringGrid1) {
-        StringGrid1->setColumnWidth(0, 25);
-        StringGrid1->setColumnWidth(1, 250);
-    }
-    Timer3.stop();
-    if (Settings.StartLinkAtStartup == 1) BitBtn1SClick();
-    Engine->Start();
+    if (s.Settings.StartLinkAtStartup == 1) Link->BitBtn1SClick();
+    s.Engine.Start();
 }
 
 void TForm1::showEvent(QShowEvent* event)
@@ -255,14 +228,12 @@ void TForm1::showEvent(QShowEvent* event)
 
 void TForm1::FormShow(QSize workArea)
 {
-    WorkArea = workArea;
     const WindowGeometry g =
-        GeometryToRestore(SavedGeometry(Settings), workArea.width(), workArea.height());
+        GeometryToRestore(SavedGeometry(station_.Settings), workArea.width(), workArea.height());
     setWindowState(windowState() & ~Qt::WindowMaximized);
     move(g.Left, g.Top);
     resize(g.Width, g.Height);
-    if (Settings.WindowMaximised) setWindowState(windowState() | Qt::WindowMaximized);
-    RebuildGraphTitle();
+    if (station_.Settings.WindowMaximised) setWindowState(windowState() | Qt::WindowMaximized);
 }
 
 void TForm1::resizeEvent(QResizeEvent* event)
@@ -287,18 +258,18 @@ bool TForm1::FormCloseQuery()
         int page;
     };
     for (const Unsaved& u :
-         {Unsaved{GraphUnsaved, QStringLiteral("Текущий график не сохранен.  Сохранить ?"),
+         {Unsaved{station_.GraphUnsaved, QStringLiteral("Текущий график не сохранен.  Сохранить ?"),
                   PageGraph},
-          Unsaved{ReportUnsaved, QStringLiteral("Текущий отчет не сохранен.  Сохранить ?"),
+          Unsaved{station_.ReportUnsaved, QStringLiteral("Текущий отчет не сохранен.  Сохранить ?"),
                   PageReport}}) {
         if (!u.flag) continue;
         switch (seams_.Ask(this, u.question)) {
         case UiSeams::Yes:
-            UserView = 0;
+            station_.UserView = View::Adjustment;
             SwitchViewClick();
             PageControl2->setCurrentIndex(u.page);
             PageControl2Change();
-            ReportSave->click();
+            ReportPanel->ReportSave->click();
             return false;
         case UiSeams::Cancel:
             return false;
@@ -307,141 +278,86 @@ bool TForm1::FormCloseQuery()
         }
     }
     SaveWindowState();
-    SaveSettings(Folders.ProgramDir, Settings, Norms, Org, OrgChanged, *this);
+    station_.Save(*this);
     return true;
 }
 
 void TForm1::SaveWindowState()
 {
-    if (auto* b = RadioGroup1->findChild<QAbstractButton*>(QStringLiteral("RadioGroup1_0")))
-        Settings.Mechanism = b->isChecked() ? 0 : 1;
-    const bool maximised = isMaximized();
+    TProgramSettings& s = station_.Settings;
+    Debug->Store(s);
     const QRect normal = geometry();
-    StoreWindowState(Settings, maximised, {pos().y(), pos().x(), normal.height(), normal.width()});
-    Settings.AdjustmentPage = PageControl1->currentIndex();
-    Settings.UserPage = PageControl2->currentIndex();
-    StoreCheckLists();
-    Settings.LastViewUser = UserView != 0 ? 1 : 0;
-    Settings.CountdownSeconds = SpinEdit11Z->value();
-}
-
-void TForm1::RestoreCheckLists()
-{
-    for (int i = 0; i < 11; ++i)
-        CheckListBox2->item(i)->setCheckState(Settings.RowMarks[i] ? Qt::Checked : Qt::Unchecked);
-    for (int i = 0; i < 6; ++i)
-        CheckListBox1->item(i)->setCheckState(Settings.ColumnMarks[i] ? Qt::Checked
-                                                                      : Qt::Unchecked);
-    for (int i = 0; i < 3; ++i)
-        CheckListBox3->item(i)->setCheckState(Settings.ExtraMarks[i] ? Qt::Checked : Qt::Unchecked);
-}
-
-void TForm1::StoreCheckLists()
-{
-    for (int i = 0; i < 11; ++i)
-        Settings.RowMarks[i] = CheckListBox2->item(i)->checkState() == Qt::Checked;
-    for (int i = 0; i < 6; ++i)
-        Settings.ColumnMarks[i] = CheckListBox1->item(i)->checkState() == Qt::Checked;
-    for (int i = 0; i < 3; ++i)
-        Settings.ExtraMarks[i] = CheckListBox3->item(i)->checkState() == Qt::Checked;
-}
-
-void TForm1::WriteGridHeadings()
-{
-    WriteCells(SG2, GridHeadings::Coefficient());
-    WriteCells(SG1, GridHeadings::Signal());
-    WriteCells(StringGrid2p, GridHeadings::PrinterClock());
-    WriteCells(StringGrid5n, GridHeadings::Norms());
-    // The row headings stay as they are: their column fits them once, the others share the rest.
-    for (QTableWidget* grid : {SG1, SG2, StringGrid2p}) {
-        grid->horizontalHeader()->setSectionResizeMode(0, QHeaderView::ResizeToContents);
-        grid->resizeRowsToContents();
-    }
+    StoreWindowState(s, isMaximized(), {pos().y(), pos().x(), normal.height(), normal.width()});
+    s.AdjustmentPage = PageControl1->currentIndex();
+    s.UserPage = PageControl2->currentIndex();
+    Data->Store(s);
+    s.LastViewUser = station_.UserView == View::User ? 1 : 0;
 }
 
 void TForm1::ResetGridSelections()
 {
-    // Column 7, row 1: an empty cell, so no reading is shown selected.
-    for (QTableWidget* grid : {SG1, SG2, StringGrid2p}) {
-        const int col = std::min(7, grid->columnCount() - 1),
-                  row = std::min(1, grid->rowCount() - 1);
-        grid->setCurrentCell(row, col);
-    }
+    Data->ResetSelection();
+    Coefficients->ResetSelection();
+    Printer->ResetSelection();
 }
 
 // ---- views and pages ----
 
-int TForm1::UserPageIndex() const
-{
-    return PageControl2->currentIndex();
-}
-
 void TForm1::SwitchViewClick()
 {
+    Station& s = station_;
+    const ExchangeState& e = s.Engine.State();
     const ViewSwitchResult r =
-        SwitchView(UserView, GraphRecording, Engine->ExchangeMode, Engine->CoefficientPassEnding);
+        SwitchView(s.UserView, s.GraphRecording, e.ExchangeMode, e.CoefficientPassEnding);
     if (!r.Switched) {
         seams_.Inform(this, r.Message);
-    } else if (UserView == 1) {
-        UserView = 0;
-        Engine->ExchangeMode = r.ExchangeMode;
+    } else if (s.UserView == View::User) {
+        s.UserView = View::Adjustment;
+        s.Engine.SetMode(r.ExchangeMode);
         ShowViews();
-        Panel25g->hide();
-        Panel2S->show();
-        Label2S->show();
-        Panel3S->hide();
-        for (QPushButton* b :
-             {BitBtn23v, BitBtn24v, BitBtn25v, BitBtn26v, BitBtn1v, BitBtn17v, BitBtn18v})
-            b->hide();
-        ActPump->setEnabled(true);
-        ActZero->setEnabled(true);
-        const bool debug = Settings.DebugPages == TProgramSettings::DebugPagesOn;
-        FileM->menuAction()->setVisible(debug);
-        ActionsM->menuAction()->setVisible(debug);
+        ReportPanel->hide();
+        Link->Panel2S->show();
+        Link->Label2S->show();
+        Link->Panel3S->hide();
+        Buttons->SetButtonsShown(false);
+        for (QAction* a : readingActions_)
+            a->setEnabled(true);
+        fileM_->menuAction()->setVisible(s.Settings.DebugPages == TProgramSettings::DebugPagesOn);
     } else {
-        UserView = 1;
+        s.UserView = View::User;
         ShowViews();
-        for (QPushButton* b :
-             {BitBtn23v, BitBtn24v, BitBtn25v, BitBtn26v, BitBtn1v, BitBtn17v, BitBtn18v})
-            b->show();
-        Label2S->hide();
+        Buttons->SetButtonsShown(true);
+        Link->Label2S->hide();
         PageControl2Change();
-        FileM->menuAction()->setVisible(false);
-        ActionsM->menuAction()->setVisible(false);
+        fileM_->menuAction()->setVisible(false);
     }
-    if (DiagramRuns(PageControl2->currentIndex(), UserView))
-        TimerDia.start();
-    else
-        TimerDia.stop();
 }
 
 void TForm1::ShowViews()
 {
     // The user pages and their button column share one area; the adjustment pages another.
-    PageControl2->parentWidget()->setVisible(UserView == 1);
-    PageControl1->setVisible(UserView == 0);
+    const bool user = station_.UserView == View::User;
+    PageControl2->parentWidget()->setVisible(user);
+    PageControl1->setVisible(!user);
 }
 
 void TForm1::PageControl2Change()
 {
-    const UserPageState s = UserPageChange(PageControl2->currentIndex(), UserView == 1,
-                                           DataRecording, GraphRecording, Engine->ExchangeMode);
-    Panel25g->setVisible(s.Panel25gVisible);
-    Panel26g->setVisible(s.Panel26gVisible);
-    Panel2S->setVisible(s.Panel2SVisible);
-    Panel3S->setVisible(s.Panel3SVisible);
-    for (QAction* a :
-         {ActPump, ActZero, ActCaptureMin, ActCaptureRaised, ActFuel, ActCOCorrected, ActHold})
-        a->setEnabled(s.ActionsEnabled);
-    if (s.DiagramRunning)
-        TimerDia.start();
-    else
-        TimerDia.stop();
+    Station& s = station_;
+    const UserPageState p =
+        UserPageChange(PageControl2->currentIndex(), s.UserView == View::User, s.DataRecording,
+                       s.GraphRecording, s.Engine.State().ExchangeMode);
+    ReportPanel->setVisible(p.Panel25gVisible);
+    Buttons->setVisible(p.Panel26gVisible);
+    Link->Panel2S->setVisible(p.Panel2SVisible);
+    Link->Panel3S->setVisible(p.Panel3SVisible);
+    for (QAction* a : readingActions_)
+        a->setEnabled(p.ActionsEnabled);
     ResetGridSelections();
-    if (!s.Message.isEmpty())
-        seams_.Inform(this, s.Message);
+    if (!p.Message.isEmpty())
+        seams_.Inform(this, p.Message);
     else
-        Engine->ExchangeMode = s.ExchangeMode;
+        s.Engine.SetMode(p.ExchangeMode);
 }
 
 void TForm1::PageControl1Change()
@@ -451,7 +367,7 @@ void TForm1::PageControl1Change()
 
 void TForm1::JumpTo(int page, QPushButton* button)
 {
-    if (UserView != 1) return;
+    if (station_.UserView != View::User) return;
     PageControl2->setCurrentIndex(page);
     PageControl2Change();
     button->click();
@@ -471,28 +387,104 @@ void TForm1::Timer5Timer()
 void TForm1::Label29ZClick()
 {
     if (!DebugGestureArmed) return;
-    const bool on = Settings.DebugPages != TProgramSettings::DebugPagesOn;
-    Settings.DebugPages = on ? TProgramSettings::DebugPagesOn : 0xFF0000;
+    TProgramSettings& s = station_.Settings;
+    const bool on = s.DebugPages != TProgramSettings::DebugPagesOn;
+    s.DebugPages = on ? TProgramSettings::DebugPagesOn : 0xFF0000;
     SetDebugPages(on);
 }
 
 void TForm1::SetDebugPages(bool on)
 {
-    Panel7->setVisible(on);
-    Panel6->setVisible(on);
-    Panel4->setVisible(on);
+    Debug->SetShown(on);
+    Structure->SetShown(on);
+    Number->SetShown(on);
     PageControl1->setTabText(DebugPageIndex, on ? QStringLiteral("Отладка") : QString());
     PageControl1->setTabText(StructurePageIndex, on ? QStringLiteral("Структура") : QString());
     PageControl1->setTabText(NumberPageIndex, on ? QStringLiteral(" НОМЕР ") : QString());
-    FileM->menuAction()->setVisible(on);
-    ActionsM->menuAction()->setVisible(on);
+    fileM_->menuAction()->setVisible(on);
 }
 
-// ---- help ----
+// ---- the indication tick: what the exchange stored becomes what the pages show ----
+
+void TForm1::TimerIndTimer()
+{
+    try {
+        Station& s = station_;
+        const ExchangeState& e = s.Engine.State();
+        const int mode = e.ExchangeMode;
+        TimerInd.setInterval(std::max(1, mode == ModeReadings || mode == ModePrinter
+                                             ? s.Settings.IndIntervalFast
+                                             : s.Settings.IndIntervalSlow));
+        const QDateTime now = seams_.Now();
+        Data->ShowClock(now);
+
+        // Green only when answers came since the last tick.
+        Link->ShowLinkAlive(e.Answers != answersSeen_);
+        answersSeen_ = e.Answers;
+
+        if (mode == ModePrinter) {
+            if (PageControl2->currentIndex() == PagePrinter) Printer->ShowClock(now);
+            return;
+        }
+        if (s.UserView == View::User && !s.DisplayHeld) {
+            s.CurrentReadings = ReadReadings(s.Table, s.COCorrected);
+            const ReadingFields texts = ReadingTexts(s.CurrentReadings);
+            Readings->ShowReadings(texts);
+            Graph->ShowReadings(texts);
+            const NormEntry& norm = s.Norms.Entry(s.Settings.NormGroup, s.Settings.NormRow);
+            Buttons->ShowCaptureHints(CaptureHintsFor(s.CurrentReadings.n, norm[NormEntry::NMin],
+                                                      norm[NormEntry::NRaisedMin],
+                                                      norm[NormEntry::NRaisedMax]));
+        }
+        if (mode == ModeSignals) Data->ShowSignals();
+    } catch (const std::exception&) {
+        // A tick that failed leaves the display as it was; the next one starts afresh.
+    }
+}
+
+// ---- what the exchange reports ----
+
+void TForm1::IdentityRead(const QString& identity)
+{
+    setWindowTitle(CaptionForIdentity(identity));
+}
+
+void TForm1::StatusRead(int fuelType, int pumpState)
+{
+    Buttons->ShowStatus(ReflectionFor(fuelType, pumpState));
+}
+
+void TForm1::Progress(int percent)
+{
+    Link->SetGauge(percent);
+}
+
+void TForm1::CoefficientsRead()
+{
+    Coefficients->ShowCoefficients();
+}
+
+void TForm1::PrinterJobDone(PrinterJob job)
+{
+    if (job == PrinterJob::ReadHeader) Printer->ShowHeader();
+    Link->ShowPrinterStatus(PrinterJobText(job));
+}
+
+void TForm1::ReceiveStopped(ReceiveFault fault)
+{
+    ShowMessage(ReceiveFaultText(fault));
+}
+
+void TForm1::ShowMessage(const QString& text)
+{
+    seams_.Inform(this, text);
+}
+
+// ---- help and the hidden exit ----
 
 void TForm1::OpenHelpDocument(const QString& fileName)
 {
-    QString path = Folders.ProgramDir + fileName;
+    QString path = station_.Folders.ProgramDir + fileName;
     if (!QFileInfo::exists(path)) {
         // A working folder apart from the program (--home, the user's data folder) finds the
         // documents that came with the program beside the executable.
@@ -515,14 +507,8 @@ void TForm1::N7Click()
 {
     quitting_ = true;
     TimerInd.stop();
-    Probe->TimerSwz.stop();
-    Engine->Timer1.stop();
-    Engine->Timer2.stop();
-    if (System->Port) System->Port->Close();
+    station_.Probe.TimerSwz.stop();
+    station_.Engine.Pause();
+    if (station_.System.Port) station_.System.Port->Close();
     QCoreApplication::exit(0);
-}
-
-void TForm1::ShowMessage(const QString& text)
-{
-    seams_.Inform(this, text);
 }

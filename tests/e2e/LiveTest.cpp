@@ -2,6 +2,8 @@
 // process for how it starts and stops.
 #include "../sim/SimProcess.h"
 #include "../ui/WindowFixture.h"
+#include "ui/LinkPanel.h"
+#include "ui/pages/ReadingsPage.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -46,27 +48,26 @@ TEST_F(Window, AFirstStartFindsTheAnalyserAndShowsLiveReadings)
         << w->windowTitle().toStdString();
     EXPECT_TRUE(waitFor(
         [&] {
-            const QString ch = w->ReadingEdits[ChCH]->text();
+            const QString ch = w->Readings->ReadingEdits[ChCH]->text();
             return !ch.isEmpty() && ch != QStringLiteral(" 0");
         },
         15000));
     bool sawGreen = false;
-    waitFor([&] { return sawGreen = sawGreen || green(w->BitBtn1S); }, 5000);
+    waitFor([&] { return sawGreen = sawGreen || green(w->Link->BitBtn1S); }, 5000);
     EXPECT_TRUE(sawGreen);
-    EXPECT_EQ(w->Label1S->text(), QStringLiteral("порт COM1"));
-    for (QLineEdit* e : w->ReadingEdits)
+    EXPECT_EQ(w->Link->Label1S->text(), QStringLiteral("порт COM1"));
+    for (QLineEdit* e : w->Readings->ReadingEdits)
         EXPECT_TRUE(e->text().startsWith(' ')) << e->objectName().toStdString();
-    EXPECT_NE(w->ReadingEdits[ChCO]->text(), QStringLiteral(" 0,000"));
+    EXPECT_NE(w->Readings->ReadingEdits[ChCO]->text(), QStringLiteral(" 0,000"));
 
     // The analyser falls silent: red within one indication tick, polling goes on once a second.
     sim.Signal(SIGUSR1);
     waitFor([] { return false; }, 1500); // let the answers already on their way arrive
-    w->Engine->LinkCounter = 0;
-    EXPECT_TRUE(waitFor([&] { return !green(w->BitBtn1S); }, 1200));
+    EXPECT_TRUE(waitFor([&] { return !green(w->Link->BitBtn1S); }, 1200));
     waitFor([] { return false; }, 1200);
-    EXPECT_FALSE(green(w->BitBtn1S));
-    EXPECT_TRUE(w->Engine->Timer1.isActive());
-    EXPECT_EQ(w->Engine->Timer1.interval(), ExchangeEngine::PollInterval);
+    EXPECT_FALSE(green(w->Link->BitBtn1S));
+    EXPECT_TRUE(w->Home().Engine.Polling());
+    EXPECT_EQ(w->Home().Engine.PollingInterval(), ExchangeEngine::PollInterval);
 }
 
 TEST(Program, SigtermClosesLikeExitAndSavesTheState)

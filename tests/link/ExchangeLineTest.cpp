@@ -1,5 +1,6 @@
 #include "PtyPair.h"
 #include "link/Exchange.h"
+#include "link/ExchangeTestAccess.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -8,8 +9,8 @@
 namespace {
 
 struct MessageView : ExchangeView {
-    std::vector<QString> messages;
-    void ShowMessage(const QString& t) override { messages.push_back(t); }
+    std::vector<ReceiveFault> faults;
+    void ReceiveStopped(ReceiveFault fault) override { faults.push_back(fault); }
 };
 
 // The engine on a real pseudo-terminal; the test plays the analyser on the master side.
@@ -17,7 +18,8 @@ struct OnLine : testing::Test {
     PtyPair pty;
     TESystem system;
     MessageView view;
-    ExchangeEngine engine{system, &view};
+    ReadingsTable table;
+    ExchangeEngine engine{system, table, &view};
 
     void SetUp() override
     {
@@ -31,7 +33,8 @@ struct OnLine : testing::Test {
     {
         QElapsedTimer t;
         t.start();
-        while (t.elapsed() < ms) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        while (t.elapsed() < ms)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
     }
 };
 
@@ -41,7 +44,8 @@ int countFrames(const std::vector<uint8_t>& bytes)
     int n = 0;
     for (uint8_t b : bytes) {
         rx.PutByte(b);
-        while (rx.NextFrame()) ++n;
+        while (rx.NextFrame())
+            ++n;
     }
     return n;
 }
@@ -55,9 +59,9 @@ TEST_F(OnLine, WithoutAnInstrumentOneRequestGoesOutPerSecond)
     const int requests = countFrames(pty.read(100));
     EXPECT_GE(requests, 2);
     EXPECT_LE(requests, 4);
-    EXPECT_EQ(engine.LinkCounter, 0);
-    EXPECT_EQ(engine.Readings.At(1, 1), "0");
-    EXPECT_EQ(engine.Timer1.interval(), 1000);
+    EXPECT_EQ(engine.State().Answers, 0);
+    EXPECT_EQ(engine.Readings().At(1, 1), "0");
+    EXPECT_EQ(ExchangeTestAccess::Timer1(engine).interval(), 1000);
 }
 
 TEST_F(OnLine, ABurstThatOverflowsTheRingStopsReceivingUntilRestarted)
@@ -65,8 +69,8 @@ TEST_F(OnLine, ABurstThatOverflowsTheRingStopsReceivingUntilRestarted)
     engine.Start();
     pty.write(std::vector<uint8_t>(300, 0xCA));
     runFor(200);
-    EXPECT_FALSE(engine.Timer2.isActive());
-    EXPECT_EQ(view.messages, (std::vector<QString>{"Буфер переполнен"}));
+    EXPECT_FALSE(ExchangeTestAccess::Timer2(engine).isActive());
+    EXPECT_EQ(view.faults, std::vector<ReceiveFault>{ReceiveFault::RingFull});
 
     // "Связь" starts the receive tick again, and answers flow once more.
     engine.RestartReceive();
@@ -74,6 +78,6 @@ TEST_F(OnLine, ABurstThatOverflowsTheRingStopsReceivingUntilRestarted)
     answer.SetMessage(42, 7, 0, {1, 1, '0', '.', '5', 0});
     pty.write(answer.Encode(0xFA, 0));
     runFor(200);
-    EXPECT_TRUE(engine.Timer2.isActive());
-    EXPECT_EQ(engine.Readings.At(1, 1), "0.5");
+    EXPECT_TRUE(ExchangeTestAccess::Timer2(engine).isActive());
+    EXPECT_EQ(engine.Readings().At(1, 1), "0.5");
 }

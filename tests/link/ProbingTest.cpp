@@ -1,8 +1,10 @@
-#include "PtyPair.h"
 #include "link/Probing.h"
+#include "PtyPair.h"
+#include "link/ExchangeTestAccess.h"
+#include "measure/LinkDisplay.h"
 
-#include <gtest/gtest.h>
 #include <QThread>
+#include <gtest/gtest.h>
 #include <map>
 
 namespace {
@@ -11,25 +13,30 @@ namespace {
 struct Probing : testing::Test {
     std::map<int, std::unique_ptr<PtyPair>> present;
     TESystem system;
-    ExchangeEngine engine{system};
+    ReadingsTable table;
+    ExchangeEngine engine{system, table};
     PortProbe probe{system, engine};
     std::vector<int> opened; // every successful open, in order
 
     void plug(std::initializer_list<int> ports)
     {
-        for (int n : ports) present[n] = std::make_unique<PtyPair>();
+        for (int n : ports)
+            present[n] = std::make_unique<PtyPair>();
         PortMap map;
         for (int n = 1; n <= 64; ++n)
-            map.Set(n, present.count(n) ? present[n]->devicePath() : QStringLiteral("/dev/zorg-none-%1").arg(n));
+            map.Set(n, present.count(n) ? present[n]->devicePath()
+                                        : QStringLiteral("/dev/zorg-none-%1").arg(n));
         system.Port = std::make_unique<TSerial>(map);
         probe.Changed = [this] {
-            if (system.Port->IsOpen() && (opened.empty() || opened.back() != system.Port->PortNumber()))
+            if (system.Port->IsOpen() &&
+                (opened.empty() || opened.back() != system.Port->PortNumber()))
                 opened.push_back(system.Port->PortNumber());
         };
     }
     void ticks(int n)
     {
-        for (int i = 0; i < n; ++i) probe.TimerSwzTimer();
+        for (int i = 0; i < n; ++i)
+            probe.TimerSwzTimer();
     }
 };
 
@@ -41,13 +48,13 @@ TEST_F(Probing, FixedPortOpensOnceAndStaysOpenWhenSilent)
     probe.FixedPort = 3;
     probe.PressLink();
     EXPECT_TRUE(system.Port->IsOpen());
-    EXPECT_EQ(probe.Status.PortLabel, QStringLiteral("порт COM3"));
+    EXPECT_EQ(DisplayOf(probe.Status).PortLabel, QStringLiteral("порт COM3"));
     EXPECT_FALSE(probe.TimerSwz.isActive());
-    EXPECT_TRUE(engine.IdentityRequested);
+    EXPECT_TRUE(Inside(engine).IdentityRequested);
 
     probe.FixedPort = 4;
     probe.PressLink();
-    EXPECT_EQ(probe.Status.PortLabel, QStringLiteral("порт COM4 недоступен"));
+    EXPECT_EQ(DisplayOf(probe.Status).PortLabel, QStringLiteral("порт COM4 недоступен"));
     EXPECT_TRUE(probe.PortOpenFailed);
 }
 
@@ -60,17 +67,17 @@ TEST_F(Probing, MarkedPortsWhereOnlyTheSecondAnswers)
     EXPECT_EQ(opened, (std::vector<int>{2}));
     ticks(5); // COM2 stays silent for five ticks
     EXPECT_EQ(opened, (std::vector<int>{2, 5}));
-    EXPECT_EQ(probe.Status.LinkColour, PortProbe::Red);
+    EXPECT_FALSE(probe.Status.Answered);
 
     TProtokol answer;
     answer.SetMessage(42, 7, 0, {1, 1, '0', 0});
     present[5]->write(answer.Encode(0xFA, 0));
-    for (int i = 0; i < 100 && engine.LinkCounter == 0; ++i) {
+    for (int i = 0; i < 100 && engine.State().Answers == 0; ++i) {
         engine.Timer2Timer();
         QThread::msleep(2);
     }
     ticks(1);
-    EXPECT_EQ(probe.Status.LinkColour, PortProbe::Green);
+    EXPECT_TRUE(probe.Status.Answered);
     EXPECT_FALSE(probe.TimerSwz.isActive());
     EXPECT_EQ(probe.Status.Gauge, 0);
     EXPECT_TRUE(system.Port->IsOpen());
@@ -84,7 +91,7 @@ TEST_F(Probing, SilentMarkedPortsAreEachTriedTwiceThenTheSearchGivesUp)
     probe.PressLink();
     ticks(20);
     EXPECT_EQ(opened, (std::vector<int>{2, 5, 2, 5}));
-    EXPECT_EQ(probe.Status.PortLabel, QStringLiteral("Прибор не обнаружен"));
+    EXPECT_EQ(DisplayOf(probe.Status).PortLabel, QStringLiteral("Прибор не обнаружен"));
     EXPECT_EQ(probe.Status.Gauge, 100);
     EXPECT_FALSE(system.Port->IsOpen());
     EXPECT_FALSE(probe.TimerSwz.isActive());
@@ -102,7 +109,7 @@ TEST_F(Probing, AbsentMarkedPortsUseUpTheLimit)
         probe.TimerSwzTimer();
         ++ticksToGiveUp;
     }
-    EXPECT_EQ(probe.Status.PortLabel, QStringLiteral("Прибор не обнаружен"));
+    EXPECT_EQ(DisplayOf(probe.Status).PortLabel, QStringLiteral("Прибор не обнаружен"));
     EXPECT_EQ(ticksToGiveUp, 10) << "a second pass after five ticks, then five more";
 }
 

@@ -1,5 +1,5 @@
-#include "PtyPair.h"
 #include "link/Serial.h"
+#include "PtyPair.h"
 
 #include <QElapsedTimer>
 #include <QThread>
@@ -10,7 +10,8 @@ namespace {
 PortMap mapOf(std::initializer_list<std::pair<int, QString>> entries)
 {
     PortMap map;
-    for (const auto& [n, path] : entries) map.Set(n, path);
+    for (const auto& [n, path] : entries)
+        map.Set(n, path);
     return map;
 }
 
@@ -20,7 +21,8 @@ uint32_t waitFor(TSerial& port, uint32_t n, int timeoutMs = 2000)
     QElapsedTimer t;
     t.start();
     uint32_t waiting = 0;
-    while ((waiting = port.BytesWaiting()) < n && t.elapsed() < timeoutMs) QThread::msleep(2);
+    while ((waiting = port.BytesWaiting()) < n && t.elapsed() < timeoutMs)
+        QThread::msleep(2);
     return waiting;
 }
 
@@ -73,7 +75,8 @@ TEST(Serial, ReadsReturnAtOnceWithWhatIsQueued)
     EXPECT_LT(t.elapsed(), 50) << "an empty read must not block";
 
     std::vector<uint8_t> sent(300);
-    for (size_t i = 0; i < sent.size(); ++i) sent[i] = static_cast<uint8_t>(i);
+    for (size_t i = 0; i < sent.size(); ++i)
+        sent[i] = static_cast<uint8_t>(i);
     pty.write(sent);
     ASSERT_EQ(waitFor(port, 300), 300u);
     EXPECT_EQ(port.Read(buf, 100), 100u);
@@ -106,7 +109,8 @@ TEST(Serial, OtherEndClosingIsSurvivedAndTheNextOpenWorks)
 
     uint8_t buf[16];
     // Bytes that arrived before the loss may still be read; then everything reports 0.
-    for (int i = 0; i < 5; ++i) port.Read(buf, sizeof buf);
+    for (int i = 0; i < 5; ++i)
+        port.Read(buf, sizeof buf);
     EXPECT_EQ(port.Read(buf, sizeof buf), 0u);
     EXPECT_EQ(port.Write(buf, 4), 0u);
     EXPECT_EQ(port.BytesWaiting(), 0u);

@@ -14,14 +14,20 @@ namespace {
 
 const QDateTime Start(QDate(2026, 3, 9), QTime(8, 0, 0));
 
-QDateTime At(double seconds) { return Start.addMSecs(static_cast<qint64>(seconds * 1000)); }
+QDateTime At(double seconds)
+{
+    return Start.addMSecs(static_cast<qint64>(seconds * 1000));
+}
 
 Message Request(uint8_t object, uint8_t method, std::vector<uint8_t> data, uint16_t value = 0)
 {
     return Message{object, method, value, std::move(data)};
 }
 
-Message Ask(uint8_t group, uint8_t item) { return Request(42, 7, {group, item, 255}); }
+Message Ask(uint8_t group, uint8_t item)
+{
+    return Request(42, 7, {group, item, 255});
+}
 
 // The answer's text where the program takes it from: data index 2 for groups 1..7 of object 42
 // and for the printer clock, index 1 otherwise; up to the closing 0, which must be there.
@@ -30,7 +36,8 @@ QString TextOf(const Message& answer)
     const size_t from = (answer.object == 42 && answer.Byte(0) <= 7) || answer.object == 14 ? 2 : 1;
     std::string bytes;
     size_t i = from;
-    for (; i < answer.data.size() && answer.data[i] != 0; ++i) bytes += char(answer.data[i]);
+    for (; i < answer.data.size() && answer.data[i] != 0; ++i)
+        bytes += char(answer.data[i]);
     EXPECT_LT(i, answer.data.size()) << "text without its closing 0";
     return text1251::decode(QByteArray::fromStdString(bytes));
 }

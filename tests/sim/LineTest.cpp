@@ -45,7 +45,8 @@ TEST(Faults, CleanLineChangesNothing)
 {
     Faults clean(FaultRates{}, 1);
     std::vector<uint8_t> frame(200);
-    for (size_t i = 0; i < frame.size(); ++i) frame[i] = uint8_t(i);
+    for (size_t i = 0; i < frame.size(); ++i)
+        frame[i] = uint8_t(i);
     EXPECT_EQ(clean.Apply(frame), frame);
 }
 
@@ -53,7 +54,8 @@ TEST(Faults, RatesAndBurstsAsAsked)
 {
     std::vector<uint8_t> frame(100, 0x55);
     Faults all(FaultRates{1.0, 0, 0}, 1);
-    for (uint8_t b : all.Apply(frame)) EXPECT_NE(b, 0x55) << "every byte corrupted";
+    for (uint8_t b : all.Apply(frame))
+        EXPECT_NE(b, 0x55) << "every byte corrupted";
     EXPECT_TRUE(Faults(FaultRates{0, 1.0, 0}, 1).Apply(frame).empty()) << "every byte dropped";
 
     Faults some(FaultRates{0.05, 0.02, 0.3}, 7);

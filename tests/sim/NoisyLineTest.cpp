@@ -3,6 +3,7 @@
 // only texts the simulator really sent.
 
 #include "SimProcess.h"
+#include "link/ExchangeTestAccess.h"
 
 #include "common/Text1251.h"
 #include "link/Exchange.h"
@@ -31,7 +32,8 @@ std::map<std::pair<int, int>, std::set<QString>> sentReadings(const QString& log
         TProtokol frame;
         frame.Object = 42;
         int n = 0;
-        for (const QString& hex : line.mid(from, to - from).split(QLatin1Char(' '), Qt::SkipEmptyParts))
+        for (const QString& hex :
+             line.mid(from, to - from).split(QLatin1Char(' '), Qt::SkipEmptyParts))
             if (n < 64) frame.Data[n++] = static_cast<uint8_t>(hex.toUInt(nullptr, 16));
         const int group = frame.Data[0];
         const int item = group > 7 ? 1 : frame.Data[1];
@@ -48,10 +50,11 @@ TEST(NoisyLine, OnlyWhatTheSimulatorSentReachesTheTable)
     QTemporaryDir dir;
     const QString logPath = dir.filePath(QStringLiteral("frames.log"));
     // Steady values and a fixed seed make the byte stream the same on every run.
-    Sim sim({"--no-pace", "--steady", "--seed", "7", "--corrupt", "0.01", "--drop", "0.01",
-             "--log", logPath});
+    Sim sim({"--no-pace", "--steady", "--seed", "7", "--corrupt", "0.01", "--drop", "0.01", "--log",
+             logPath});
     TESystem system;
-    ExchangeEngine engine{system};
+    ReadingsTable table;
+    ExchangeEngine engine{system, table};
     system.Port = OpenSimPort(sim);
     ASSERT_TRUE(system.Port);
 
@@ -62,7 +65,7 @@ TEST(NoisyLine, OnlyWhatTheSimulatorSentReachesTheTable)
         ++requests;
         for (int wait = 0; wait < 40; ++wait) {
             engine.Timer2Timer();
-            if (engine.Timer1.interval() != ExchangeEngine::PollInterval) {
+            if (ExchangeTestAccess::Timer1(engine).interval() != ExchangeEngine::PollInterval) {
                 ++answered;
                 break;
             }
@@ -80,7 +83,7 @@ TEST(NoisyLine, OnlyWhatTheSimulatorSentReachesTheTable)
     int checked = 0;
     for (int g = 1; g <= ReadingsTable::Groups; ++g) {
         for (int i = 1; i <= ReadingsTable::Items; ++i) {
-            const QString& text = engine.Readings.At(g, i);
+            const QString& text = engine.Readings().At(g, i);
             if (text == QLatin1String("0")) continue;
             const auto it = sent.find({g, i});
             ASSERT_NE(it, sent.end()) << g << "," << i << " was never sent";
@@ -95,7 +98,8 @@ TEST(NoisyLine, PollingGoesOnOnItsOwnTimers)
 {
     Sim sim({"--no-pace", "--corrupt", "0.02", "--drop", "0.02"});
     TESystem system;
-    ExchangeEngine engine{system};
+    ReadingsTable table;
+    ExchangeEngine engine{system, table};
     system.Port = OpenSimPort(sim);
     ASSERT_TRUE(system.Port);
     engine.Start();
@@ -108,5 +112,5 @@ TEST(NoisyLine, PollingGoesOnOnItsOwnTimers)
         if (atOneSecond == 0 && t.elapsed() >= 1000) atOneSecond = written();
     }
     EXPECT_GT(written(), atOneSecond) << "requests still go out after damaged answers";
-    EXPECT_TRUE(engine.Timer2.isActive());
+    EXPECT_TRUE(ExchangeTestAccess::Timer2(engine).isActive());
 }

@@ -2,6 +2,7 @@
 // lands where the program expects it. The line is unpaced so the long printer jobs stay short.
 
 #include "SimProcess.h"
+#include "link/ExchangeTestAccess.h"
 
 #include "link/Exchange.h"
 
@@ -14,10 +15,14 @@
 namespace {
 
 struct Window : ExchangeView {
-    QString caption;
-    std::vector<QString> messages;
-    void SetCaption(const QString& text) override { caption = text; }
-    void ShowMessage(const QString& text) override { messages.push_back(text); }
+    QString identity;
+    std::vector<ReceiveFault> faults;
+    int coefficientsRead = 0;
+    std::vector<PrinterJob> jobsDone;
+    void IdentityRead(const QString& text) override { identity = text; }
+    void ReceiveStopped(ReceiveFault fault) override { faults.push_back(fault); }
+    void CoefficientsRead() override { ++coefficientsRead; }
+    void PrinterJobDone(PrinterJob job) override { jobsDone.push_back(job); }
 };
 
 bool RunUntil(const std::function<bool()>& done, int timeoutMs = 10000)
@@ -36,72 +41,72 @@ TEST(ProgramAgainstSimulator, EveryAnswerLandsWhereTheProgramLooks)
     Sim sim({QStringLiteral("--no-pace")});
     TESystem system;
     Window window;
-    ExchangeEngine engine{system, &window};
+    ReadingsTable table;
+    ExchangeEngine engine{system, table, &window};
     system.Port = OpenSimPort(sim);
     ASSERT_TRUE(system.Port);
     engine.Start();
 
     // Identity, then the readings list.
-    ASSERT_TRUE(RunUntil([&] { return !engine.IdentityRequested; }));
-    EXPECT_EQ(window.caption, QStringLiteral("К-72 №001234"));
-    ASSERT_TRUE(RunUntil([&] { return engine.Readings.At(16, 1) != "0"; }));
+    ASSERT_TRUE(RunUntil([&] { return !Inside(engine).IdentityRequested; }));
+    EXPECT_EQ(window.identity, QStringLiteral("К-72 №001234"));
+    ASSERT_TRUE(RunUntil([&] { return engine.Readings().At(16, 1) != "0"; }));
     RunUntil([] { return false; }, 200);
     const QRegularExpression number(QStringLiteral(R"(^\d+(\.\d+)?$)"));
     for (auto [group, item] :
          {std::pair{1, 1}, {2, 1}, {3, 1}, {4, 1}, {5, 1}, {6, 1}, {6, 2}, {7, 1}, {16, 1}})
-        EXPECT_TRUE(number.match(engine.Readings.At(group, item)).hasMatch())
-            << group << "," << item << ": " << engine.Readings.At(group, item).toStdString();
-    EXPECT_EQ(engine.Readings.At(6, 3), QStringLiteral("БЕНЗ"));
+        EXPECT_TRUE(number.match(engine.Readings().At(group, item)).hasMatch())
+            << group << "," << item << ": " << engine.Readings().At(group, item).toStdString();
+    EXPECT_EQ(engine.Readings().At(6, 3), QStringLiteral("БЕНЗ"));
 
     // Commands: the fuel button asks for the next fuel, pump and zero show in the pump state.
-    engine.PendingCommand = CommandFuelType;
-    EXPECT_TRUE(RunUntil([&] { return engine.FuelType == 1; }));
-    EXPECT_TRUE(RunUntil([&] { return engine.Readings.At(6, 3) == QStringLiteral("ПРОП"); }));
-    engine.PendingCommand = CommandPump;
-    EXPECT_TRUE(RunUntil([&] { return engine.PumpState == PumpRunning; }));
-    engine.PendingCommand = CommandZero;
-    EXPECT_TRUE(RunUntil([&] { return engine.PumpState == PumpZeroing; }));
+    engine.Command(CommandFuelType);
+    EXPECT_TRUE(RunUntil([&] { return Inside(engine).FuelType == 1; }));
+    EXPECT_TRUE(RunUntil([&] { return engine.Readings().At(6, 3) == QStringLiteral("ПРОП"); }));
+    engine.Command(CommandPump);
+    EXPECT_TRUE(RunUntil([&] { return Inside(engine).PumpState == PumpRunning; }));
+    engine.Command(CommandZero);
+    EXPECT_TRUE(RunUntil([&] { return Inside(engine).PumpState == PumpZeroing; }));
 
     // A coefficient pass, then the signals with the cell thermostat.
-    engine.ExchangeMode = ModeCoefficients;
-    engine.PollPosition = 0;
-    ASSERT_TRUE(RunUntil([&] { return engine.CoefficientsRead; }));
-    EXPECT_EQ(engine.Readings.At(1, 19), "128");
-    EXPECT_EQ(engine.Readings.At(2, 7), "480");
-    EXPECT_EQ(engine.Readings.At(13, 1), "132");
-    engine.SignalEnabled.fill(true);
-    EXPECT_TRUE(RunUntil([&] { return engine.CellTemperatureText != "0"; }));
-    EXPECT_TRUE(number.match(engine.CellPowerText).hasMatch());
+    engine.SetMode(ModeCoefficients);
+    ASSERT_TRUE(RunUntil([&] { return window.coefficientsRead == 1; }));
+    EXPECT_EQ(engine.Readings().At(1, 19), "128");
+    EXPECT_EQ(engine.Readings().At(2, 7), "480");
+    EXPECT_EQ(engine.Readings().At(13, 1), "132");
+    std::array<bool, 35> all;
+    all.fill(true);
+    engine.SetSignalsWanted(all);
+    EXPECT_TRUE(RunUntil([&] { return engine.State().CellTemperatureText.has_value(); }));
+    EXPECT_TRUE(number.match(engine.State().CellPowerText.value_or("")).hasMatch());
 
     // The printer: its clock, a header written and read back, the clock set.
-    engine.ExchangeMode = ModePrinter;
-    engine.PollPosition = 0;
+    engine.SetMode(ModePrinter);
     const QRegularExpression date(QStringLiteral(R"(^\d\d\.\d\d\.\d\d$)"));
-    EXPECT_TRUE(RunUntil([&] { return date.match(engine.PrinterDateText).hasMatch(); }));
+    EXPECT_TRUE(RunUntil([&] { return date.match(Inside(engine).PrinterDateText).hasMatch(); }));
     std::array<int32_t, 64> header{};
-    for (int i = 0; i < 63; ++i) header[i] = i % 22 == 21 ? 0 : 0xC0 + i % 32; // "АБВ..."
-    engine.PrinterHeader = header;
-    engine.PrinterTask = 3;
-    engine.PollPosition = 0;
-    ASSERT_TRUE(RunUntil([&] { return engine.PrinterTask == 0; }));
-    engine.PrinterHeader.fill(0);
-    engine.PrinterTask = 2;
-    engine.PollPosition = 0;
-    ASSERT_TRUE(RunUntil([&] { return engine.PrinterHeaderRead; }));
-    EXPECT_EQ(engine.PrinterHeader, header);
+    for (int i = 0; i < 63; ++i)
+        header[i] = i % 22 == 21 ? 0 : 0xC0 + i % 32; // "АБВ..."
+    engine.WritePrinterHeader(header);
+    ASSERT_TRUE(RunUntil([&] { return engine.State().PrinterTask == 0; }));
+    Inside(engine).PrinterHeader.fill(0); // what is read back must come from the printer
+    engine.ReadPrinterHeader();
+    ASSERT_TRUE(RunUntil([&] { return window.jobsDone.size() == 2; }));
+    EXPECT_EQ(window.jobsDone.back(), PrinterJob::ReadHeader);
+    EXPECT_EQ(engine.State().PrinterHeader, header);
 
     const int clock[6] = {50, 59, 23, 24, 12, 31}; // 24.12.31 23:59:50
+    std::array<uint8_t, 12> digits{};
     for (int k = 0; k < 6; ++k) {
         const int bcd = clock[k] / 10 * 16 + clock[k] % 10;
-        engine.ClockDigits[2 * k] = uint8_t('0' + bcd % 10);
-        engine.ClockDigits[2 * k + 1] = uint8_t('0' + bcd / 10);
+        digits[2 * k] = uint8_t('0' + bcd % 10);
+        digits[2 * k + 1] = uint8_t('0' + bcd / 10);
     }
-    engine.PrinterTask = 1;
-    engine.PollPosition = 0;
-    ASSERT_TRUE(RunUntil([&] { return engine.PrinterTask == 0; }));
-    EXPECT_TRUE(RunUntil([&] { return engine.PrinterDateText == "24.12.31"; }));
-    EXPECT_TRUE(RunUntil([&] { return engine.PrinterTimeText.startsWith("23:59:5"); }));
+    engine.SetPrinterClock(digits);
+    ASSERT_TRUE(RunUntil([&] { return Inside(engine).PrinterTask == 0; }));
+    EXPECT_TRUE(RunUntil([&] { return Inside(engine).PrinterDateText == "24.12.31"; }));
+    EXPECT_TRUE(RunUntil([&] { return Inside(engine).PrinterTimeText.startsWith("23:59:5"); }));
 
-    EXPECT_TRUE(window.messages.empty());
+    EXPECT_TRUE(window.faults.empty());
     EXPECT_EQ(system.Receive.ChecksumErrors, 0);
 }

@@ -18,7 +18,8 @@ public:
         if (!process_.waitForStarted(5000)) return;
         QElapsedTimer t;
         t.start();
-        while (!process_.canReadLine() && t.elapsed() < 5000) process_.waitForReadyRead(100);
+        while (!process_.canReadLine() && t.elapsed() < 5000)
+            process_.waitForReadyRead(100);
         device_ = QString::fromLocal8Bit(process_.readLine()).trimmed();
     }
     ~Sim()

@@ -48,7 +48,8 @@ public:
         while (t.elapsed() < timeoutMs) {
             uint8_t buffer[256];
             const uint32_t n = port_.Read(buffer, sizeof buffer);
-            for (uint32_t i = 0; i < n; ++i) receiver_.PutByte(buffer[i]);
+            for (uint32_t i = 0; i < n; ++i)
+                receiver_.PutByte(buffer[i]);
             while (receiver_.NextFrame()) {
                 if (receiver_.RequestKind) continue;
                 if (elapsedMs) *elapsedMs = t.nsecsElapsed() / 1e6;

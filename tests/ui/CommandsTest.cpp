@@ -1,6 +1,8 @@
 // Instrument commands on a pseudo-terminal: what actually goes out on the line.
 #include "PtyPair.h"
 #include "WindowFixture.h"
+#include "ui/LinkPanel.h"
+#include "ui/pages/ReadingButtons.h"
 
 #include <QLabel>
 
@@ -30,14 +32,14 @@ struct OnLine : Window {
         startQuiet();
         PortMap map;
         map.Set(1, pty.devicePath());
-        w->System->Port->SetMap(map);
-        ASSERT_TRUE(w->System->Port->Open(1, 9600));
-        w->Engine->IdentityRequested = false;
+        w->Home().System.Port->SetMap(map);
+        ASSERT_TRUE(w->Home().System.Port->Open(1, 9600));
+        Inside(w->Home().Engine).IdentityRequested = false;
     }
     std::vector<Frame> sentByTwoTicks()
     {
-        w->Engine->Timer1Timer();
-        w->Engine->Timer1Timer();
+        w->Home().Engine.Timer1Timer();
+        w->Home().Engine.Timer1Timer();
         return frames(pty.read(300));
     }
 };
@@ -46,8 +48,8 @@ struct OnLine : Window {
 
 TEST_F(OnLine, ACommandPressedTwiceBeforeATickSendsOneFrame)
 {
-    w->BitBtn23vClick();
-    w->BitBtn23vClick();
+    w->Buttons->BitBtn23vClick();
+    w->Buttons->BitBtn23vClick();
     std::vector<Frame> sent = sentByTwoTicks();
     ASSERT_EQ(sent.size(), 2u);
     EXPECT_EQ(sent[0].object, 47);
@@ -55,8 +57,8 @@ TEST_F(OnLine, ACommandPressedTwiceBeforeATickSendsOneFrame)
     EXPECT_EQ(sent[1].method, 0); // then the readings list again (pump status first)
 
     // Pump, then zero before the tick: only zero goes out.
-    w->BitBtn23vClick();
-    w->BitBtn24vClick();
+    w->Buttons->BitBtn23vClick();
+    w->Buttons->BitBtn24vClick();
     sent = sentByTwoTicks();
     ASSERT_EQ(sent.size(), 2u);
     EXPECT_EQ(sent[0].method, 18);
@@ -66,16 +68,16 @@ TEST_F(OnLine, ACommandPressedTwiceBeforeATickSendsOneFrame)
 
 TEST_F(OnLine, AnUnpluggedAdapterShowsThePortUnavailableOnTheNextLink)
 {
-    w->Settings.PortChoiceMode = PortFixed;
-    w->Settings.FixedPort = 1;
-    w->BitBtn1SClick();
-    EXPECT_EQ(w->Label1S->text(), QStringLiteral("порт COM1"));
+    w->Home().Settings.PortChoiceMode = PortFixed;
+    w->Home().Settings.FixedPort = 1;
+    w->Link->BitBtn1SClick();
+    EXPECT_EQ(w->Link->Label1S->text(), QStringLiteral("порт COM1"));
     pty.closeMaster();
     PortMap gone;
     gone.Set(1, QStringLiteral("/nonexistent/zorg-unplugged"));
-    w->System->Port->SetMap(gone);
-    w->Engine->Timer1Timer();
-    w->Engine->Timer2Timer();
-    w->BitBtn1SClick();
-    EXPECT_EQ(w->Label1S->text(), QStringLiteral("порт COM1 недоступен"));
+    w->Home().System.Port->SetMap(gone);
+    w->Home().Engine.Timer1Timer();
+    w->Home().Engine.Timer2Timer();
+    w->Link->BitBtn1SClick();
+    EXPECT_EQ(w->Link->Label1S->text(), QStringLiteral("порт COM1 недоступен"));
 }

@@ -3,6 +3,7 @@
 // a list, messages and opened documents are remembered, dialogs run a script instead of a loop,
 // the clock stands still and the demonstration draws what the test says.
 
+#include "link/ExchangeTestAccess.h"
 #include "ui/MainWindow.h"
 #include "ui/Seams.h"
 

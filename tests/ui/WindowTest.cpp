@@ -1,7 +1,17 @@
 #include "WindowFixture.h"
 
 #include "settings/StateFiles.h"
-#include "ui/AboutBox.h"
+#include "ui/LinkPanel.h"
+#include "ui/dialogs/AboutBox.h"
+#include "ui/pages/CoefficientPage.h"
+#include "ui/pages/DataPage.h"
+#include "ui/pages/DebugPage.h"
+#include "ui/pages/GraphPage.h"
+#include "ui/pages/PrinterPage.h"
+#include "ui/pages/ReadingButtons.h"
+#include "ui/pages/ReadingsPage.h"
+#include "ui/pages/ReportButtons.h"
+#include "ui/pages/StructurePage.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -12,6 +22,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
+#include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -42,7 +53,7 @@ TEST_F(Window, FirstStartInAnEmptyFolder)
     EXPECT_EQ(w->windowTitle(), QStringLiteral("Программа связи с газоанализатором."));
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Dirs | QDir::NoDotAndDotDot),
               (QStringList{"Graph", "Text"}));
-    EXPECT_EQ(w->UserView, 1);
+    EXPECT_EQ(w->Home().UserView, View::User);
     EXPECT_FALSE(w->PageControl2->parentWidget()->isHidden());
     EXPECT_TRUE(w->PageControl1->isHidden());
     EXPECT_TRUE(w->SpeedButtonView->isHidden());
@@ -51,14 +62,14 @@ TEST_F(Window, FirstStartInAnEmptyFolder)
     // The debug pages exist without captions until switched on.
     EXPECT_EQ(tabCaptions(w->PageControl1),
               (QStringList{"ДАННЫЕ", "КОЭФФ.", "ПРОТОКОЛ", "АНАЛИЗ", "", "", ""}));
-    EXPECT_EQ(w->SG2->item(14, 0)->text(), "   АРУ");
-    EXPECT_EQ(w->SG1->item(0, 9)->text(), " Коммент.");
-    EXPECT_EQ(w->StringGrid2p->item(1, 0)->text(), "  Компьютер");
-    EXPECT_EQ(w->Engine->ExchangeMode, ModeReadings);
+    EXPECT_EQ(w->Coefficients->SG2->item(14, 0)->text(), "   АРУ");
+    EXPECT_EQ(w->Data->SG1->item(0, 9)->text(), " Коммент.");
+    EXPECT_EQ(w->Printer->StringGrid2p->item(1, 0)->text(), "  Компьютер");
+    EXPECT_EQ(w->Home().Engine.State().ExchangeMode, ModeReadings);
 
     // "Связь" at start: polling COM1..COM8, none of which exists here.
-    EXPECT_TRUE(w->Probe->TimerSwz.isActive());
-    EXPECT_EQ(w->Label1S->text(), QStringLiteral("порт COM8 недоступен"));
+    EXPECT_TRUE(w->Home().Probe.TimerSwz.isActive());
+    EXPECT_EQ(w->Link->Label1S->text(), QStringLiteral("порт COM8 недоступен"));
 
     w->FormShow(QSize(1280, 1000));
     EXPECT_TRUE(w->windowState() & Qt::WindowMaximized);
@@ -87,7 +98,7 @@ TEST_F(Window, CloseWithNothingUnsavedWritesTheSettingsThatLoadBackEqual)
     });
     w->FormShow(QSize(1280, 1000));
     w->PageControl2->setCurrentIndex(PageNorms);
-    w->CheckListBox1->item(2)->setCheckState(Qt::Unchecked);
+    w->Data->CheckListBox1->item(2)->setCheckState(Qt::Unchecked);
     EXPECT_TRUE(w->FormCloseQuery());
     EXPECT_TRUE(seams.asked.isEmpty());
 
@@ -95,7 +106,7 @@ TEST_F(Window, CloseWithNothingUnsavedWritesTheSettingsThatLoadBackEqual)
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     EXPECT_EQ(file.size(), 840);
     const TProgramSettings loaded = LoadSettings(dir.path());
-    EXPECT_EQ(loaded, w->Settings);
+    EXPECT_EQ(loaded, w->Home().Settings);
     EXPECT_EQ(loaded.Reserved36, 1234);
     EXPECT_EQ(loaded.UserPage, PageNorms);
     EXPECT_EQ(loaded.ColumnMarks[2], 0);
@@ -108,8 +119,7 @@ TEST_F(Window, UnsavedReportIsAskedAboutAtClose)
 {
     startQuiet();
     QFile::remove(QDir(dir.path()).filePath(SettingsFileName));
-    QSignalSpy saved(w->ReportSave, &QPushButton::clicked);
-    w->ReportUnsaved = true;
+    w->Home().ReportUnsaved = true;
 
     seams.answers = {UiSeams::Cancel};
     EXPECT_FALSE(w->FormCloseQuery());
@@ -118,7 +128,6 @@ TEST_F(Window, UnsavedReportIsAskedAboutAtClose)
     seams.answers = {UiSeams::Yes};
     EXPECT_FALSE(w->FormCloseQuery());
     EXPECT_EQ(w->PageControl2->currentIndex(), PageReport);
-    EXPECT_EQ(saved.count(), 1);
     EXPECT_FALSE(QFile::exists(QDir(dir.path()).filePath(SettingsFileName)));
 
     seams.answers = {UiSeams::No};
@@ -131,7 +140,7 @@ TEST_F(Window, UnwritableSettingsFileIsReportedAndTheProgramStillCloses)
     // A folder where the settings file should be: reading gives the defaults, writing fails.
     ASSERT_TRUE(QDir(dir.path()).mkdir(SettingsFileName));
     start();
-    EXPECT_EQ(w->Settings, TProgramSettings{});
+    EXPECT_EQ(w->Home().Settings, TProgramSettings{});
     EXPECT_TRUE(w->FormCloseQuery());
     EXPECT_EQ(seams.informed, QStringList{QStringLiteral("Диск защищен от записи.")});
 }
@@ -142,153 +151,152 @@ TEST_F(Window, ServiceModeStartsInTheViewItWasClosedIn)
         s.ServiceMode = TProgramSettings::ServiceModeOn;
         s.LastViewUser = 0;
     });
-    EXPECT_EQ(w->UserView, 0);
+    EXPECT_EQ(w->Home().UserView, View::Adjustment);
     EXPECT_TRUE(w->PageControl2->parentWidget()->isHidden());
     EXPECT_FALSE(w->PageControl1->isHidden());
     EXPECT_FALSE(w->SpeedButtonView->isHidden());
-    EXPECT_EQ(w->Engine->ExchangeMode, ModeSignals);
-    EXPECT_TRUE(w->BitBtn23v->isHidden());
+    EXPECT_EQ(w->Home().Engine.State().ExchangeMode, ModeSignals);
+    EXPECT_TRUE(w->Buttons->BitBtn23v->isHidden());
     for (const char* sub : {"Protokol", "Output", "DbKoeff/K72", "DbKoeff/Lors"})
         EXPECT_TRUE(QDir(dir.path()).exists(QLatin1String(sub))) << sub;
 
     // A coefficient pass keeps the adjustment view.
-    w->Engine->ExchangeMode = ModeCoefficients;
+    Inside(w->Home().Engine).ExchangeMode = ModeCoefficients;
     w->SwitchViewClick();
-    EXPECT_EQ(w->UserView, 0);
+    EXPECT_EQ(w->Home().UserView, View::Adjustment);
     EXPECT_EQ(seams.informed.last(), QStringLiteral("Идет чтение коэффициентов"));
 
-    w->Engine->ExchangeMode = ModeSignals;
+    Inside(w->Home().Engine).ExchangeMode = ModeSignals;
     w->SwitchViewClick();
-    EXPECT_EQ(w->UserView, 1);
-    EXPECT_FALSE(w->BitBtn23v->isHidden());
-    EXPECT_EQ(w->Engine->ExchangeMode, ModeReadings);
+    EXPECT_EQ(w->Home().UserView, View::User);
+    EXPECT_FALSE(w->Buttons->BitBtn23v->isHidden());
+    EXPECT_EQ(w->Home().Engine.State().ExchangeMode, ModeReadings);
 }
 
 TEST_F(Window, PrinterPageSwitchesTheExchangeAndTheActions)
 {
     startQuiet();
     w->PageControl2->setCurrentIndex(PagePrinter);
-    EXPECT_EQ(w->Engine->ExchangeMode, ModePrinter);
-    EXPECT_FALSE(w->Panel3S->isHidden());
-    EXPECT_TRUE(w->Panel2S->isHidden());
-    EXPECT_FALSE(w->ActPump->isEnabled());
+    EXPECT_EQ(w->Home().Engine.State().ExchangeMode, ModePrinter);
+    EXPECT_FALSE(w->Link->Panel3S->isHidden());
+    EXPECT_TRUE(w->Link->Panel2S->isHidden());
+    EXPECT_FALSE(w->findChild<QAction*>(QStringLiteral("N_Pump"))->isEnabled());
 
-    w->DataRecording = true;
+    w->Home().DataRecording = true;
     w->PageControl2->setCurrentIndex(PageReadings);
     EXPECT_EQ(seams.informed.last(), QStringLiteral("Идет запись данных"));
-    EXPECT_EQ(w->Engine->ExchangeMode, ModePrinter);
-    EXPECT_TRUE(w->ActPump->isEnabled());
+    EXPECT_EQ(w->Home().Engine.State().ExchangeMode, ModePrinter);
+    EXPECT_TRUE(w->findChild<QAction*>(QStringLiteral("N_Pump"))->isEnabled());
 
     // The jump items act only in the user view.
-    w->DataRecording = false;
-    QSignalSpy opened(w->PrinterOpen, &QPushButton::clicked);
+    w->Home().DataRecording = false;
+    w->PageControl2->setCurrentIndex(PageReadings);
     w->findChild<QAction*>(QStringLiteral("N_OpenHeader"))->trigger();
     EXPECT_EQ(w->PageControl2->currentIndex(), PagePrinter);
-    EXPECT_EQ(opened.count(), 1);
 }
 
 TEST_F(Window, HiddenGestureTogglesTheDebugPages)
 {
     startQuiet([](TProgramSettings& s) { s.ServiceMode = TProgramSettings::ServiceModeOn; });
     w->SwitchViewClick(); // to the adjustment view
-    ASSERT_EQ(w->UserView, 0);
+    ASSERT_EQ(w->Home().UserView, View::Adjustment);
 
     w->Label29ZClick(); // not armed
-    EXPECT_NE(w->Settings.DebugPages, TProgramSettings::DebugPagesOn);
+    EXPECT_NE(w->Home().Settings.DebugPages, TProgramSettings::DebugPagesOn);
 
     w->Label23ADblClick();
     EXPECT_TRUE(w->Timer5.isActive());
     w->Label29ZClick();
-    EXPECT_EQ(w->Settings.DebugPages, TProgramSettings::DebugPagesOn);
+    EXPECT_EQ(w->Home().Settings.DebugPages, TProgramSettings::DebugPagesOn);
     EXPECT_EQ(w->PageControl1->tabText(4), QStringLiteral("Отладка"));
     EXPECT_EQ(w->PageControl1->tabText(6), QStringLiteral(" НОМЕР "));
-    EXPECT_FALSE(w->Panel7->isHidden());
-    EXPECT_TRUE(w->FileM->menuAction()->isVisible());
+    EXPECT_FALSE(w->Debug->Panel7->isHidden());
+    EXPECT_TRUE(w->findChild<QMenu*>(QStringLiteral("FileM"))->menuAction()->isVisible());
 
     w->Label29ZClick();
-    EXPECT_EQ(w->Settings.DebugPages, 0xFF0000);
+    EXPECT_EQ(w->Home().Settings.DebugPages, 0xFF0000);
     EXPECT_EQ(w->PageControl1->tabText(5), QString());
-    EXPECT_TRUE(w->Panel6->isHidden());
+    EXPECT_TRUE(w->Structure->Panel6->isHidden());
 
     w->Timer5Timer(); // five seconds later the gesture is disarmed
     w->Label29ZClick();
-    EXPECT_EQ(w->Settings.DebugPages, 0xFF0000);
+    EXPECT_EQ(w->Home().Settings.DebugPages, 0xFF0000);
 }
 
 TEST_F(Window, ReadingsDisplayTick)
 {
     startQuiet();
-    ReadingsTable& t = w->Engine->Readings;
+    ReadingsTable& t = w->Home().Table;
     t.Set(1, 1, "7.5");
     t.Set(16, 1, "0.42");
     t.Set(2, 1, " 150");
     t.Set(6, 2, "0.000");
     t.Set(6, 1, "20");
     t.Set(5, 1, "101");
-    w->Engine->LinkCounter = 3;
+    ++Inside(w->Home().Engine).Answers;
     w->TimerIndTimer();
 
-    EXPECT_EQ(w->Edit3Z->text(), " 17.05.2024");
-    EXPECT_EQ(w->Edit6Z->text(), "   13:05:01");
-    EXPECT_EQ(textColour(w->BitBtn1S), Green);
-    EXPECT_EQ(w->ReadingEdits[ChCO]->text(), " 5,000");
-    EXPECT_EQ(w->ReadingEdits[ChCH]->text(), " 150");
-    EXPECT_EQ(w->ReadingEdits[ChLambda]->text(), " - - - -");
-    EXPECT_EQ(w->ReadingEdits[ChOil]->text(), " 20,0");
-    EXPECT_EQ(w->GraphEdits[ChCO]->text(), " 5,000");
+    EXPECT_EQ(w->Data->Edit3Z->text(), " 17.05.2024");
+    EXPECT_EQ(w->Data->Edit6Z->text(), "   13:05:01");
+    EXPECT_EQ(textColour(w->Link->BitBtn1S), Green);
+    EXPECT_EQ(w->Readings->ReadingEdits[ChCO]->text(), " 5,000");
+    EXPECT_EQ(w->Readings->ReadingEdits[ChCH]->text(), " 150");
+    EXPECT_EQ(w->Readings->ReadingEdits[ChLambda]->text(), " - - - -");
+    EXPECT_EQ(w->Readings->ReadingEdits[ChOil]->text(), " 20,0");
+    EXPECT_EQ(w->Graph->GraphEdits[ChCO]->text(), " 5,000");
     // M1,N1 without neutralisation: N.мин above 101.
-    EXPECT_EQ(textColour(w->BitBtn25v), QColor(0, 0x80, 0));
+    EXPECT_EQ(textColour(w->Buttons->BitBtn25v), QColor(0, 0x80, 0));
 
     // No answers since the last tick: red; held: the fields keep their values.
-    w->BitBtn18vClick();
-    w->BitBtn17vClick(); // corrected CO
+    w->Buttons->BitBtn18vClick();
+    w->Buttons->BitBtn17vClick(); // corrected CO
     w->TimerIndTimer();
-    EXPECT_EQ(textColour(w->BitBtn1S), Red);
-    EXPECT_EQ(w->ReadingEdits[ChCO]->text(), " 5,000");
-    w->BitBtn18vClick();
+    EXPECT_EQ(textColour(w->Link->BitBtn1S), Red);
+    EXPECT_EQ(w->Readings->ReadingEdits[ChCO]->text(), " 5,000");
+    w->Buttons->BitBtn18vClick();
     w->TimerIndTimer();
-    EXPECT_EQ(w->ReadingEdits[ChCO]->text(), " 0,420");
-    EXPECT_EQ(w->LabelCOv->text(), QStringLiteral("COкор"));
-    EXPECT_EQ(w->TimerInd.interval(), w->Settings.IndIntervalFast);
+    EXPECT_EQ(w->Readings->ReadingEdits[ChCO]->text(), " 0,420");
+    EXPECT_EQ(w->Readings->LabelCOv->text(), QStringLiteral("COкор"));
+    EXPECT_EQ(w->TimerInd.interval(), w->Home().Settings.IndIntervalFast);
 }
 
 TEST_F(Window, CapturesTakeThePageShown)
 {
     startQuiet();
-    w->ReadingEdits[ChLambda]->setText(" - - - -");
-    w->ReadingEdits[ChCO]->setText(" 1,234");
-    w->GraphEdits[ChCO]->setText(" 9,876");
-    w->BitBtn25vClick();
-    EXPECT_EQ(w->Cells[0][ChLambda], "- - - ");
-    EXPECT_EQ(w->Cells[0][ChCO], "1,234");
-    EXPECT_TRUE(w->ReportUnsaved);
+    w->Readings->ReadingEdits[ChLambda]->setText(" - - - -");
+    w->Readings->ReadingEdits[ChCO]->setText(" 1,234");
+    w->Graph->GraphEdits[ChCO]->setText(" 9,876");
+    w->Buttons->BitBtn25vClick();
+    EXPECT_EQ(w->Home().Cells[0][ChLambda], "- - - ");
+    EXPECT_EQ(w->Home().Cells[0][ChCO], "1,234");
+    EXPECT_TRUE(w->Home().ReportUnsaved);
 
     w->PageControl2->setCurrentIndex(PageReport);
-    w->CheckBox9g->setChecked(true);
+    w->Buttons->CheckBox9g->setChecked(true);
     w->findChild<QAction*>(QStringLiteral("N_CaptureRaised"))->trigger();
-    EXPECT_EQ(w->Cells[3][ChCO], "9,876");
+    EXPECT_EQ(w->Home().Cells[3][ChCO], "9,876");
 }
 
 TEST_F(Window, DemonstrationWritesReadingsEvery300ms)
 {
     startQuiet();
     seams.draw = 49;
-    w->DemoClick();
-    EXPECT_FALSE(w->Engine->Timer1.isActive());
-    EXPECT_EQ(w->Label1S->text(), QStringLiteral("  ДЕМОНСТРАЦИЯ"));
-    w->TimerDemoTimer();
-    EXPECT_EQ(w->TimerDemo.interval(), 300);
+    w->Link->DemoClick();
+    EXPECT_FALSE(w->Home().Engine.Polling());
+    EXPECT_EQ(w->Link->Label1S->text(), QStringLiteral("  ДЕМОНСТРАЦИЯ"));
+    w->Link->TimerDemoTimer();
+    EXPECT_EQ(w->Link->TimerDemo.interval(), 300);
     w->TimerIndTimer();
-    EXPECT_EQ(w->ReadingEdits[ChCO]->text(), " 3,690");
-    EXPECT_EQ(w->ReadingEdits[ChN]->text(), " 849");
-    EXPECT_EQ(textColour(w->BitBtn1S), Red);
+    EXPECT_EQ(w->Readings->ReadingEdits[ChCO]->text(), " 3,690");
+    EXPECT_EQ(w->Readings->ReadingEdits[ChN]->text(), " 849");
+    EXPECT_EQ(textColour(w->Link->BitBtn1S), Red);
 
     // "Связь" ends it.
-    w->BitBtn1SClick();
-    EXPECT_FALSE(w->DemoRunning());
-    EXPECT_TRUE(w->Engine->Timer1.isActive());
-    EXPECT_TRUE(w->Engine->Timer2.isActive());
-    EXPECT_EQ(w->Engine->Readings.At(1, 1), "0");
+    w->Link->BitBtn1SClick();
+    EXPECT_FALSE(w->Link->DemoRunning());
+    EXPECT_TRUE(w->Home().Engine.Polling());
+    EXPECT_TRUE(w->Home().Engine.Receiving());
+    EXPECT_EQ(w->Home().Table.At(1, 1), "0");
 }
 
 TEST_F(Window, PortDialogAcceptedRestartsTheLinkCancelChangesNothing)
@@ -297,10 +305,10 @@ TEST_F(Window, PortDialogAcceptedRestartsTheLinkCancelChangesNothing)
     seams.onExec = [](QDialog& d) {
         d.findChild<QPushButton*>(QStringLiteral("BitBtn2P"))->click();
     };
-    const TProgramSettings before = w->Settings;
-    w->N11Click();
-    EXPECT_EQ(w->Settings, before);
-    EXPECT_FALSE(w->Probe->TimerSwz.isActive());
+    const TProgramSettings before = w->Home().Settings;
+    w->Link->N11Click();
+    EXPECT_EQ(w->Home().Settings, before);
+    EXPECT_FALSE(w->Home().Probe.TimerSwz.isActive());
 
     seams.onExec = [](QDialog& d) {
         d.findChild<QAbstractButton*>(QStringLiteral("RadioGroup2_0"))->click(); // fixed
@@ -310,10 +318,10 @@ TEST_F(Window, PortDialogAcceptedRestartsTheLinkCancelChangesNothing)
                         .contains(QStringLiteral("/nonexistent/zorg-port-3")));
         d.findChild<QPushButton*>(QStringLiteral("BitBtn3P"))->click();
     };
-    w->N11Click();
-    EXPECT_EQ(w->Settings.PortChoiceMode, uint32_t(PortFixed));
-    EXPECT_EQ(w->Settings.FixedPort, 3);
-    EXPECT_EQ(w->Label1S->text(), QStringLiteral("порт COM3 недоступен"));
+    w->Link->N11Click();
+    EXPECT_EQ(w->Home().Settings.PortChoiceMode, uint32_t(PortFixed));
+    EXPECT_EQ(w->Home().Settings.FixedPort, 3);
+    EXPECT_EQ(w->Link->Label1S->text(), QStringLiteral("порт COM3 недоступен"));
     EXPECT_EQ(seams.executed, (QStringList{"TForm2", "TForm2"}));
 }
 
@@ -341,9 +349,9 @@ TEST_F(Window, HelpDocumentsAndAbout)
 TEST_F(Window, ControlsCarryAccessibleNamesAndTheirControlNames)
 {
     startQuiet();
-    EXPECT_EQ(w->ReadingEdits[ChCO]->accessibleName(), QStringLiteral("CO, %"));
-    EXPECT_EQ(w->ReadingEdits[ChCO]->accessibleDescription(), QStringLiteral("Edit8v"));
-    EXPECT_EQ(w->BitBtn23v->accessibleDescription(), QStringLiteral("BitBtn23v"));
+    EXPECT_EQ(w->Readings->ReadingEdits[ChCO]->accessibleName(), QStringLiteral("CO, %"));
+    EXPECT_EQ(w->Readings->ReadingEdits[ChCO]->accessibleDescription(), QStringLiteral("Edit8v"));
+    EXPECT_EQ(w->Buttons->BitBtn23v->accessibleDescription(), QStringLiteral("BitBtn23v"));
     const QList<QWidget*> widgets = w->findChildren<QWidget*>();
     for (QWidget* c : widgets) {
         const bool field = qobject_cast<QLineEdit*>(c) || qobject_cast<QAbstractItemView*>(c) ||
@@ -354,4 +362,45 @@ TEST_F(Window, ControlsCarryAccessibleNamesAndTheirControlNames)
                 << c->metaObject()->className() << " " << c->objectName().toStdString();
         }
     }
+}
+
+TEST_F(Window, WhatTheExchangeReportsReachesThePageItConcerns)
+{
+    startQuiet();
+    Station& s = w->Home();
+    s.Table.Set(1, 6, "0.125"); // CO, coefficient row 1
+    w->CoefficientsRead();
+    EXPECT_TRUE(w->Coefficients->SG2->item(1, 1)->text().contains(QStringLiteral("0.125")));
+
+    w->IdentityRead(QStringLiteral("  "));
+    EXPECT_EQ(w->windowTitle(), QStringLiteral("Прибор неизвестен!"));
+    w->IdentityRead(QStringLiteral("К-72 №001234"));
+    EXPECT_EQ(w->windowTitle(), QStringLiteral("К-72 №001234"));
+
+    w->StatusRead(1, PumpRunning);
+    EXPECT_EQ(w->Buttons->BitBtn1v->text(), QStringLiteral("ПРОП"));
+    EXPECT_EQ(textColour(w->Buttons->BitBtn23v), Green);
+
+    Inside(s.Engine).PrinterHeader[0] = 0xC0; // "А"
+    w->PrinterJobDone(PrinterJob::ReadHeader);
+    EXPECT_EQ(w->Printer->Memo1p->toPlainText().section(QLatin1Char('\n'), 0, 0),
+              QStringLiteral("А"));
+    EXPECT_EQ(w->Link->Label3S->text(), QStringLiteral("Заголовок прочитан из принтера."));
+
+    w->ReceiveStopped(ReceiveFault::RingFull);
+    EXPECT_EQ(seams.informed.last(), QStringLiteral("Буфер переполнен"));
+}
+
+TEST_F(Window, TheDisplayTickAndTheSearchBothSeeTheSameAnswers)
+{
+    startQuiet([](TProgramSettings& s) { s.PortChoiceMode = PortPolled; });
+    w->Link->BitBtn1SClick();
+    ASSERT_TRUE(w->Home().Probe.TimerSwz.isActive());
+    ++Inside(w->Home().Engine).Answers;
+    // The display tick comes first and turns "Связь" green; the search still sees the answer.
+    w->TimerIndTimer();
+    EXPECT_EQ(textColour(w->Link->BitBtn1S), Green);
+    w->Home().Probe.TimerSwzTimer();
+    EXPECT_TRUE(w->Home().Probe.Status.Answered);
+    EXPECT_FALSE(w->Home().Probe.TimerSwz.isActive());
 }

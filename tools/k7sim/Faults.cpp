@@ -9,7 +9,8 @@ std::vector<uint8_t> Faults::Apply(const std::vector<uint8_t>& frame)
     out.reserve(frame.size() + MaxBurst);
     if (Chance(rates_.garbage)) {
         const int n = std::uniform_int_distribution<int>(1, MaxBurst)(random_);
-        for (int i = 0; i < n; ++i) out.push_back(RandomByte());
+        for (int i = 0; i < n; ++i)
+            out.push_back(RandomByte());
         ++last_.bursts;
         last_.burstBytes += n;
     }

@@ -9,6 +9,8 @@
 
 namespace k7sim {
 
+using namespace Line;
+
 namespace {
 
 // A value as the instrument sends it: ASCII digits with '.', never negative, at most 6 characters.
@@ -23,7 +25,10 @@ QByteArray Text(double value, int decimals)
     return "999999";
 }
 
-QByteArray WholeText(double value) { return Text(std::round(value), 0); }
+QByteArray WholeText(double value)
+{
+    return Text(std::round(value), 0);
+}
 
 // Message data: the leading bytes, the text, and the 0 that ends it.
 std::vector<uint8_t> DataWithText(std::initializer_list<uint8_t> lead, const QByteArray& text)
@@ -35,7 +40,10 @@ std::vector<uint8_t> DataWithText(std::initializer_list<uint8_t> lead, const QBy
 }
 
 // Smooth step from 0 to 1 over x in 0..1.
-double Ramp(double x) { return 0.5 - 0.5 * std::cos(std::numbers::pi * std::clamp(x, 0.0, 1.0)); }
+double Ramp(double x)
+{
+    return 0.5 - 0.5 * std::cos(std::numbers::pi * std::clamp(x, 0.0, 1.0));
+}
 
 // Drift channels: each live quantity wanders on its own, with its own phase.
 enum Channel {
@@ -56,12 +64,12 @@ enum Channel {
 };
 static_assert(DriftPower < 32);
 
-// Calibration data of the CO, CH and CO2 channels, items 6..22 of groups 1..3: gain coefficient,
-// the reference gases 1..3 and the one the channel was adjusted with, the detector readings
-// (ППИ) of the reference gases, CO2 correction of the detector reading, linearisation
-// coefficients 1..3, CO2 cross-sensitivity, automatic gain (АРУ), pressure and temperature at
-// calibration, temperature coefficient.
-const char* const Coefficients[3][17] = {
+// Calibration data of the CO, CH and CO2 channels, items FirstCoefficient to LastCalibration:
+// gain coefficient, the reference gases 1..3 and the one the channel was adjusted with, the
+// detector readings (ППИ) of the reference gases, CO2 correction of the detector reading,
+// linearisation coefficients 1..3, CO2 cross-sensitivity, automatic gain (АРУ), pressure and
+// temperature at calibration, temperature coefficient.
+const char* const Coefficients[3][Item::LastCalibration - Item::FirstCoefficient + 1] = {
     {"1.215", "0.50", "2.00", "3.50", "2.00", "0.0150", "0.0600", "0.1050", "0.0150", "0.9870",
      "0.0210", "0.0015", "0.0030", "128", "101.3", "20.0", "0.0020"},
     {"1.340", "480", "1000", "1800", "1000", "0.0360", "0.0750", "0.1350", "0.0120", "0.9910",
@@ -76,6 +84,12 @@ constexpr double FullScale[3] = {5.0, 2000.0, 16.0};
 constexpr double ZeroAmplitude[3] = {3.150, 3.200, 3.250};
 constexpr double Absorption = 0.15;
 
+// One case label per (group, item).
+constexpr int At(uint8_t group, uint8_t item)
+{
+    return group * 100 + item;
+}
+
 } // namespace
 
 struct Instrument::Gases {
@@ -87,28 +101,37 @@ Instrument::Instrument(uint32_t seed, const QDateTime& start, QByteArray identit
 {
     std::mt19937 random(seed);
     std::uniform_real_distribution<double> angle(0, 2 * std::numbers::pi);
-    for (double& phase : phases_) phase = angle(random);
+    for (double& phase : phases_)
+        phase = angle(random);
 
     // The header the printer leaves the factory with: lines ended by 0, blanks up to entry 62,
     // entry 63 always 0.
     header_.fill(' ');
     size_t at = 0;
     for (const char* line : {"ООО", "ОМБРИКС ", "производит  ", "\"ЗОРГАЛ\""}) {
-        for (char c : text1251::encode(QString::fromUtf8(line))) header_[at++] = uint8_t(c);
+        for (char c : text1251::encode(QString::fromUtf8(line)))
+            header_[at++] = uint8_t(c);
         header_[at++] = 0;
     }
     header_[HeaderSize - 1] = 0;
 }
 
-QByteArray Instrument::DefaultIdentity() { return text1251::encode(u"К-72 №001234"); }
+QByteArray Instrument::DefaultIdentity()
+{
+    return text1251::encode(u"К-72 №001234");
+}
 
 QByteArray Instrument::FuelName(int code)
 {
     static const char16_t* const names[] = {u"БЕНЗ", u"ПРОП", u"П.ГАЗ"};
-    return code >= 0 && code <= 2 ? text1251::encode(names[code]) : QByteArray();
+    return code >= Fuel::Petrol && code <= Fuel::NaturalGas ? text1251::encode(names[code])
+                                                            : QByteArray();
 }
 
-double Instrument::Seconds(const QDateTime& now) const { return start_.msecsTo(now) / 1000.0; }
+double Instrument::Seconds(const QDateTime& now) const
+{
+    return start_.msecsTo(now) / 1000.0;
+}
 
 double Instrument::Drift(int channel, double seconds, double periodSeconds) const
 {
@@ -145,7 +168,7 @@ Instrument::Gases Instrument::LiveValues(double t) const
 
 QByteArray Instrument::ReadingText(int group, int item, const QDateTime& now) const
 {
-    if (group < 1 || group > 16 || item < 1) return {};
+    if (group < Group::First || group > Group::Last || item < Item::First) return {};
     const double t = Seconds(now);
     Gases g = LiveValues(t);
     if (now < zeroUntil_) {
@@ -155,61 +178,97 @@ QByteArray Instrument::ReadingText(int group, int item, const QDateTime& now) co
         g.lambda = 0;
     }
 
-    if (group <= 3) {
-        const int k = group - 1;
+    if (group <= Group::CO2) {
+        const int k = group - Group::CO;
         const double concentration[3] = {g.co, g.ch, g.co2};
         const double fall = Absorption * concentration[k] / FullScale[k];
         const double zero = ZeroAmplitude[k] + 0.004 * Drift(DriftZeroAmplitude + k, t, 120);
         switch (item) {
-        case 1: return group == 2 ? WholeText(g.ch) : Text(concentration[k], group == 1 ? 3 : 2);
-        case 2: return Text(fall, 4);
-        case 3: return Text(zero * (1 - fall), 3);
-        case 4: return Text(zero, 3);
-        case 5: return Text(1.000 + 0.002 * Drift(DriftAmplitude + k, t, 150), 3);
-        default: return item <= 22 ? QByteArray(Coefficients[k][item - 6]) : QByteArray("0");
+        case Item::Reading:
+            return group == Group::CH ? WholeText(g.ch)
+                                      : Text(concentration[k], group == Group::CO ? 3 : 2);
+        case Item::Detector:
+            return Text(fall, 4);
+        case Item::SignalAmplitude:
+            return Text(zero * (1 - fall), 3);
+        case Item::ZeroAmplitude:
+            return Text(zero, 3);
+        case Item::Gain:
+            return Text(1.000 + 0.002 * Drift(DriftAmplitude + k, t, 150), 3);
+        default:
+            return item <= Item::LastCalibration
+                       ? QByteArray(Coefficients[k][item - Item::FirstCoefficient])
+                       : QByteArray("0");
         }
     }
-    switch (group * 100 + item) {
-    case 401: return Text(g.o2, 2);
-    case 402: return Text(g.o2 * 0.01, 4);
-    case 403: return Text(3.000 + 0.010 * Drift(DriftAmplitude + 3, t, 110), 3);
-    case 404: return Text(3.020, 3);
-    case 405: return Text(1.020, 3);
-    case 501: return WholeText(g.n);
-    case 502: return "4"; // four-stroke engine
-    case 503: return "3"; // sensitivity of the speed pick-up
-    case 601: return Text(g.oil, 1);
-    case 602: return Text(g.lambda, 3);
-    case 603: return FuelName(fuel_);
-    case 604: return Text(12.6 + 0.1 * Drift(DriftVoltage, t, 45), 1);
-    case 605: return "1385"; // temperature sensor at 100 °C
-    case 606: return "1000"; // temperature sensor at 0 °C
-    case 701: return WholeText(g.nox);
-    case 702: return Text(g.nox / 4000 * 0.2, 4);
-    case 703: return WholeText(850 + 5 * Drift(DriftAmplitude + 4, t, 95));
-    case 704: return "870";
-    case 705: return Text(1.000, 3);
+    switch (At(group, item)) {
+    case At(Group::O2, Item::Reading):
+        return Text(g.o2, 2);
+    case At(Group::O2, Item::Detector):
+        return Text(g.o2 * 0.01, 4);
+    case At(Group::O2, Item::SignalAmplitude):
+        return Text(3.000 + 0.010 * Drift(DriftAmplitude + 3, t, 110), 3);
+    case At(Group::O2, Item::ZeroAmplitude):
+        return Text(3.020, 3);
+    case At(Group::O2, Item::Gain):
+        return Text(1.020, 3);
+    case At(Group::EngineSpeed, Item::Speed):
+        return WholeText(g.n);
+    case At(Group::EngineSpeed, Item::Strokes):
+        return "4"; // four-stroke engine
+    case At(Group::EngineSpeed, Item::Sensitivity):
+        return "3";
+    case At(Group::Engine, Item::OilTemperature):
+        return Text(g.oil, 1);
+    case At(Group::Engine, Item::Lambda):
+        return Text(g.lambda, 3);
+    case At(Group::Engine, Item::Fuel):
+        return FuelName(fuel_);
+    case At(Group::Engine, Item::InputVoltage):
+        return Text(12.6 + 0.1 * Drift(DriftVoltage, t, 45), 1);
+    case At(Group::Engine, Item::Sensor100):
+        return "1385";
+    case At(Group::Engine, Item::Sensor0):
+        return "1000";
+    case At(Group::NOx, Item::Reading):
+        return WholeText(g.nox);
+    case At(Group::NOx, Item::Detector):
+        return Text(g.nox / 4000 * 0.2, 4);
+    case At(Group::NOx, Item::SignalAmplitude):
+        return WholeText(850 + 5 * Drift(DriftAmplitude + 4, t, 95));
+    case At(Group::NOx, Item::ZeroAmplitude):
+        return "870";
+    case At(Group::NOx, Item::Gain):
+        return Text(1.000, 3);
     }
     switch (group) {
-    case 8:
-        return Text(3.080 + 0.010 * Drift(DriftAmplitude + 5, t, 130), 3); // reference amplitude
-    case 9: return Text(3.120, 3);       // reference zero amplitude
-    case 10: return Text(1.001, 3);      // amplitude correction
-    case 11: return Text(g.pressure, 1); // kPa
-    case 12: return Text(g.cell, 1);     // cell temperature, °C
-    case 13: return "132";               // reference channel gain
-    case 14: return Text(g.pressure, 1); // pressure input
-    case 15: return Text(78.5 + 0.5 * Drift(DriftBrightness, t, 200), 1); // emitter, %
-    case 16: return Text(g.coCorrected, 3);
+    case Group::ReferenceAmplitude:
+        return Text(3.080 + 0.010 * Drift(DriftAmplitude + 5, t, 130), 3);
+    case Group::ReferenceZero:
+        return Text(3.120, 3);
+    case Group::AmplitudeCorrection:
+        return Text(1.001, 3);
+    case Group::Pressure:
+        return Text(g.pressure, 1); // kPa
+    case Group::CellTemperature:
+        return Text(g.cell, 1); // °C
+    case Group::ReferenceGain:
+        return "132";
+    case Group::PressureInput:
+        return Text(g.pressure, 1);
+    case Group::EmitterBrightness:
+        return Text(78.5 + 0.5 * Drift(DriftBrightness, t, 200), 1);
+    case Group::COCorrected:
+        return Text(g.coCorrected, 3);
     }
     return "0"; // items the instrument has but does not use
 }
 
 int16_t Instrument::PumpWord(const QDateTime& now) const
 {
-    if (now < zeroUntil_) return Zeroing;
-    if (now < pumpUntil_) return PumpRunning;
-    return Idle;
+    if (now < zeroUntil_) return Pump::Zeroing;
+    if (now < pumpUntil_) return Pump::Running;
+    return Pump::Idle;
 }
 
 std::optional<Message> Instrument::Reading(const Message& request, const QDateTime& now) const
@@ -218,20 +277,21 @@ std::optional<Message> Instrument::Reading(const Message& request, const QDateTi
     const QByteArray text = ReadingText(group, item, now);
     if (text.isEmpty()) return std::nullopt;
     Message answer{request.object, request.method, 0, {}};
-    // Groups above 7 have a single item; their text follows the group at once.
-    answer.data = group > 7 ? DataWithText({group}, text) : DataWithText({group, item}, text);
-    if (group == 6 && item == 3) answer.value = uint16_t(fuel_);
+    // Single-item groups: their text follows the group at once.
+    answer.data = group > Group::LastWithItems ? DataWithText({group}, text)
+                                               : DataWithText({group, item}, text);
+    if (ValueKey{group, item} == Key::Fuel) answer.value = uint16_t(fuel_);
     return answer;
 }
 
 std::optional<Message> Instrument::SetFuel(const Message& request)
 {
-    if (request.Byte(0) != 6 || request.Byte(1) != 3) return std::nullopt;
+    if (ValueKey{request.Byte(0), request.Byte(1)} != Key::Fuel) return std::nullopt;
     const int code = request.Byte(2) - '0';
     // An unknown code leaves the fuel as it is; the answer tells which one is in force.
     if (!FuelName(code).isEmpty()) fuel_ = code;
     return Message{request.object, request.method, uint16_t(fuel_),
-                   DataWithText({6, 3}, FuelName(fuel_))};
+                   DataWithText({Key::Fuel.Group, Key::Fuel.Item}, FuelName(fuel_))};
 }
 
 Instrument::ClockFields Instrument::FieldsOf(const QDateTime& t)
@@ -258,14 +318,14 @@ void Instrument::ApplyClock(const ClockFields& f, const QDateTime& now)
 std::optional<Message> Instrument::PrinterClock(const Message& request, const QDateTime& now)
 {
     const uint8_t address = request.Byte(0), which = request.Byte(1);
-    if (request.method == 7) {
+    if (request.method == Method::Read) {
         const QDateTime t = PrinterNow(now);
-        const QString text = which == 1 ? t.toString(QStringLiteral("dd.MM.yy"))
-                                        : t.toString(QStringLiteral("hh:mm:ss"));
+        const QString text = which == Printer::Date ? t.toString(QStringLiteral("dd.MM.yy"))
+                                                    : t.toString(QStringLiteral("hh:mm:ss"));
         return Message{request.object, request.method, 0,
                        DataWithText({address, which}, text.toLatin1())};
     }
-    if (request.method != 5) return std::nullopt;
+    if (request.method != Method::Write) return std::nullopt;
 
     // A register write: register number, then its new value as decimal digits.
     QByteArray digits;
@@ -273,73 +333,85 @@ std::optional<Message> Instrument::PrinterClock(const Message& request, const QD
         digits += char(request.data[i]);
     const int number = digits.toInt();
     if (!digits.isEmpty()) {
-        if (which == 9) {
-            // Control register: 64 stops the clock for setting, anything else lets it run again
-            // from the fields written meanwhile.
-            if (number == 64) {
+        if (which == Printer::ClockControl) {
+            // Holding stops the clock for setting; any other value lets it run again from the
+            // fields written meanwhile.
+            if (number == Printer::ClockHold) {
                 clockHeld_ = true;
                 heldFields_ = FieldsOf(PrinterNow(now));
             } else if (clockHeld_) {
                 clockHeld_ = false;
                 ApplyClock(heldFields_, now);
             }
-        } else if (which >= 3 && which <= 8 && (number & 0x0F) <= 9) {
+        } else if (which >= Printer::FirstClockField &&
+                   which < Printer::FirstClockField + Printer::ClockFields &&
+                   (number & 0x0F) <= 9) {
             // The printer stores the number as it came into its clock chip, which counts in BCD:
             // 20 (0x14) is 14 hours.
             const int field = (number >> 4) * 10 + (number & 0x0F);
             ClockFields f = clockHeld_ ? heldFields_ : FieldsOf(PrinterNow(now));
             int* const registers[] = {&f.second, &f.minute, &f.hour, &f.day, &f.month, &f.year};
-            *registers[which - 3] = field;
+            *registers[which - Printer::FirstClockField] = field;
             if (clockHeld_)
                 heldFields_ = f;
             else
                 ApplyClock(f, now);
         }
     }
-    return Message{request.object, request.method, 0, {address, which, 0}};
+    return Message{request.object, request.method, 0, {address, which, Data::TextEnd}};
 }
 
 std::optional<Message> Instrument::PrinterHeader(const Message& request)
 {
     const uint8_t position = request.Byte(0);
     uint8_t& entry = header_[position % HeaderSize];
-    if (request.method == 2)
+    if (request.method == Method::HeaderWrite)
         entry = request.Byte(1);
-    else if (request.method != 3)
+    else if (request.method != Method::HeaderRead)
         return std::nullopt;
-    return Message{request.object, request.method, entry, {position, 0}};
+    return Message{request.object, request.method, entry, {position, Data::TextEnd}};
 }
 
 std::optional<Message> Instrument::Answer(const Message& request, const QDateTime& now)
 {
     const uint8_t d0 = request.Byte(0);
     switch (request.object) {
-    case 5:
-        if (request.method == 7 && d0 == 5) return Message{5, 7, 0, DataWithText({5}, identity_)};
+    case Object::Identity:
+        if (request.method == Method::Read && d0 == Data::IdentityKey)
+            return Message{Object::Identity, Method::Read, 0,
+                           DataWithText({Data::IdentityKey}, identity_)};
         break;
-    case 42:
-        if (request.method == 7) return Reading(request, now);
-        if (request.method == 5) return SetFuel(request);
+    case Object::Values:
+        if (request.method == Method::Read) return Reading(request, now);
+        if (request.method == Method::Write) return SetFuel(request);
         break;
-    case 47:
-        if (request.method == 26 && PumpWord(now) != Zeroing)
-            pumpUntil_ = PumpWord(now) == PumpRunning ? now : now.addSecs(PumpSeconds);
-        if (request.method == 18) {
+    case Object::Pump:
+        if (request.method == Method::PumpToggle && PumpWord(now) != Pump::Zeroing)
+            pumpUntil_ = PumpWord(now) == Pump::Running ? now : now.addSecs(PumpSeconds);
+        if (request.method == Method::Zero) {
             zeroUntil_ = now.addSecs(ZeroSeconds);
             pumpUntil_ = now; // the pump is off when the adjustment ends
         }
-        return Message{request.object, request.method, uint16_t(PumpWord(now)), {255, 0}};
-    case 7:
-        if (request.method == 7) return Message{7, 7, 0, DataWithText({d0}, "0")};
+        return Message{request.object,
+                       request.method,
+                       uint16_t(PumpWord(now)),
+                       {Data::PumpAnswerKey, Data::TextEnd}};
+    case Object::Status:
+        if (request.method == Method::Read)
+            return Message{Object::Status, Method::Read, 0, DataWithText({d0}, "0")};
         break;
-    case 51:
-        if (request.method == 7 && (d0 == 3 || d0 == 4)) {
+    case Object::Thermostat:
+        if (request.method == Method::Read &&
+            (d0 == Thermostat::Power || d0 == Thermostat::Temperature)) {
             const Gases g = LiveValues(Seconds(now));
-            return Message{51, 7, 0, DataWithText({d0}, Text(d0 == 3 ? g.cellPower : g.cell, 1))};
+            const double value = d0 == Thermostat::Power ? g.cellPower : g.cell;
+            return Message{Object::Thermostat, Method::Read, 0, DataWithText({d0}, Text(value, 1))};
         }
         break;
-    case 14: return PrinterClock(request, now);
-    case 24: return PrinterHeader(request);
+    case Object::Printer:
+        return PrinterClock(request, now);
+    case Object::PrinterHeader:
+        return PrinterHeader(request);
     }
     return std::nullopt;
 }

@@ -4,27 +4,29 @@
 // (pseudo-terminal, pacing, faults) and the options live elsewhere, and nothing here does I/O or
 // reads a clock: "now" is always handed in.
 //
-// What it answers:
-//   object 5,  method 7, data 5 ...      identity: data 5, text (Windows-1251), 0
-//   object 42, method 7, data g, i ...   reading (g, i): data g, i, text, 0 (g 1..7)
-//                                        or data g, text, 0 (g 8..16, single-item groups)
-//   object 42, method 5, data 6, 3, c    fuel type := c - '0' (0 petrol, 1 propane, 2 natural
-//                                        gas): data 6, 3, fuel name, 0; value = fuel code
-//   object 47, any method                pump and zero state: data 255, 0; value -1 pump running,
-//                                        4 zeroing, 0 idle. Method 26 toggles the pump, method 18
-//                                        starts a zero adjustment.
-//   object 7,  method 7                  status: data d0, "0", 0
-//   object 51, method 7, data 3 / 4      cell heater power / cell temperature: data d0, text, 0
-//   object 14, method 7, data a, s       printer date "dd.mm.yy" (s = 1) or time "hh:mm:ss":
-//                                        data a, s, text, 0
-//   object 14, method 5, data 7, r, ...  printer clock register r := the digits that follow
-//   object 24, method 3, data p          printer header character p: data p, 0; value = the code
-//   object 24, method 2, data p, c       printer header character p := c; same answer
+// What it answers, by the names of link/ProtocolNames.h (request: object, method, data; answer:
+// data and value word):
+//   Identity, Read, IdentityKey           identity: IdentityKey, text (Windows-1251), 0
+//   Values, Read, g, i                    reading (g, i): g, i, text, 0 (g up to LastWithItems)
+//                                         or g, text, 0 (single-item groups)
+//   Values, Write, Engine, Fuel, c        fuel := c - '0' (Petrol, Propane, NaturalGas):
+//                                         Engine, Fuel, fuel name, 0; value = fuel code
+//   Pump, any method                      pump and zero state: PumpAnswerKey, 0; value Running,
+//                                         Zeroing or Idle. PumpToggle switches the pump, Zero
+//                                         starts a zero adjustment.
+//   Status, Read                          status: d0, "0", 0
+//   Thermostat, Read, Power / Temperature cell heater power / cell temperature: d0, text, 0
+//   Printer, Read, a, Date / Time         printer date "dd.mm.yy" or time "hh:mm:ss": a, s, text, 0
+//   Printer, Write, a, r, digits          printer clock register r := the digits
+//   PrinterHeader, HeaderRead, p          printer header character p: p, 0; value = the code
+//   PrinterHeader, HeaderWrite, p, c      printer header character p := c; same answer
 // Everything else goes unanswered, as a real instrument ignores what it does not know.
 //
 // Value texts are ASCII digits with '.', at most 6 characters, and vary slowly with time: the
 // engine alternates between idle and raised idle speed, the oil and the cell warm up, and small
 // drifts (their phases drawn from the seed) keep the numbers alive.
+
+#include "link/ProtocolNames.h"
 
 #include <QByteArray>
 #include <QDateTime>
@@ -52,12 +54,12 @@ public:
     static constexpr int ZeroSeconds = 15;        // a zero adjustment takes this long
     static constexpr int PumpSeconds = 60;        // the pump stops by itself after this long
     static constexpr int EngineCycleSeconds = 80; // idle, ramp up, raised idle, ramp down
-    static constexpr int HeaderSize = 64;
+    static constexpr int HeaderSize = Line::Printer::HeaderSize;
 
-    // Pump and zero state as the value word of object 47 answers.
-    static constexpr int16_t PumpRunning = -1;
-    static constexpr int16_t Zeroing = 4;
-    static constexpr int16_t Idle = 0;
+    // Pump and zero state as the value word of the pump object's answers.
+    static constexpr int16_t PumpRunning = Line::Pump::Running;
+    static constexpr int16_t Zeroing = Line::Pump::Zeroing;
+    static constexpr int16_t Idle = Line::Pump::Idle;
 
     // `start` is when the instrument was switched on: the slow changes count from there, and the
     // printer clock starts at it. The identity text is Windows-1251.
@@ -84,7 +86,7 @@ private:
     std::optional<Message> PrinterClock(const Message& request, const QDateTime& now);
     std::optional<Message> PrinterHeader(const Message& request);
 
-    // Printer clock fields in the order the registers 3..8 hold them.
+    // Printer clock fields in the order their registers hold them, from FirstClockField on.
     struct ClockFields {
         int second = 0, minute = 0, hour = 0, day = 1, month = 1, year = 0; // year within 2000s
     };

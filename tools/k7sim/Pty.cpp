@@ -68,8 +68,14 @@ void Pty::RemoveLink()
     link_.clear();
 }
 
-ssize_t Pty::Read(void* buffer, size_t count) { return ::read(master_, buffer, count); }
+ssize_t Pty::Read(void* buffer, size_t count)
+{
+    return ::read(master_, buffer, count);
+}
 
-ssize_t Pty::Write(const void* buffer, size_t count) { return ::write(master_, buffer, count); }
+ssize_t Pty::Write(const void* buffer, size_t count)
+{
+    return ::write(master_, buffer, count);
+}
 
 } // namespace k7sim

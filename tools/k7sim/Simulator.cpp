@@ -1,6 +1,7 @@
 #include "Simulator.h"
 
 #include "common/Text1251.h"
+#include "link/ProtocolNames.h"
 
 #include <cerrno>
 #include <poll.h>
@@ -54,14 +55,17 @@ void Simulator::CatchSignals(sigset_t& waitMask)
 {
     sigset_t caught;
     sigemptyset(&caught);
-    for (int s : {SIGTERM, SIGINT, SIGHUP, SIGUSR1}) sigaddset(&caught, s);
+    for (int s : {SIGTERM, SIGINT, SIGHUP, SIGUSR1})
+        sigaddset(&caught, s);
     // Blocked except while waiting, so a signal can never slip in between a check and the wait.
     sigprocmask(SIG_BLOCK, &caught, &waitMask);
-    for (int s : {SIGTERM, SIGINT, SIGHUP, SIGUSR1}) sigdelset(&waitMask, s);
+    for (int s : {SIGTERM, SIGINT, SIGHUP, SIGUSR1})
+        sigdelset(&waitMask, s);
     struct sigaction action {};
     action.sa_handler = OnSignal;
     sigemptyset(&action.sa_mask);
-    for (int s : {SIGTERM, SIGINT, SIGHUP, SIGUSR1}) sigaction(s, &action, nullptr);
+    for (int s : {SIGTERM, SIGINT, SIGHUP, SIGUSR1})
+        sigaction(s, &action, nullptr);
 }
 
 int Simulator::Run(const sigset_t& waitMask)
@@ -79,7 +83,8 @@ int Simulator::Run(const sigset_t& waitMask)
         }
         const auto now = Clock::now();
         ReadFromProgram(now);
-        for (uint8_t byte : toInstrument_.TakeDue(now)) Receive(byte, now);
+        for (uint8_t byte : toInstrument_.TakeDue(now))
+            Receive(byte, now);
         const auto due = toProgram_.TakeDue(now);
         unwritten_.insert(unwritten_.end(), due.begin(), due.end());
         WriteToProgram();
@@ -168,7 +173,8 @@ void Simulator::Handle(const Message& request, Clock::time_point now)
     frame.Value = answer->value;
     frame.Length = static_cast<uint8_t>(std::min<size_t>(answer->data.size(), TProtokol::MaxData));
     std::copy_n(answer->data.begin(), frame.Length, frame.Data);
-    const std::vector<uint8_t> bytes = faults_.Apply(frame.Encode(TProtokol::ReplyStart, 0x00));
+    const std::vector<uint8_t> bytes =
+        faults_.Apply(frame.Encode(TProtokol::ReplyStart, Line::Address::Analyser));
     toProgram_.Push(bytes, now + std::chrono::milliseconds(options_.delayMs));
     ++answers_;
 

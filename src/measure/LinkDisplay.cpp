@@ -1,0 +1,76 @@
+#include "measure/LinkDisplay.h"
+
+#include "common/BgrColours.h"
+#include "link/Exchange.h"
+
+StatusReflection ReflectionFor(int fuelType, int pumpState)
+{
+    static const QString names[] = {QStringLiteral("БЕНЗ"), QStringLiteral("ПРОП"),
+                                    QStringLiteral("П.ГАЗ")};
+    static const uint32_t colours[] = {Bgr::Black, Bgr::Maroon, Bgr::Blue};
+    StatusReflection r;
+    if (fuelType >= 0 && fuelType <= 2) {
+        r.FuelName = names[fuelType];
+        r.FuelColour = colours[fuelType];
+    } else {
+        // An unknown code is shown as it is, so a new fuel of the analyser is not hidden.
+        r.FuelName = QString::number(fuelType);
+    }
+    r.PumpKnown = pumpState == PumpIdle || pumpState == PumpRunning || pumpState == PumpZeroing;
+    r.PumpColour = pumpState == PumpRunning ? Bgr::Lime : Bgr::Black;
+    r.ZeroColour = pumpState == PumpZeroing ? Bgr::Red : Bgr::Black;
+    return r;
+}
+
+ProbeDisplay DisplayOf(const ProbeStatus& status)
+{
+    using Port = ProbeStatus::PortState;
+    using Connection = ProbeStatus::Connection;
+    ProbeDisplay d;
+    const QString com = QStringLiteral("COM%1").arg(status.PortNumber);
+    switch (status.Port) {
+    case Port::Open:
+        d.PortLabel = QStringLiteral("порт ") + com;
+        break;
+    case Port::Unavailable:
+        d.PortLabel = QStringLiteral("порт ") + com + QStringLiteral(" недоступен");
+        break;
+    case Port::NotFound:
+        d.PortLabel = QStringLiteral("Прибор не обнаружен");
+        break;
+    case Port::None:
+        break;
+    }
+    if (status.Connected == Connection::Port) d.ConnectionLabel = com;
+    if (status.Connected == Connection::Disconnected)
+        d.ConnectionLabel = QStringLiteral("Не подключен");
+    d.GaugeColour = ProbingGaugeColour;
+    d.LinkColour = status.Answered ? Bgr::Lime : Bgr::Red;
+    return d;
+}
+
+QString CaptionForIdentity(const QString& identity)
+{
+    return identity.trimmed().isEmpty() ? QStringLiteral("Прибор неизвестен!") : identity;
+}
+
+QString PrinterJobText(PrinterJob job)
+{
+    switch (job) {
+    case PrinterJob::SetClock:
+        return QStringLiteral("Дата/время записаны в принтер.");
+    case PrinterJob::ReadHeader:
+        return QStringLiteral("Заголовок прочитан из принтера.");
+    case PrinterJob::WriteHeader:
+        return QStringLiteral("Заголовок записан в принтер.");
+    case PrinterJob::ReadClock:
+        break;
+    }
+    return {};
+}
+
+QString ReceiveFaultText(ReceiveFault fault)
+{
+    return fault == ReceiveFault::RingFull ? QStringLiteral("Буфер переполнен")
+                                           : QStringLiteral("Ошибочный метод");
+}

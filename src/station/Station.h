@@ -1,0 +1,64 @@
+#pragma once
+// The program-wide state that several pages share, in one home with no widgets: the settings
+// record and the state files, the view the user is in, the report record, the graph and
+// recording flags, the readings, and the owners of the instrument model, the exchange and the
+// port probing. The main window keeps one for the whole run and hands pages a reference; pages
+// never reach into each other's widgets.
+
+#include "link/Exchange.h"
+#include "link/Pribor.h"
+#include "link/Probing.h"
+#include "link/ReadingsTable.h"
+#include "measure/Readings.h"
+#include "measure/ViewRules.h"
+#include "reports/NormTable.h"
+#include "reports/ReportCells.h"
+#include "settings/ProgramFolders.h"
+#include "settings/ProgramSettings.h"
+#include "settings/StateFiles.h"
+
+#include <QStringList>
+
+class Station {
+public:
+    explicit Station(const QString& programDir);
+    Station(const Station&) = delete;
+    Station& operator=(const Station&) = delete;
+
+    // Start-up: the working folders, the settings record, the norms and the text state files.
+    void Load();
+    // Close: the settings record, then the changed norms and organisation lines. False when the
+    // settings record could not be written; `messages` was told.
+    bool Save(MessageSink& messages) const;
+
+    ProgramFolders Folders;
+    TProgramSettings Settings;
+    NormTable Norms;
+    OrgLines Org;
+    bool OrgChanged = false;
+    QStringList GasList;            // the data recording's gas names (Zorg_Lite.wyb)
+    QStringList PrinterHeaderLines; // nastr.set; empty when there is none
+
+    View UserView = View::Adjustment;
+    bool COCorrected = false; // the readings show the corrected CO
+    bool DisplayHeld = false; // "Стоп": the readings stand still
+
+    // The exhaust test protocol's record.
+    ReportCells Cells;
+    bool ReportUnsaved = false;
+    bool RepeatShown = false; // the repeated analysis is part of the report
+
+    // The graph and the data recording.
+    bool GraphUnsaved = false;
+    bool GraphFrozen = false; // a graph point is shown: its fields keep their values
+    bool GraphRecording = false;
+    bool DataRecording = false;
+
+    // What the analyser reports, and the readings as numbers at the last display tick.
+    ReadingsTable Table;
+    TReadings CurrentReadings;
+
+    TESystem System;
+    ExchangeEngine Engine;
+    PortProbe Probe;
+};

@@ -1,0 +1,159 @@
+#include "ui/LinkPanel.h"
+
+#include "measure/Demo.h"
+#include "measure/LinkDisplay.h"
+#include "station/Station.h"
+#include "ui/Accessibility.h"
+#include "ui/Colours.h"
+#include "ui/Seams.h"
+#include "ui/Widgets.h"
+#include "ui/dialogs/PortDialog.h"
+
+#include <QEvent>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QProgressBar>
+#include <QPushButton>
+
+LinkPanel::LinkPanel(Station& station, UiSeams& seams, QWidget* bar,
+                     std::function<TForm2*()> portDialog)
+    : QObject(bar), station_(station), seams_(seams), portDialog_(std::move(portDialog))
+{
+    Panel2S = Named(new QWidget(bar), QStringLiteral("Panel2S"));
+    auto* layout = new QHBoxLayout(Panel2S);
+    layout->setContentsMargins(0, 0, 0, 0);
+    BitBtn1S = MakeButton(QStringLiteral("BitBtn1S"), QStringLiteral("Связь"), Panel2S);
+    BitBtn1S->setToolTip(QStringLiteral("соединение с прибором"));
+    connect(BitBtn1S, &QPushButton::clicked, this, [this] { BitBtn1SClick(); });
+    Label1S =
+        Named(new QLabel(QStringLiteral("   не подключен"), Panel2S), QStringLiteral("Label1S"));
+    Label1S->setMinimumWidth(180);
+    Label1S->setCursor(Qt::PointingHandCursor);
+    Label1S->installEventFilter(this);
+    Gauge1S = Named(new QProgressBar(Panel2S), QStringLiteral("Gauge1S"));
+    Gauge1S->setRange(0, 100);
+    Gauge1S->setValue(0);
+    Gauge1S->setMaximumWidth(160);
+    Gauge1S->setProperty(ShowsProperty, QStringLiteral("Поиск прибора"));
+    Label2S = Named(new QLabel(Panel2S), QStringLiteral("Label2S"));
+    Label2S->installEventFilter(this);
+    Label2S->hide();
+    layout->addWidget(BitBtn1S);
+    layout->addWidget(Label1S);
+    layout->addWidget(Gauge1S);
+    layout->addWidget(Label2S, 1);
+
+    Panel3S = Named(new QWidget(bar), QStringLiteral("Panel3S"));
+    auto* printerLayout = new QHBoxLayout(Panel3S);
+    printerLayout->setContentsMargins(0, 0, 0, 0);
+    Label3S = Named(new QLabel(Panel3S), QStringLiteral("Label3S"));
+    printerLayout->addWidget(Label3S, 1);
+    Panel3S->hide();
+
+    TimerDemo.setObjectName(QStringLiteral("TimerDemo"));
+    TimerDemo.setInterval(1);
+    connect(&TimerDemo, &QTimer::timeout, this, [this] { TimerDemoTimer(); });
+
+    station_.Probe.Changed = [this] { ShowLinkStatus(); };
+}
+
+LinkPanel::~LinkPanel()
+{
+    TimerDemo.stop();
+    station_.Probe.Changed = nullptr;
+}
+
+void LinkPanel::BitBtn1SClick()
+{
+    if (DemoRunning()) {
+        TimerDemo.stop();
+        station_.Engine.Resume();
+        Label1S->clear();
+        SetLabelColour(Label1S, Bgr::Black);
+    }
+    const TProgramSettings& s = station_.Settings;
+    station_.Probe.SetPortChoice(s.PortChoiceMode, s.FixedPort, s.PortMask);
+    station_.Probe.PressLink();
+}
+
+void LinkPanel::ShowLinkStatus()
+{
+    const ProbeDisplay d = DisplayOf(station_.Probe.Status);
+    if (!d.PortLabel.isEmpty() && Label1S->text() != d.PortLabel) Label1S->setText(d.PortLabel);
+    if (!d.ConnectionLabel.isEmpty() && ConnectionChanged) ConnectionChanged(d.ConnectionLabel);
+    Gauge1S->setValue(std::clamp(station_.Probe.Status.Gauge, 0, 100));
+    QPalette p = Gauge1S->palette();
+    p.setColor(QPalette::Highlight, ToQColor(d.GaugeColour));
+    Gauge1S->setPalette(p);
+    SetLabelColour(BitBtn1S, d.LinkColour);
+}
+
+void LinkPanel::ShowLinkAlive(bool alive)
+{
+    SetLabelColour(BitBtn1S, alive ? Bgr::Lime : Bgr::Red);
+}
+
+void LinkPanel::N11Click()
+{
+    TForm2* dialog = portDialog_();
+    dialog->PortDialogAccepted = false;
+    const TESystem& system = station_.System;
+    dialog->Fill(station_.Settings,
+                 system.Port ? system.Port->Map() : PortMap(station_.Folders.ProgramDir));
+    seams_.Exec(*dialog);
+    if (!dialog->PortDialogAccepted) return;
+    dialog->Store(station_.Settings);
+    BitBtn1SClick();
+}
+
+void LinkPanel::N6Click()
+{
+    station_.Probe.Connect();
+}
+
+void LinkPanel::Jnrkxbnmcz1Click()
+{
+    station_.Probe.Disconnect();
+}
+
+void LinkPanel::SetGauge(int percent)
+{
+    Gauge1S->setValue(std::clamp(percent, 0, 100));
+}
+
+void LinkPanel::ShowPrinterStatus(const QString& text)
+{
+    Label3S->setText(text);
+}
+
+// ---- the demonstration: no instrument, plausible readings written straight into the table ----
+
+void LinkPanel::DemoClick()
+{
+    station_.Engine.Pause();
+    TimerDemo.start(1);
+    Label1S->setText(QStringLiteral("  ДЕМОНСТРАЦИЯ"));
+    SetLabelColour(Label1S, Bgr::Fuchsia);
+}
+
+void LinkPanel::TimerDemoTimer()
+{
+    FillDemoReadings(station_.Table, [this] { return seams_.Draw(); });
+    TimerDemo.setInterval(300);
+}
+
+bool LinkPanel::eventFilter(QObject* watched, QEvent* event)
+{
+    const QEvent::Type type = event->type();
+    if (watched == Label1S || watched == Label2S) {
+        if (type == QEvent::Enter) SetLabelColour(static_cast<QWidget*>(watched), Bgr::Blue);
+        if (type == QEvent::Leave) {
+            if (watched == Label1S)
+                SetLabelColour(Label1S, DemoRunning() ? Bgr::Fuchsia : Bgr::Black);
+            else
+                SetLabelColour(Label2S, Bgr::Black);
+        }
+        if (watched == Label1S && type == QEvent::MouseButtonRelease) N11Click();
+    }
+    return QObject::eventFilter(watched, event);
+}

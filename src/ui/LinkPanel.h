@@ -1,0 +1,55 @@
+#pragma once
+// The status bar's link panel: "Связь", the port label, the search gauge and the verdict label;
+// the printer status beside it; and the demonstration, which takes the link's place.
+
+#include <QTimer>
+#include <QWidget>
+#include <functional>
+
+class QLabel;
+class QProgressBar;
+class QPushButton;
+class Station;
+class TForm2;
+class UiSeams;
+
+class LinkPanel : public QObject {
+    Q_OBJECT
+public:
+    // The widgets become children of `bar`; `portDialog` makes the port dialog on demand.
+    LinkPanel(Station& station, UiSeams& seams, QWidget* bar, std::function<TForm2*()> portDialog);
+    ~LinkPanel() override;
+
+    void BitBtn1SClick();    // "Связь"
+    void N11Click();         // "Переключить порт" and a click on the port label
+    void N6Click();          // hidden "Подключиться"
+    void Jnrkxbnmcz1Click(); // hidden "Отключиться"
+    // What the probing did, on the labels, the gauge and "Связь".
+    void ShowLinkStatus();
+    // Green while answers arrive, red otherwise.
+    void ShowLinkAlive(bool alive);
+    void SetGauge(int percent);
+    void ShowPrinterStatus(const QString& text);
+
+    void DemoClick();
+    void TimerDemoTimer();
+    bool DemoRunning() const { return TimerDemo.isActive(); }
+
+    // The structure page shows the connection the probing reports.
+    std::function<void(const QString&)> ConnectionChanged;
+
+    QWidget* Panel2S;
+    QWidget* Panel3S;
+    QPushButton* BitBtn1S; // "Связь"
+    QLabel *Label1S, *Label2S, *Label3S;
+    QProgressBar* Gauge1S;
+    QTimer TimerDemo;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    Station& station_;
+    UiSeams& seams_;
+    std::function<TForm2*()> portDialog_;
+};

@@ -1,0 +1,87 @@
+#include "ui/Widgets.h"
+
+#include "ui/Accessibility.h"
+#include "ui/Colours.h"
+
+#include <QHeaderView>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTableWidget>
+
+QPushButton* MakeButton(const QString& name, const QString& caption, QWidget* parent)
+{
+    return Named(new QPushButton(caption, parent), name);
+}
+
+QTableWidget* MakeGrid(const QString& name, int cols, int rows, const QString& shows,
+                       QWidget* parent)
+{
+    auto* g = Named(new QTableWidget(rows, cols, parent), name);
+    g->horizontalHeader()->hide();
+    g->verticalHeader()->hide();
+    g->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    g->setProperty(ShowsProperty, shows);
+    g->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
+    g->horizontalHeader()->setMinimumSectionSize(48);
+    g->setMinimumWidth(cols * 56);
+    for (int r = 0; r < rows; ++r)
+        for (int c = 0; c < cols; ++c)
+            g->setItem(r, c, new QTableWidgetItem);
+    QFont bold = g->font();
+    bold.setBold(true);
+    for (int c = 0; c < cols; ++c)
+        g->item(0, c)->setFont(bold);
+    for (int r = 0; r < rows; ++r)
+        g->item(r, 0)->setFont(bold);
+    return g;
+}
+
+QListWidget* MakeCheckList(const QString& name, const QStringList& items, const QString& shows,
+                           QWidget* parent)
+{
+    auto* list = Named(new QListWidget(parent), name);
+    list->setProperty(ShowsProperty, shows);
+    int widest = 0;
+    for (const QString& text : items)
+        widest = std::max(widest, list->fontMetrics().horizontalAdvance(text));
+    list->setFixedWidth(widest + 48); // the check box, the frame and a margin
+    for (const QString& text : items) {
+        auto* item = new QListWidgetItem(text, list);
+        item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
+        item->setCheckState(Qt::Checked);
+    }
+    return list;
+}
+
+void SetLabelColour(QWidget* w, uint32_t bgr)
+{
+    const QColor colour = ToQColor(bgr);
+    if (w->palette().color(QPalette::WindowText) == colour &&
+        w->palette().color(QPalette::ButtonText) == colour)
+        return;
+    QPalette p = w->palette();
+    p.setColor(QPalette::WindowText, colour);
+    p.setColor(QPalette::ButtonText, colour);
+    w->setPalette(p);
+}
+
+void SetFieldText(QLineEdit* edit, const QString& text)
+{
+    if (edit->text() != text) edit->setText(text);
+}
+
+bool Ticked(const QListWidget* list, int i)
+{
+    return list->item(i)->checkState() == Qt::Checked;
+}
+
+void SetTicked(QListWidget* list, int i, bool on)
+{
+    list->item(i)->setCheckState(on ? Qt::Checked : Qt::Unchecked);
+}
+
+void ResetGridSelection(QTableWidget* grid)
+{
+    grid->setCurrentCell(std::min(1, grid->rowCount() - 1), std::min(7, grid->columnCount() - 1));
+}

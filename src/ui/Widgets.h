@@ -1,0 +1,45 @@
+#pragma once
+// Small helpers every page uses to make its controls: each control carries its control name as
+// object name, fields say what they show (see Accessibility.h).
+
+#include <QString>
+#include <QStringList>
+#include <cstdint>
+
+class QLineEdit;
+class QListWidget;
+class QPushButton;
+class QTableWidget;
+class QWidget;
+
+template <class W> W* Named(W* w, const QString& name)
+{
+    w->setObjectName(name);
+    return w;
+}
+
+QPushButton* MakeButton(const QString& name, const QString& caption, QWidget* parent);
+
+// A display grid of `cols` x `rows` cells, read-only, row 0 and column 0 bold as headings; the
+// columns share the width, so texts that change every tick do not make the grid jump.
+QTableWidget* MakeGrid(const QString& name, int cols, int rows, const QString& shows,
+                       QWidget* parent);
+
+// A list of ticked entries, as wide as its longest entry.
+QListWidget* MakeCheckList(const QString& name, const QStringList& items, const QString& shows,
+                           QWidget* parent);
+
+// The text and caption colour of a label or button (0x00BBGGRR); nothing happens when it has
+// that colour already, since a palette set again restyles and repaints the control.
+void SetLabelColour(QWidget* w, uint32_t bgr);
+
+// A field's text, set only when it changed.
+void SetFieldText(QLineEdit* edit, const QString& text);
+
+// Puts a grid's current cell on an empty cell (column 7, row 1, or the nearest there is), so no
+// value is shown selected.
+void ResetGridSelection(QTableWidget* grid);
+
+// Whether entry `i` of a check list is ticked; ticks entry `i` or not.
+bool Ticked(const QListWidget* list, int i);
+void SetTicked(QListWidget* list, int i, bool on);

@@ -1,0 +1,22 @@
+#pragma once
+// What every page of the two views has: the program-wide state and the desktop's seams. A page
+// owns its controls, named with their control names, and its handlers.
+
+#include <QWidget>
+
+class Station;
+class UiSeams;
+
+class Page : public QWidget {
+    Q_OBJECT
+public:
+    Page(const QString& name, Station& station, UiSeams& seams, QWidget* parent = nullptr)
+        : QWidget(parent), station_(station), seams_(seams)
+    {
+        setObjectName(name);
+    }
+
+protected:
+    Station& station_;
+    UiSeams& seams_;
+};

@@ -1,0 +1,49 @@
+#pragma once
+// The button column of the readings: pump, zero, fuel type, corrected CO, hold, and the captures
+// "Зап.Nмин" / "Зап.Nпов" with "повторная". Instrument commands go out with the next poll.
+
+#include "measure/LinkDisplay.h"
+#include "measure/Readings.h"
+
+#include <QWidget>
+#include <functional>
+
+class GraphPage;
+class QCheckBox;
+class QPushButton;
+class ReadingsPage;
+class Station;
+
+class ReadingButtons : public QWidget {
+    Q_OBJECT
+public:
+    // `userPage` tells which page of the user view is shown: a capture takes its fields.
+    ReadingButtons(Station& station, ReadingsPage& readings, GraphPage& graph,
+                   std::function<int()> userPage);
+
+    void BitBtn23vClick(); // "Насос"
+    void BitBtn24vClick(); // "Ноль"
+    void BitBtn1vClick();  // fuel type
+    void BitBtn17vClick(); // "COкор"
+    void BitBtn18vClick(); // "Стоп" / "Старт"
+    void BitBtn25vClick(); // "Зап.Nмин"
+    void BitBtn26vClick(); // "Зап.Nпов"
+
+    // The fuel and pump states the analyser reported.
+    void ShowStatus(const StatusReflection& status);
+    // Green capture buttons while n suits the capture.
+    void ShowCaptureHints(const CaptureHints& hints);
+    // The seven buttons stand in the user view only.
+    void SetButtonsShown(bool on);
+
+    QPushButton *BitBtn23v, *BitBtn24v, *BitBtn1v, *BitBtn17v, *BitBtn18v, *BitBtn25v, *BitBtn26v;
+    QCheckBox* CheckBox9g; // "повторная"
+
+private:
+    void StoreCaptureInto(int column);
+
+    Station& station_;
+    ReadingsPage& readings_;
+    GraphPage& graph_;
+    std::function<int()> userPage_;
+};

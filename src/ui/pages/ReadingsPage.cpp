@@ -1,0 +1,60 @@
+#include "ui/pages/ReadingsPage.h"
+
+#include "measure/ChannelCaptions.h"
+#include "ui/Accessibility.h"
+#include "ui/Widgets.h"
+
+#include <QGridLayout>
+#include <QLabel>
+#include <QLineEdit>
+
+ReadingsPage::ReadingsPage(Station& station, UiSeams& seams)
+    : Page(QStringLiteral("TabSheetReadings"), station, seams)
+{
+    auto* layout = new QGridLayout(this);
+    QFont big = font();
+    big.setPointSize(26);
+    big.setBold(true);
+    QFont caption = font();
+    caption.setPointSize(16);
+    caption.setBold(true);
+    for (int ch = 0; ch < ChannelCount; ++ch) {
+        auto* name = new QLabel(QString::fromUtf8(ChannelCaptions[ch].Name), this);
+        name->setFont(caption);
+        auto* edit = Named(new QLineEdit(this), QStringLiteral("Edit%1v").arg(8 + ch));
+        edit->setReadOnly(true);
+        edit->setFont(big);
+        edit->setMinimumWidth(160);
+        edit->setProperty(ShowsProperty, QString::fromUtf8(ChannelCaptions[ch].Shows));
+        auto* unit = new QLabel(QString::fromUtf8(ChannelCaptions[ch].Unit), this);
+        unit->setFont(caption);
+        name->setBuddy(edit);
+        if (ch == ChCO) LabelCOv = Named(name, QStringLiteral("LabelCOv"));
+        ReadingEdits[ch] = edit;
+        const int row = ch % 4, col = (ch / 4) * 3;
+        layout->addWidget(name, row, col, Qt::AlignRight);
+        layout->addWidget(edit, row, col + 1);
+        layout->addWidget(unit, row, col + 2);
+    }
+    layout->setColumnStretch(1, 1);
+    layout->setColumnStretch(4, 1);
+}
+
+void ReadingsPage::ShowReadings(const ReadingFields& texts)
+{
+    for (int ch = 0; ch < ChannelCount; ++ch)
+        SetFieldText(ReadingEdits[ch], texts[ch]);
+}
+
+void ReadingsPage::ShowCOCorrected(bool on)
+{
+    LabelCOv->setText(on ? QStringLiteral("COкор") : QStringLiteral("  CO"));
+}
+
+ReadingFields ReadingsPage::Fields() const
+{
+    ReadingFields texts;
+    for (int ch = 0; ch < ChannelCount; ++ch)
+        texts[ch] = ReadingEdits[ch]->text();
+    return texts;
+}

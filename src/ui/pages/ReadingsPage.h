@@ -1,0 +1,24 @@
+#pragma once
+// "Показания": the eight readings in large figures.
+
+#include "measure/Capture.h"
+#include "ui/pages/Page.h"
+
+#include <array>
+
+class QLabel;
+class QLineEdit;
+
+class ReadingsPage : public Page {
+    Q_OBJECT
+public:
+    ReadingsPage(Station& station, UiSeams& seams);
+
+    void ShowReadings(const ReadingFields& texts);
+    // "COкор" beside the CO field while the corrected CO is shown.
+    void ShowCOCorrected(bool on);
+    ReadingFields Fields() const;
+
+    std::array<QLineEdit*, ChannelCount> ReadingEdits{}; // Edit8v..Edit15v
+    QLabel* LabelCOv = nullptr;
+};

@@ -1,0 +1,71 @@
+#pragma once
+// The exchange engine on a system without a port: polls compose the send frame, answers are
+// poured into the receive frame by the test, and a view records what the window would show.
+
+#include "link/Exchange.h"
+
+#include <gtest/gtest.h>
+#include <vector>
+
+namespace exchange_test {
+
+using Bytes = std::vector<uint8_t>;
+
+struct RecordingView : ExchangeView {
+    std::vector<QString> identities;
+    std::vector<int> gauge;
+    std::vector<PrinterJob> jobsDone;
+    std::vector<ReceiveFault> faults;
+    int fuelType = -1, pumpState = -1;
+    int coefficientsRead = 0;
+
+    void IdentityRead(const QString& identity) override { identities.push_back(identity); }
+    void StatusRead(int fuel, int pump) override { fuelType = fuel, pumpState = pump; }
+    void Progress(int p) override { gauge.push_back(p); }
+    void CoefficientsRead() override { ++coefficientsRead; }
+    void PrinterJobDone(PrinterJob job) override { jobsDone.push_back(job); }
+    void ReceiveStopped(ReceiveFault fault) override { faults.push_back(fault); }
+};
+
+struct Engine : testing::Test {
+    TESystem system;
+    RecordingView view;
+    ReadingsTable table;
+    ExchangeEngine engine{system, table, &view};
+
+    // The request the last poll composed: object, method, value and the data bytes sent.
+    struct Request {
+        int object, method, value;
+        Bytes data;
+        bool operator==(const Request&) const = default;
+    };
+    Request poll()
+    {
+        engine.PollNew();
+        const TProtokol& s = system.Send;
+        return {s.Object, s.Method, s.Value, Bytes(s.Data, s.Data + s.DataBytes())};
+    }
+    void answer(uint8_t object, uint8_t method, uint16_t value, const Bytes& data)
+    {
+        TProtokol f;
+        f.Object = object, f.Method = method, f.Value = value;
+        f.Length = static_cast<uint8_t>(data.size());
+        std::copy(data.begin(), data.end(), f.Data);
+        for (uint8_t b : f.Encode(0xFA, 0))
+            ASSERT_TRUE(system.Receive.PutByte(b));
+        int code = 0;
+        ASSERT_TRUE(engine.ReceiveStep(code));
+    }
+    static Bytes text(const char* s, Bytes head)
+    {
+        for (const char* p = s; *p; ++p)
+            head.push_back(static_cast<uint8_t>(*p));
+        head.push_back(0);
+        return head;
+    }
+};
+
+} // namespace exchange_test
+
+using exchange_test::Bytes;
+using exchange_test::Engine;

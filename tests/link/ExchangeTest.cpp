@@ -1,0 +1,203 @@
+#include "EngineFixture.h"
+#include "link/ExchangeTestAccess.h"
+
+TEST_F(Engine, ListOneCyclesWithItsSpecialPositions)
+{
+    EXPECT_EQ(poll(), (Request{5, 7, 0, {5, 0, 255}})) << "identity first";
+    Inside(engine).IdentityRequested = false;
+    const std::vector<Request> expected = {
+        {47, 0, 65, {255}},       {47, 0, 69, {255}},        {42, 7, 69, {1, 1, 255}},
+        {42, 7, 69, {2, 1, 255}}, {42, 7, 69, {3, 1, 255}},  {42, 7, 69, {4, 1, 255}},
+        {42, 7, 69, {5, 1, 255}}, {42, 7, 69, {6, 2, 255}},  {42, 7, 69, {7, 1, 255}},
+        {42, 7, 69, {6, 1, 255}}, {42, 7, 69, {16, 1, 255}}, {42, 7, 69, {6, 3, 255}},
+        {7, 7, 69, {2, 0, 255}},  {47, 0, 65, {255}},
+    };
+    for (size_t i = 0; i < expected.size(); ++i)
+        EXPECT_EQ(poll(), expected[i]) << "poll " << i + 1;
+    EXPECT_EQ(Inside(engine).PollPosition, 1);
+}
+
+TEST_F(Engine, CommandsAreOneShotAndTheLastOneWins)
+{
+    Inside(engine).IdentityRequested = false;
+    Inside(engine).PendingCommand = CommandPump;
+    Inside(engine).PendingCommand = CommandZero; // pressed before the tick: only the zero goes out
+    EXPECT_EQ(poll(), (Request{47, 18, 0, {255}}));
+    EXPECT_EQ(Inside(engine).PendingCommand, CommandNone);
+    EXPECT_EQ(poll().object, 47) << "then the list goes on at position 1";
+    EXPECT_EQ(Inside(engine).PollPosition, 1);
+
+    Inside(engine).NextFuelType = 1;
+    Inside(engine).PendingCommand = CommandFuelType;
+    EXPECT_EQ(poll(), (Request{42, 5, 65, {6, 3, '1', 0, 255}}));
+    Inside(engine).PendingCommand = CommandPump;
+    EXPECT_EQ(poll(), (Request{47, 26, 65, {255}}));
+    Inside(engine).IdentityRequested = true;
+    Inside(engine).PendingCommand = CommandZero;
+    EXPECT_EQ(poll().method, 18) << "a command goes before the identity";
+    EXPECT_EQ(poll().object, 5);
+}
+
+TEST_F(Engine, SignalsSkipDisabledPositions)
+{
+    Inside(engine).IdentityRequested = false;
+    Inside(engine).ExchangeMode = ModeSignals;
+    std::vector<int> positions;
+    for (int i = 0; i < 3; ++i)
+        positions.push_back((poll(), Inside(engine).PollPosition));
+    // Nothing enabled: the skip runs to the end of the list, which is asked, then starts over.
+    EXPECT_EQ(positions, (std::vector<int>{1, 34, 1}));
+
+    Inside(engine).SignalEnabled[5] = Inside(engine).SignalEnabled[20] = true;
+    Inside(engine).PollPosition = 0;
+    positions.clear();
+    std::vector<int> objects;
+    for (int i = 0; i < 4; ++i) {
+        objects.push_back(poll().object);
+        positions.push_back(Inside(engine).PollPosition);
+    }
+    // Skipping stops at the end of the list, which is asked even though it is off.
+    EXPECT_EQ(positions, (std::vector<int>{5, 20, 34, 5}));
+    EXPECT_EQ(objects, (std::vector<int>{42, 42, 51, 42}));
+    EXPECT_EQ(system.Send.Data[0], 2);
+}
+
+TEST_F(Engine, CoefficientPassEndsInSignalModeAndCompletesOnItsLastAnswer)
+{
+    Inside(engine).IdentityRequested = false;
+    Inside(engine).ExchangeMode = ModeCoefficients;
+    Request last{};
+    for (int i = 0; i < 53; ++i)
+        last = poll();
+    EXPECT_EQ(last.data, (Bytes{12, 1, 255}));
+    EXPECT_EQ(Inside(engine).ExchangeMode, ModeSignals);
+    EXPECT_EQ(Inside(engine).PollPosition, 0);
+    EXPECT_TRUE(Inside(engine).CoefficientPassEnding);
+    EXPECT_EQ(view.gauge.back(), 100);
+    EXPECT_EQ(view.coefficientsRead, 0);
+
+    answer(42, 7, 0, text("1.5", {13}));
+    EXPECT_EQ(view.coefficientsRead, 0);
+    answer(42, 7, 0, text("36.6", {12}));
+    EXPECT_EQ(view.coefficientsRead, 1);
+    EXPECT_FALSE(Inside(engine).CoefficientPassEnding);
+    EXPECT_EQ(view.gauge.back(), 0);
+}
+
+TEST_F(Engine, AnswersFillTheReadingsTableWithinItsBounds)
+{
+    struct Case {
+        uint8_t object, method;
+        Bytes data;
+        int group, item;
+        QString text;
+    };
+    const std::vector<Case> cases = {
+        {42, 7, text("0.52", {1, 1}), 1, 1, "0.52"},
+        {42, 7, {1, 1, 1, '.', 5, 0}, 1, 1, "1.5"},       // bytes below 10 are digits
+        {42, 7, text("36.6", {9}), 9, 1, "36.6"},         // groups above 7: from index 1
+        {42, 7, text("1234567", {2, 1}), 2, 1, "123456"}, // six characters at most
+        {42, 7, text("0.48", {16, 20}), 16, 1,
+         "\x14"
+         "0.48"}, // no item byte above group 7
+        {42, 7, text("77", {3, 20}), 3, 20, "77"},
+    };
+    for (const Case& c : cases) {
+        table.Reset();
+        answer(c.object, c.method, 0, c.data);
+        EXPECT_EQ(engine.Readings().At(c.group, c.item), c.text) << c.group << "," << c.item;
+    }
+
+    // Positions outside the table and answers of other methods store nothing.
+    table.Reset();
+    answer(42, 7, 0, text("5", {0, 1}));
+    answer(42, 7, 0, text("5", {17}));
+    answer(42, 7, 0, text("5", {1, 0}));
+    answer(42, 7, 0, text("5", {1, 21}));
+    answer(42, 5, 0, text("5", {1, 1}));
+    for (int g = 1; g <= 16; ++g)
+        for (int i = 1; i <= 21; ++i)
+            ASSERT_EQ(engine.Readings().At(g, i), "0") << g << "," << i;
+}
+
+TEST_F(Engine, LinkCounterCountsNewKeysOnly)
+{
+    answer(42, 7, 0, text("1", {1, 1}));
+    answer(42, 7, 0, text("2", {1, 1}));
+    EXPECT_EQ(engine.State().Answers, 1);
+    answer(42, 7, 0, text("3", {2, 1}));
+    answer(42, 7, 0, text("4", {1, 1}));
+    EXPECT_EQ(engine.State().Answers, 3);
+}
+
+TEST_F(Engine, PumpFuelAndCellStates)
+{
+    const auto pump = [&](int16_t value) { answer(47, 0, static_cast<uint16_t>(value), {255}); };
+    pump(-1);
+    EXPECT_EQ(Inside(engine).PumpState, PumpRunning);
+    EXPECT_EQ(view.pumpState, PumpRunning);
+    pump(4);
+    EXPECT_EQ(Inside(engine).PumpState, PumpZeroing);
+    EXPECT_EQ(view.pumpState, PumpZeroing);
+    pump(0);
+    EXPECT_EQ(Inside(engine).PumpState, PumpZeroing)
+        << "one idle answer after another state is not enough";
+    pump(0);
+    EXPECT_EQ(Inside(engine).PumpState, PumpIdle);
+    EXPECT_EQ(Inside(engine).PumpStateRaw, 0);
+
+    answer(42, 7, 2, {6, 3, 0xCF, '.', 0xC3, 0xC0, 0xC7, 0}); // "П.ГАЗ"
+    EXPECT_EQ(Inside(engine).FuelType, 2);
+    EXPECT_EQ(Inside(engine).NextFuelType, 0);
+    EXPECT_EQ(view.fuelType, 2);
+    EXPECT_EQ(engine.Readings().At(6, 3), QStringLiteral("П.ГАЗ"));
+    answer(42, 7, 1, text("1", {6, 3}));
+    EXPECT_EQ(Inside(engine).FuelType, 2) << "a one-character text does not set the fuel";
+
+    answer(51, 7, 0, text("12.25", {3}));
+    answer(51, 7, 0, text("41.0", {4}));
+    EXPECT_EQ(Inside(engine).CellPowerText, QStringLiteral("12.25"));
+    EXPECT_EQ(Inside(engine).CellTemperatureText, QStringLiteral("41.0"));
+    EXPECT_EQ(engine.Readings().At(3, 1), "0") << "object 51 answers stay out of the table";
+}
+
+TEST_F(Engine, IdentityAnswerSetsTheCaptionOnce)
+{
+    answer(5, 7, 0, {5, 0xCA, '-', '7', '2', ' ', 1, 2, 0});
+    EXPECT_EQ(view.identities, std::vector<QString>{QStringLiteral("К-72 12")});
+    EXPECT_FALSE(Inside(engine).IdentityRequested);
+    EXPECT_EQ(engine.State().Answers, 0) << "the identity is not counted as a reading";
+
+    Inside(engine).IdentityRequested = true;
+    answer(5, 7, 0, {5, 0});
+    EXPECT_EQ(view.identities.back(), QString());
+}
+
+TEST_F(Engine, TicksRearmThePollAndReportTheRing)
+{
+    engine.Timer1Timer();
+    EXPECT_EQ(ExchangeTestAccess::Timer1(engine).interval(), 1000);
+    answer(42, 7, 0, text("1", {1, 1}));
+    ExchangeTestAccess::Timer1(engine).setInterval(1000);
+    // An answer waiting in the ring re-arms the poll at once: 1 ms after method 7, else 2 ms.
+    for (uint8_t b : [] {
+             TProtokol f;
+             f.SetMessage(42, 7, 0, {2, 1, '5', 0});
+             return f.Encode(0xFA, 0);
+         }())
+        system.Receive.PutByte(b);
+    engine.Timer2Timer();
+    EXPECT_EQ(ExchangeTestAccess::Timer1(engine).interval(), 1);
+    for (uint8_t b : [] {
+             TProtokol f;
+             f.SetMessage(47, 0, 0, {255});
+             return f.Encode(0xFA, 0);
+         }())
+        system.Receive.PutByte(b);
+    engine.Timer2Timer();
+    EXPECT_EQ(ExchangeTestAccess::Timer1(engine).interval(), 2);
+
+    Inside(engine).ExchangeMechanism = Mechanism::Old; // nothing plugged in: nothing is sent
+    engine.Timer1Timer();
+    EXPECT_EQ(ExchangeTestAccess::Timer1(engine).interval(), 100);
+}

@@ -1,0 +1,149 @@
+// The rules behind the main window's pages: page changes, the view switch, captures and grids.
+#include "measure/ViewRules.h"
+#include "link/Exchange.h"
+#include "measure/Capture.h"
+#include "measure/Grids.h"
+
+#include <gtest/gtest.h>
+
+TEST(ViewRules, PageChangeOfTheUserView)
+{
+    struct Case {
+        int page;
+        bool dataRecording, graphRecording;
+        int mode; // before
+        int expectedMode;
+        const char* message;
+        bool panel25g, panel26g, printerStatus, actions;
+    } cases[] = {
+        {PageReadings, false, false, ModeSignals, ModeReadings, "", false, true, false, true},
+        {PageReport, false, false, ModeReadings, ModeReadings, "", true, true, false, true},
+        {PageGraph, false, false, ModeReadings, ModeReadings, "", true, false, false, true},
+        {PagePrinter, false, false, ModeReadings, ModePrinter, "", false, true, true, false},
+        {PagePrinter, false, true, ModeReadings, ModeReadings, "Идет запись графика", false, true,
+         true, false},
+        {PageNorms, true, false, ModePrinter, ModePrinter, "Идет запись данных", false, true, false,
+         true},
+        {PagePrinter, true, true, ModeReadings, ModeReadings, "Идет запись данных", false, true,
+         true, false},
+    };
+    for (const Case& c : cases) {
+        const UserPageState s =
+            UserPageChange(c.page, true, c.dataRecording, c.graphRecording, c.mode);
+        SCOPED_TRACE(c.page);
+        EXPECT_EQ(s.ExchangeMode, c.expectedMode);
+        EXPECT_EQ(s.Message, QString::fromUtf8(c.message));
+        EXPECT_EQ(s.Panel25gVisible, c.panel25g);
+        EXPECT_EQ(s.Panel26gVisible, c.panel26g);
+        EXPECT_EQ(s.Panel3SVisible, c.printerStatus);
+        EXPECT_EQ(s.Panel2SVisible, !c.printerStatus);
+        EXPECT_EQ(s.ActionsEnabled, c.actions);
+        EXPECT_EQ(s.DiagramRunning, c.page == PageNorms);
+    }
+    EXPECT_FALSE(UserPageChange(PageNorms, false, false, false, 1).DiagramRunning);
+}
+
+TEST(ViewRules, ViewSwitch)
+{
+    EXPECT_EQ(SwitchView(View::User, false, ModeReadings, false).ExchangeMode, ModeSignals);
+    EXPECT_EQ(SwitchView(View::User, true, ModeReadings, false).Message,
+              QStringLiteral("Идет запись графика"));
+    EXPECT_TRUE(SwitchView(View::Adjustment, false, ModeSignals, false).Switched);
+    for (auto [mode, ending] : {std::pair{ModeCoefficients, false}, std::pair{ModeSignals, true}}) {
+        const ViewSwitchResult r = SwitchView(View::Adjustment, false, mode, ending);
+        EXPECT_FALSE(r.Switched);
+        EXPECT_EQ(r.Message, QStringLiteral("Идет чтение коэффициентов"));
+    }
+}
+
+TEST(Capture, TrimmedFirstSixCharactersFromThePageShown)
+{
+    ReadingFields live{" 3,250", " 150", " 12,345", " 1,00", " 820", " - - - -", " 7", " 95,0"};
+    ReadingFields graph{" 1,000", " 1", " 2", " 3", " 4", " 5", " 6", " 7"};
+    ReportCells cells;
+    StoreCapture(cells, CaptureColumn(false, false), true, live, graph);
+    EXPECT_EQ(cells[0][ChCO], "3,250");
+    EXPECT_EQ(cells[0][ChCO2], "12,345");
+    EXPECT_EQ(cells[0][ChLambda], "- - - ");
+    StoreCapture(cells, CaptureColumn(true, true), false, live, graph);
+    EXPECT_EQ(cells[3][ChCO], "1,000");
+    EXPECT_EQ(cells[1][ChCO], "");
+}
+
+namespace {
+QString cell(const GridCells& cells, int col, int row)
+{
+    for (const GridCell& c : cells)
+        if (c.Col == col && c.Row == row) return c.Text;
+    return QStringLiteral("<none>");
+}
+} // namespace
+
+TEST(Grids, SignalGridShowsAndPollsOnlyTheMarkedCells)
+{
+    ReadingsTable t;
+    t.Set(1, 3, "1234567");
+    t.Set(8, 1, "2.5");
+    t.Set(12, 1, "41");
+    t.Set(6, 3, "1");
+    std::array<bool, 11> rows;
+    rows.fill(true);
+    std::array<bool, 6> columns;
+    columns.fill(true);
+    std::array<bool, 35> enabled{};
+    GridCells cells = SignalGridCells(t, rows, columns, " мощн.", "темпер", enabled);
+    EXPECT_EQ(cell(cells, 1, 3), "    123456"); // four blanks + text, cut to 10
+    EXPECT_EQ(cell(cells, 4, 1), " АмплКорр");
+    EXPECT_EQ(cell(cells, 4, 3), "    2.5");
+    EXPECT_EQ(cell(cells, 2, 5), "    41");
+    EXPECT_EQ(cell(cells, 6, 6), "    1");
+    EXPECT_EQ(cell(cells, 5, 6), "  вид топл.=");
+    EXPECT_EQ(cell(cells, 1, 11), "     мощн.");
+    for (int p = 1; p <= 34; ++p)
+        EXPECT_TRUE(enabled[p]) << p;
+
+    columns[0] = false; // CO
+    rows[6] = false;    // mark "7": n and the fuel texts
+    cells = SignalGridCells(t, rows, columns, "", "", enabled);
+    EXPECT_EQ(cell(cells, 1, 3), "");
+    EXPECT_FALSE(enabled[3]);
+    EXPECT_EQ(cell(cells, 3, 7), "");
+    EXPECT_EQ(cell(cells, 6, 6), "");
+    for (int p : {13, 27, 31, 32})
+        EXPECT_FALSE(enabled[p]) << p;
+    EXPECT_TRUE(enabled[5]); // CH row 1
+}
+
+TEST(Grids, CoefficientsAndPrinterClock)
+{
+    ReadingsTable t;
+    t.Set(2, 6, "1.1");
+    t.Set(3, 1, "9");
+    t.Set(13, 1, "77");
+    const GridCells coefficients = CoefficientGridCells(t);
+    EXPECT_EQ(cell(coefficients, 2, 1), "1.1");
+    EXPECT_EQ(cell(coefficients, 3, 15), "9");
+    EXPECT_EQ(cell(coefficients, 4, 14), "77");
+
+    const QDateTime now(QDate(2024, 3, 7), QTime(9, 5, 2));
+    GridCells clock = PrinterClockCells(now, "     ", "     ");
+    EXPECT_EQ(cell(clock, 1, 1), "       07.03.24");
+    EXPECT_EQ(cell(clock, 2, 1), "       09:05:02");
+    EXPECT_EQ(cell(clock, 1, 2), "        - - - -");
+    clock = PrinterClockCells(now, "07.03.24", "09:04:00");
+    EXPECT_EQ(cell(clock, 2, 2), "       09:04:00");
+}
+
+TEST(Grids, PrinterHeaderLinesEndAtEveryZeroAndNeverShowTheLastCode)
+{
+    std::array<int32_t, 64> codes;
+    codes.fill('x');
+    codes[0] = 'A', codes[1] = 0, codes[2] = 0, codes[3] = 0xC0; // 'А' in Windows-1251
+    codes[4] = 0;
+    const QStringList lines = PrinterHeaderMemoLines(codes);
+    ASSERT_EQ(lines.size(), 4);
+    EXPECT_EQ(lines[0], "A");
+    EXPECT_EQ(lines[1], "");
+    EXPECT_EQ(lines[2], QStringLiteral("А"));
+    EXPECT_EQ(lines[3], QString(58, 'x')); // codes 5..62
+}
