@@ -23,7 +23,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     TESystem system;
     ReadingsTable table;
     ExchangeEngine engine(system, table);
-    Inside(engine).ExchangeMode = data[0] % 6; // includes modes the program never sets
+    Inside(engine).ExchangeMode = static_cast<PollMode>(data[0] % 6); // also modes never set
     Inside(engine).PrinterTask = data[1] % 5;
     Inside(engine).IdentityRequested = data[2] & 1;
     Inside(engine).CoefficientPassEnding = data[2] & 2;

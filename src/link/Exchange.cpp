@@ -80,25 +80,25 @@ const std::array<PollPair, Polling::CoefficientsCount> PollingLists::Coefficient
     return list;
 }();
 
-int PollingLists::Count(int mode)
+int PollingLists::Count(PollMode mode)
 {
     switch (mode) {
-    case ModeSignals:
+    case PollMode::Signals:
         return static_cast<int>(Signals.size());
-    case ModeCoefficients:
+    case PollMode::Coefficients:
         return static_cast<int>(Coefficients.size());
     default:
         return static_cast<int>(Readings.size());
     }
 }
 
-PollPair PollingLists::At(int mode, int position)
+PollPair PollingLists::At(PollMode mode, int position)
 {
     const int i = std::clamp(position, 1, Count(mode)) - 1;
     switch (mode) {
-    case ModeSignals:
+    case PollMode::Signals:
         return Signals[i];
-    case ModeCoefficients:
+    case PollMode::Coefficients:
         return Coefficients[i];
     default:
         return Readings[i];
@@ -234,23 +234,23 @@ bool ExchangeEngine::Send()
 bool ExchangeEngine::PollNew()
 {
     TProtokol& send = system_.Send;
-    if (ExchangeMode == ModePrinter) {
+    if (ExchangeMode == PollMode::Printer) {
         ComposePrinterRequest(send);
         return Send();
     }
     system_.Task = TESystem::TaskPollVariables;
     send.Data[2] = Data::End;
-    if (PendingCommand >= 1) {
+    if (PendingCommand != InstrumentCommand::None) {
         switch (PendingCommand) {
-        case CommandPump:
+        case InstrumentCommand::Pump:
             send.Object = Object::Pump, send.Method = Method::PumpToggle, send.Length = 1;
             send.Data[0] = Data::End;
             break;
-        case CommandZero:
+        case InstrumentCommand::Zero:
             send.Object = Object::Pump, send.Method = Method::Zero, send.Length = 1;
             send.Data[0] = Data::End;
             break;
-        case CommandFuelType:
+        case InstrumentCommand::FuelType:
             send.Object = Object::Values, send.Method = Method::Write, send.Length = 5;
             send.Data[0] = Key::Fuel.Group, send.Data[1] = Key::Fuel.Item;
             send.Data[2] = static_cast<uint8_t>('0' + NextFuelType);
@@ -259,7 +259,7 @@ bool ExchangeEngine::PollNew()
         default:
             break; // an unknown command sends the frame as it stands
         }
-        PendingCommand = CommandNone;
+        PendingCommand = InstrumentCommand::None;
     } else if (IdentityRequested) {
         send.Object = Object::Identity, send.Method = Method::Read, send.Length = 3;
         send.Data[0] = Data::IdentityKey, send.Data[1] = Data::NoItem, send.Data[2] = Data::End;
@@ -271,13 +271,13 @@ bool ExchangeEngine::PollNew()
 
 void ExchangeEngine::ComposeListRequest(TProtokol& send)
 {
-    const int mode = ExchangeMode;
+    const PollMode mode = ExchangeMode;
     const int count = PollingLists::Count(mode);
     send.Object = Object::Values, send.Method = Method::Read, send.Length = 3;
 
     PollPosition = PollPosition < count ? PollPosition + 1 : 1;
     if (PollPosition < 1) PollPosition = 1; // a position set from outside below the list
-    if (mode == ModeSignals) {
+    if (mode == PollMode::Signals) {
         const int remembered = PollPosition;
         while (PollPosition < count && !SignalEnabled[PollPosition])
             ++PollPosition;
@@ -287,7 +287,7 @@ void ExchangeEngine::ComposeListRequest(TProtokol& send)
     const PollPair pair = PollingLists::At(mode, PollPosition);
     send.Data[0] = pair.Group, send.Data[1] = pair.Item, send.Data[2] = Data::End;
 
-    if (mode != ModeSignals && mode != ModeCoefficients) {
+    if (mode != PollMode::Signals && mode != PollMode::Coefficients) {
         if (PollPosition == Polling::FirstPumpQuery || PollPosition == Polling::SecondPumpQuery) {
             send.Object = Object::Pump, send.Method = Method::PumpState, send.Length = 1;
             send.Data[0] = Data::End;
@@ -298,11 +298,11 @@ void ExchangeEngine::ComposeListRequest(TProtokol& send)
             send.Object = Object::Status, send.Method = Method::Read, send.Length = 3;
             send.Data[0] = Data::StatusKey, send.Data[1] = Data::NoItem, send.Data[2] = Data::End;
         }
-    } else if (mode == ModeCoefficients) {
+    } else if (mode == PollMode::Coefficients) {
         view_->Progress(PollPosition * 100 / count);
         if (PollPosition >= count) {
             CoefficientPassEnding = true;
-            ExchangeMode = ModeSignals;
+            ExchangeMode = PollMode::Signals;
             PollPosition = 0;
         }
     }
@@ -359,7 +359,7 @@ void ExchangeEngine::HandleAnswer()
         view_->IdentityRead(text1251::decode(ExtractText(frame, Data::TextAfterKey)));
         return;
     }
-    if (ExchangeMode == ModePrinter) {
+    if (ExchangeMode == PollMode::Printer) {
         HandlePrinterAnswer(frame, d0, d1);
     } else {
         HandleValues(frame, d0, d1);
@@ -382,14 +382,14 @@ void ExchangeEngine::HandleValues(TProtokol& frame, int d0, int& d1)
     if (d0 == Data::PumpAnswerKey && frame.Object == Object::Pump) {
         const int value = frame.SignedValue();
         if (value == Pump::Running)
-            PumpState = PumpRunning;
+            PumpState = PumpStatus::Running;
         else if (value == Pump::Zeroing)
-            PumpState = PumpZeroing;
+            PumpState = PumpStatus::Zeroing;
         else if (value == Pump::Idle && PumpStateRaw == Pump::Idle)
-            PumpState = PumpIdle;
+            PumpState = PumpStatus::Idle;
         PumpStateRaw = value;
     }
-    if (ExchangeMode == ModeReadings) {
+    if (ExchangeMode == PollMode::Readings) {
         NextFuelType = FuelType >= Fuel::NaturalGas ? Fuel::Petrol : FuelType + 1;
         view_->StatusRead(FuelType, PumpState);
     }

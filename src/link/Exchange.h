@@ -19,10 +19,10 @@
 enum class Mechanism { Old = 0, New = 1 };
 
 // Which list the "NEW" poll walks.
-enum ExchangeModes { ModeReadings = 1, ModeSignals = 2, ModeCoefficients = 3, ModePrinter = 4 };
+enum class PollMode : int32_t { Readings = 1, Signals = 2, Coefficients = 3, Printer = 4 };
 // One-shot commands for the next poll.
-enum Commands { CommandNone = 0, CommandPump = 1, CommandZero = 2, CommandFuelType = 4 };
-enum PumpStates { PumpIdle = 0, PumpRunning = 1, PumpZeroing = 2 };
+enum class InstrumentCommand : int32_t { None = 0, Pump = 1, Zero = 2, FuelType = 4 };
+enum class PumpStatus : int32_t { Idle = 0, Running = 1, Zeroing = 2 };
 
 using PollPair = Line::ValueKey;
 
@@ -31,8 +31,8 @@ struct PollingLists {
     static const std::array<PollPair, Line::Polling::ReadingsCount> Readings;
     static const std::array<PollPair, Line::Polling::SignalsCount> Signals;
     static const std::array<PollPair, Line::Polling::CoefficientsCount> Coefficients;
-    static int Count(int mode);
-    static PollPair At(int mode, int position); // position 1..Count
+    static int Count(PollMode mode);
+    static PollPair At(PollMode mode, int position); // position 1..Count
 };
 
 // Reads the text of an answer from a data index: up to a 0 byte or index 63; every byte below
@@ -43,9 +43,9 @@ QByteArray ExtractText(TProtokol& frame, int start);
 // engine writes it.
 struct ExchangeState {
     // What to ask for.
-    int32_t ExchangeMode = ModeReadings;
+    PollMode ExchangeMode = PollMode::Readings;
     int32_t PollPosition = 0;
-    int32_t PendingCommand = CommandNone;
+    InstrumentCommand PendingCommand = InstrumentCommand::None;
     int32_t NextFuelType = 0;
     bool IdentityRequested = true;
     std::array<bool, Line::Polling::SignalsCount + 1> SignalEnabled{}; // index 0 unused
@@ -58,7 +58,7 @@ struct ExchangeState {
     // last count and sees whether answers came since it looked.
     uint64_t Answers = 0;
     int32_t FuelType = 0;
-    int32_t PumpState = PumpIdle;
+    PumpStatus PumpState = PumpStatus::Idle;
     int32_t PumpStateRaw = 0;
     std::optional<QString> CellPowerText;       // the thermostat's power, once it answered
     std::optional<QString> CellTemperatureText; // the thermostat's temperature, once it answered
@@ -110,8 +110,8 @@ public:
     void RestartReceive();
     void RequestIdentity() { IdentityRequested = true; }
     // A newer command overwrites one that has not gone out yet.
-    void Command(Commands command) { PendingCommand = command; }
-    void SetMode(int mode) { ExchangeMode = mode; }
+    void Command(InstrumentCommand command) { PendingCommand = command; }
+    void SetMode(PollMode mode) { ExchangeMode = mode; }
     void SetMechanism(Mechanism mechanism) { ExchangeMechanism = mechanism; }
     void SetDebugLog(bool on) { DebugLog = on; }
     void SetPrinterAddress(int address) { PrinterAddress = address; }

@@ -8,6 +8,8 @@
 
 class TProtokol;
 
+enum class PumpStatus : int32_t;
+
 // The printer jobs of exchange mode 4; 0 is the clock reading that runs between jobs.
 enum class PrinterJob { ReadClock = 0, SetClock = 1, ReadHeader = 2, WriteHeader = 3 };
 
@@ -21,7 +23,7 @@ public:
     // The analyser answered the identity request with its type and number (may be blank).
     virtual void IdentityRead(const QString& /*identity*/) {}
     // Fuel type and pump state after an answer in the readings mode.
-    virtual void StatusRead(int /*fuelType*/, int /*pumpState*/) {}
+    virtual void StatusRead(int /*fuelType*/, PumpStatus /*pumpState*/) {}
     // Progress of a coefficient pass or a printer job, 0..100; 0 again when it ends.
     virtual void Progress(int /*percent*/) {}
     // The last answer of a coefficient pass arrived: the coefficients are in the readings table.

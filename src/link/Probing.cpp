@@ -52,7 +52,7 @@ void PortProbe::PressLink()
     Status.Answered = false;
     answersAtOpen_ = engine_.State().Answers;
     TimerSwz.stop();
-    if (PortChoiceMode == PortFixed) {
+    if (PortChoiceMode == PortChoice::Fixed) {
         ProbeNextPort();
     } else {
         ProbeTicks = 0;
@@ -65,7 +65,7 @@ void PortProbe::PressLink()
 void PortProbe::ProbeNextPort()
 {
     switch (PortChoiceMode) {
-    case PortPolled: {
+    case PortChoice::Polled: {
         if (PortMask == 0) PortMask = 1;
         constexpr int polled = Line::Ports::Polled;
         bool marked[polled];
@@ -91,7 +91,7 @@ void PortProbe::ProbeNextPort()
         } while (failed && ProbeCount <= ProbeLimit);
         break;
     }
-    case PortAll: {
+    case PortChoice::All: {
         ProbeLimit = Line::Ports::AllAttempts;
         bool failed;
         do {
@@ -112,7 +112,7 @@ void PortProbe::ProbeNextPort()
 void PortProbe::TimerSwzTimer()
 {
     if (ProbeLimit < 2) ProbeLimit = 2;
-    Status.Gauge += PortChoiceMode == PortAll ? 2 : 100 / (3 * ProbeLimit);
+    Status.Gauge += PortChoiceMode == PortChoice::All ? 2 : 100 / (3 * ProbeLimit);
     if (ProbeTicks > 3) {
         ProbeTicks = 0;
         if (ProbeCount < ProbeLimit) {

@@ -9,7 +9,7 @@
 #include <QTimer>
 #include <functional>
 
-enum PortChoiceModes { PortFixed = 0, PortPolled = 1, PortAll = 2 };
+enum class PortChoice : uint32_t { Fixed = 0, Polled = 1, All = 2 };
 
 // Where the search for the analyser stands. What it looks like on screen is decided above.
 struct ProbeStatus {
@@ -27,11 +27,11 @@ public:
     PortProbe(TESystem& system, ExchangeEngine& engine);
 
     // The link settings, copied from the settings record before "Связь".
-    void SetPortChoice(uint32_t mode, int32_t fixedPort, int32_t mask)
+    void SetPortChoice(PortChoice mode, int32_t fixedPort, int32_t mask)
     {
         PortChoiceMode = mode, FixedPort = fixedPort, PortMask = mask;
     }
-    uint32_t PortChoiceMode = PortFixed;
+    PortChoice PortChoiceMode = PortChoice::Fixed;
     int32_t FixedPort = 1;
     int32_t PortMask = 0;
 

@@ -98,7 +98,7 @@ GridCells SignalGridCells(const ReadingsTable& table, const std::array<bool, 11>
     using Line::Polling::ChannelSignals;
     // A cell shows the value its position of the signals list asks for.
     const auto asked = [&](int position) {
-        const PollPair key = PollingLists::At(ModeSignals, position);
+        const PollPair key = PollingLists::At(PollMode::Signals, position);
         return table.At(key.Group, key.Item);
     };
     const auto at = [&](ChannelMap::Position p) { return table.At(p.Group, p.Item); };

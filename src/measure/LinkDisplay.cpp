@@ -3,7 +3,7 @@
 #include "common/BgrColours.h"
 #include "link/Exchange.h"
 
-StatusReflection ReflectionFor(int fuelType, int pumpState)
+StatusReflection ReflectionFor(int fuelType, PumpStatus pumpState)
 {
     static const QString names[] = {QStringLiteral("БЕНЗ"), QStringLiteral("ПРОП"),
                                     QStringLiteral("П.ГАЗ")};
@@ -16,9 +16,10 @@ StatusReflection ReflectionFor(int fuelType, int pumpState)
         // An unknown code is shown as it is, so a new fuel of the analyser is not hidden.
         r.FuelName = QString::number(fuelType);
     }
-    r.PumpKnown = pumpState == PumpIdle || pumpState == PumpRunning || pumpState == PumpZeroing;
-    r.PumpColour = pumpState == PumpRunning ? Bgr::Lime : Bgr::Black;
-    r.ZeroColour = pumpState == PumpZeroing ? Bgr::Red : Bgr::Black;
+    r.PumpKnown = pumpState == PumpStatus::Idle || pumpState == PumpStatus::Running ||
+                  pumpState == PumpStatus::Zeroing;
+    r.PumpColour = pumpState == PumpStatus::Running ? Bgr::Lime : Bgr::Black;
+    r.ZeroColour = pumpState == PumpStatus::Zeroing ? Bgr::Red : Bgr::Black;
     return r;
 }
 

@@ -3,7 +3,7 @@
 // search gauge, the caption after the identity answer and the texts of finished printer jobs.
 // Colours are 0x00BBGGRR.
 
-#include "link/ExchangeView.h"
+#include "link/Exchange.h"
 #include "link/Probing.h"
 
 #include <QString>
@@ -17,7 +17,7 @@ struct StatusReflection {
     uint32_t PumpColour = 0;
     uint32_t ZeroColour = 0;
 };
-StatusReflection ReflectionFor(int fuelType, int pumpState);
+StatusReflection ReflectionFor(int fuelType, PumpStatus pumpState);
 
 // The status bar's port label, the structure page's connection label (each empty: leave it as
 // it is), the gauge's colour and the "Связь" caption's colour while searching.

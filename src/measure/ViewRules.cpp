@@ -3,7 +3,7 @@
 #include "link/Exchange.h"
 
 UserPageState UserPageChange(int page, bool userView, bool dataRecording, bool graphRecording,
-                             int currentMode)
+                             PollMode currentMode)
 {
     UserPageState s;
     const bool printer = page == PagePrinter;
@@ -17,15 +17,15 @@ UserPageState UserPageChange(int page, bool userView, bool dataRecording, bool g
     if (dataRecording)
         s.Message = QStringLiteral("Идет запись данных");
     else if (!printer)
-        s.ExchangeMode = ModeReadings;
+        s.ExchangeMode = PollMode::Readings;
     else if (graphRecording)
         s.Message = QStringLiteral("Идет запись графика");
     else
-        s.ExchangeMode = ModePrinter;
+        s.ExchangeMode = PollMode::Printer;
     return s;
 }
 
-ViewSwitchResult SwitchView(View from, bool graphRecording, int exchangeMode,
+ViewSwitchResult SwitchView(View from, bool graphRecording, PollMode exchangeMode,
                             bool coefficientPassEnding)
 {
     ViewSwitchResult r;
@@ -34,9 +34,9 @@ ViewSwitchResult SwitchView(View from, bool graphRecording, int exchangeMode,
             r.Message = QStringLiteral("Идет запись графика");
         } else {
             r.Switched = true;
-            r.ExchangeMode = ModeSignals;
+            r.ExchangeMode = PollMode::Signals;
         }
-    } else if (exchangeMode == ModeCoefficients || coefficientPassEnding) {
+    } else if (exchangeMode == PollMode::Coefficients || coefficientPassEnding) {
         r.Message = QStringLiteral("Идет чтение коэффициентов");
     } else {
         r.Switched = true;

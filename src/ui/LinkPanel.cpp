@@ -72,7 +72,8 @@ void LinkPanel::BitBtn1SClick()
         SetLabelColour(Label1S, Bgr::Black);
     }
     const TProgramSettings& s = station_.Settings;
-    station_.Probe.SetPortChoice(s.PortChoiceMode, s.FixedPort, s.PortMask);
+    station_.Probe.SetPortChoice(static_cast<PortChoice>(s.PortChoiceMode), s.FixedPort,
+                                 s.PortMask);
     station_.Probe.PressLink();
 }
 

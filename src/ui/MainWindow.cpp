@@ -313,7 +313,7 @@ void TForm1::SwitchViewClick()
         seams_.Inform(this, r.Message);
     } else if (s.UserView == View::User) {
         s.UserView = View::Adjustment;
-        s.Engine.SetMode(r.ExchangeMode);
+        if (r.ExchangeMode) s.Engine.SetMode(*r.ExchangeMode);
         ShowViews();
         ReportPanel->hide();
         Link->Panel2S->show();
@@ -411,8 +411,8 @@ void TForm1::TimerIndTimer()
     try {
         Station& s = station_;
         const ExchangeState& e = s.Engine.State();
-        const int mode = e.ExchangeMode;
-        TimerInd.setInterval(std::max(1, mode == ModeReadings || mode == ModePrinter
+        const PollMode mode = e.ExchangeMode;
+        TimerInd.setInterval(std::max(1, mode == PollMode::Readings || mode == PollMode::Printer
                                              ? s.Settings.IndIntervalFast
                                              : s.Settings.IndIntervalSlow));
         const QDateTime now = seams_.Now();
@@ -422,7 +422,7 @@ void TForm1::TimerIndTimer()
         Link->ShowLinkAlive(e.Answers != answersSeen_);
         answersSeen_ = e.Answers;
 
-        if (mode == ModePrinter) {
+        if (mode == PollMode::Printer) {
             if (PageControl2->currentIndex() == PagePrinter) Printer->ShowClock(now);
             return;
         }
@@ -436,7 +436,7 @@ void TForm1::TimerIndTimer()
                                                       norm[NormEntry::NRaisedMin],
                                                       norm[NormEntry::NRaisedMax]));
         }
-        if (mode == ModeSignals) Data->ShowSignals();
+        if (mode == PollMode::Signals) Data->ShowSignals();
     } catch (const std::exception&) {
         // A tick that failed leaves the display as it was; the next one starts afresh.
     }
@@ -449,7 +449,7 @@ void TForm1::IdentityRead(const QString& identity)
     setWindowTitle(CaptionForIdentity(identity));
 }
 
-void TForm1::StatusRead(int fuelType, int pumpState)
+void TForm1::StatusRead(int fuelType, PumpStatus pumpState)
 {
     Buttons->ShowStatus(ReflectionFor(fuelType, pumpState));
 }

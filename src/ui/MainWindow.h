@@ -82,7 +82,7 @@ public:
 
     // ExchangeView
     void IdentityRead(const QString& identity) override;
-    void StatusRead(int fuelType, int pumpState) override;
+    void StatusRead(int fuelType, PumpStatus pumpState) override;
     void Progress(int percent) override;
     void CoefficientsRead() override;
     void PrinterJobDone(PrinterJob job) override;

@@ -5,6 +5,7 @@
 #include "link/Exchange.h"
 
 #include <gtest/gtest.h>
+#include <optional>
 #include <vector>
 
 namespace exchange_test {
@@ -16,11 +17,12 @@ struct RecordingView : ExchangeView {
     std::vector<int> gauge;
     std::vector<PrinterJob> jobsDone;
     std::vector<ReceiveFault> faults;
-    int fuelType = -1, pumpState = -1;
+    int fuelType = -1;
+    std::optional<PumpStatus> pumpState;
     int coefficientsRead = 0;
 
     void IdentityRead(const QString& identity) override { identities.push_back(identity); }
-    void StatusRead(int fuel, int pump) override { fuelType = fuel, pumpState = pump; }
+    void StatusRead(int fuel, PumpStatus pump) override { fuelType = fuel, pumpState = pump; }
     void Progress(int p) override { gauge.push_back(p); }
     void CoefficientsRead() override { ++coefficientsRead; }
     void PrinterJobDone(PrinterJob job) override { jobsDone.push_back(job); }

@@ -20,20 +20,21 @@ TEST_F(Engine, ListOneCyclesWithItsSpecialPositions)
 TEST_F(Engine, CommandsAreOneShotAndTheLastOneWins)
 {
     Inside(engine).IdentityRequested = false;
-    Inside(engine).PendingCommand = CommandPump;
-    Inside(engine).PendingCommand = CommandZero; // pressed before the tick: only the zero goes out
+    Inside(engine).PendingCommand = InstrumentCommand::Pump;
+    Inside(engine).PendingCommand =
+        InstrumentCommand::Zero; // pressed before the tick: only the zero goes out
     EXPECT_EQ(poll(), (Request{47, 18, 0, {255}}));
-    EXPECT_EQ(Inside(engine).PendingCommand, CommandNone);
+    EXPECT_EQ(Inside(engine).PendingCommand, InstrumentCommand::None);
     EXPECT_EQ(poll().object, 47) << "then the list goes on at position 1";
     EXPECT_EQ(Inside(engine).PollPosition, 1);
 
     Inside(engine).NextFuelType = 1;
-    Inside(engine).PendingCommand = CommandFuelType;
+    Inside(engine).PendingCommand = InstrumentCommand::FuelType;
     EXPECT_EQ(poll(), (Request{42, 5, 65, {6, 3, '1', 0, 255}}));
-    Inside(engine).PendingCommand = CommandPump;
+    Inside(engine).PendingCommand = InstrumentCommand::Pump;
     EXPECT_EQ(poll(), (Request{47, 26, 65, {255}}));
     Inside(engine).IdentityRequested = true;
-    Inside(engine).PendingCommand = CommandZero;
+    Inside(engine).PendingCommand = InstrumentCommand::Zero;
     EXPECT_EQ(poll().method, 18) << "a command goes before the identity";
     EXPECT_EQ(poll().object, 5);
 }
@@ -41,7 +42,7 @@ TEST_F(Engine, CommandsAreOneShotAndTheLastOneWins)
 TEST_F(Engine, SignalsSkipDisabledPositions)
 {
     Inside(engine).IdentityRequested = false;
-    Inside(engine).ExchangeMode = ModeSignals;
+    Inside(engine).ExchangeMode = PollMode::Signals;
     std::vector<int> positions;
     for (int i = 0; i < 3; ++i)
         positions.push_back((poll(), Inside(engine).PollPosition));
@@ -65,12 +66,12 @@ TEST_F(Engine, SignalsSkipDisabledPositions)
 TEST_F(Engine, CoefficientPassEndsInSignalModeAndCompletesOnItsLastAnswer)
 {
     Inside(engine).IdentityRequested = false;
-    Inside(engine).ExchangeMode = ModeCoefficients;
+    Inside(engine).ExchangeMode = PollMode::Coefficients;
     Request last{};
     for (int i = 0; i < 53; ++i)
         last = poll();
     EXPECT_EQ(last.data, (Bytes{12, 1, 255}));
-    EXPECT_EQ(Inside(engine).ExchangeMode, ModeSignals);
+    EXPECT_EQ(Inside(engine).ExchangeMode, PollMode::Signals);
     EXPECT_EQ(Inside(engine).PollPosition, 0);
     EXPECT_TRUE(Inside(engine).CoefficientPassEnding);
     EXPECT_EQ(view.gauge.back(), 100);
@@ -134,16 +135,16 @@ TEST_F(Engine, PumpFuelAndCellStates)
 {
     const auto pump = [&](int16_t value) { answer(47, 0, static_cast<uint16_t>(value), {255}); };
     pump(-1);
-    EXPECT_EQ(Inside(engine).PumpState, PumpRunning);
-    EXPECT_EQ(view.pumpState, PumpRunning);
+    EXPECT_EQ(Inside(engine).PumpState, PumpStatus::Running);
+    EXPECT_EQ(view.pumpState, PumpStatus::Running);
     pump(4);
-    EXPECT_EQ(Inside(engine).PumpState, PumpZeroing);
-    EXPECT_EQ(view.pumpState, PumpZeroing);
+    EXPECT_EQ(Inside(engine).PumpState, PumpStatus::Zeroing);
+    EXPECT_EQ(view.pumpState, PumpStatus::Zeroing);
     pump(0);
-    EXPECT_EQ(Inside(engine).PumpState, PumpZeroing)
+    EXPECT_EQ(Inside(engine).PumpState, PumpStatus::Zeroing)
         << "one idle answer after another state is not enough";
     pump(0);
-    EXPECT_EQ(Inside(engine).PumpState, PumpIdle);
+    EXPECT_EQ(Inside(engine).PumpState, PumpStatus::Idle);
     EXPECT_EQ(Inside(engine).PumpStateRaw, 0);
 
     answer(42, 7, 2, {6, 3, 0xCF, '.', 0xC3, 0xC0, 0xC7, 0}); // "П.ГАЗ"

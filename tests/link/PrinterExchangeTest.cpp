@@ -6,7 +6,7 @@ struct Printer : Engine {
     void SetUp() override
     {
         Inside(engine).IdentityRequested = false;
-        Inside(engine).ExchangeMode = ModePrinter;
+        Inside(engine).ExchangeMode = PollMode::Printer;
     }
 };
 } // namespace

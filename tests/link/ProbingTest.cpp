@@ -61,7 +61,7 @@ TEST_F(Probing, FixedPortOpensOnceAndStaysOpenWhenSilent)
 TEST_F(Probing, MarkedPortsWhereOnlyTheSecondAnswers)
 {
     plug({2, 5});
-    probe.PortChoiceMode = PortPolled;
+    probe.PortChoiceMode = PortChoice::Polled;
     probe.PortMask = (1 << 1) | (1 << 4); // COM2 and COM5
     probe.PressLink();
     EXPECT_EQ(opened, (std::vector<int>{2}));
@@ -86,7 +86,7 @@ TEST_F(Probing, MarkedPortsWhereOnlyTheSecondAnswers)
 TEST_F(Probing, SilentMarkedPortsAreEachTriedTwiceThenTheSearchGivesUp)
 {
     plug({2, 5});
-    probe.PortChoiceMode = PortPolled;
+    probe.PortChoiceMode = PortChoice::Polled;
     probe.PortMask = (1 << 1) | (1 << 4);
     probe.PressLink();
     ticks(20);
@@ -100,7 +100,7 @@ TEST_F(Probing, SilentMarkedPortsAreEachTriedTwiceThenTheSearchGivesUp)
 TEST_F(Probing, AbsentMarkedPortsUseUpTheLimit)
 {
     plug({});
-    probe.PortChoiceMode = PortPolled;
+    probe.PortChoiceMode = PortChoice::Polled;
     probe.PortMask = (1 << 1) | (1 << 4);
     probe.PressLink();
     EXPECT_EQ(probe.ProbeLimit, 0) << "both opens failed in the first pass";
@@ -116,7 +116,7 @@ TEST_F(Probing, AbsentMarkedPortsUseUpTheLimit)
 TEST_F(Probing, NoMarkedPortMeansCom1)
 {
     plug({1});
-    probe.PortChoiceMode = PortPolled;
+    probe.PortChoiceMode = PortChoice::Polled;
     probe.PortMask = 0;
     probe.PressLink();
     EXPECT_EQ(probe.PortMask, 1);
@@ -126,7 +126,7 @@ TEST_F(Probing, NoMarkedPortMeansCom1)
 TEST_F(Probing, AllPortsWrapAfter64AndStopAt128Attempts)
 {
     plug({});
-    probe.PortChoiceMode = PortAll;
+    probe.PortChoiceMode = PortChoice::All;
     probe.ProbeIndex = 60;
     probe.PressLink();
     EXPECT_EQ(probe.ProbeCount, 128);

@@ -9,27 +9,28 @@
 TEST(LinkDisplay, FuelAndPumpButtons)
 {
     struct Case {
-        int fuel, pump;
+        int fuel;
+        PumpStatus pump;
         QString fuelName;
         uint32_t fuelColour;
         bool pumpKnown;
         uint32_t pumpColour, zeroColour;
     } cases[] = {
-        {0, PumpIdle, "БЕНЗ", Bgr::Black, true, Bgr::Black, Bgr::Black},
-        {1, PumpRunning, "ПРОП", Bgr::Maroon, true, Bgr::Lime, Bgr::Black},
-        {2, PumpZeroing, "П.ГАЗ", Bgr::Blue, true, Bgr::Black, Bgr::Red},
+        {0, PumpStatus::Idle, "БЕНЗ", Bgr::Black, true, Bgr::Black, Bgr::Black},
+        {1, PumpStatus::Running, "ПРОП", Bgr::Maroon, true, Bgr::Lime, Bgr::Black},
+        {2, PumpStatus::Zeroing, "П.ГАЗ", Bgr::Blue, true, Bgr::Black, Bgr::Red},
         // A fuel the program does not know is shown by its code, an unknown pump state not at all.
-        {7, 9, "7", Bgr::Black, false, Bgr::Black, Bgr::Black},
-        {-1, PumpIdle, "-1", Bgr::Black, true, Bgr::Black, Bgr::Black},
+        {7, static_cast<PumpStatus>(9), "7", Bgr::Black, false, Bgr::Black, Bgr::Black},
+        {-1, PumpStatus::Idle, "-1", Bgr::Black, true, Bgr::Black, Bgr::Black},
     };
     for (const Case& c : cases) {
         const StatusReflection r = ReflectionFor(c.fuel, c.pump);
         EXPECT_EQ(r.FuelName, c.fuelName) << c.fuel;
         EXPECT_EQ(r.FuelColour, c.fuelColour) << c.fuel;
-        EXPECT_EQ(r.PumpKnown, c.pumpKnown) << c.pump;
+        EXPECT_EQ(r.PumpKnown, c.pumpKnown) << static_cast<int>(c.pump);
         if (!c.pumpKnown) continue;
-        EXPECT_EQ(r.PumpColour, c.pumpColour) << c.pump;
-        EXPECT_EQ(r.ZeroColour, c.zeroColour) << c.pump;
+        EXPECT_EQ(r.PumpColour, c.pumpColour) << static_cast<int>(c.pump);
+        EXPECT_EQ(r.ZeroColour, c.zeroColour) << static_cast<int>(c.pump);
     }
 }
 

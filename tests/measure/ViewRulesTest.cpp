@@ -11,21 +11,25 @@ TEST(ViewRules, PageChangeOfTheUserView)
     struct Case {
         int page;
         bool dataRecording, graphRecording;
-        int mode; // before
-        int expectedMode;
+        PollMode mode; // before
+        PollMode expectedMode;
         const char* message;
         bool panel25g, panel26g, printerStatus, actions;
     } cases[] = {
-        {PageReadings, false, false, ModeSignals, ModeReadings, "", false, true, false, true},
-        {PageReport, false, false, ModeReadings, ModeReadings, "", true, true, false, true},
-        {PageGraph, false, false, ModeReadings, ModeReadings, "", true, false, false, true},
-        {PagePrinter, false, false, ModeReadings, ModePrinter, "", false, true, true, false},
-        {PagePrinter, false, true, ModeReadings, ModeReadings, "Идет запись графика", false, true,
-         true, false},
-        {PageNorms, true, false, ModePrinter, ModePrinter, "Идет запись данных", false, true, false,
+        {PageReadings, false, false, PollMode::Signals, PollMode::Readings, "", false, true, false,
          true},
-        {PagePrinter, true, true, ModeReadings, ModeReadings, "Идет запись данных", false, true,
-         true, false},
+        {PageReport, false, false, PollMode::Readings, PollMode::Readings, "", true, true, false,
+         true},
+        {PageGraph, false, false, PollMode::Readings, PollMode::Readings, "", true, false, false,
+         true},
+        {PagePrinter, false, false, PollMode::Readings, PollMode::Printer, "", false, true, true,
+         false},
+        {PagePrinter, false, true, PollMode::Readings, PollMode::Readings, "Идет запись графика",
+         false, true, true, false},
+        {PageNorms, true, false, PollMode::Printer, PollMode::Printer, "Идет запись данных", false,
+         true, false, true},
+        {PagePrinter, true, true, PollMode::Readings, PollMode::Readings, "Идет запись данных",
+         false, true, true, false},
     };
     for (const Case& c : cases) {
         const UserPageState s =
@@ -40,16 +44,18 @@ TEST(ViewRules, PageChangeOfTheUserView)
         EXPECT_EQ(s.ActionsEnabled, c.actions);
         EXPECT_EQ(s.DiagramRunning, c.page == PageNorms);
     }
-    EXPECT_FALSE(UserPageChange(PageNorms, false, false, false, 1).DiagramRunning);
+    EXPECT_FALSE(UserPageChange(PageNorms, false, false, false, PollMode::Readings).DiagramRunning);
 }
 
 TEST(ViewRules, ViewSwitch)
 {
-    EXPECT_EQ(SwitchView(View::User, false, ModeReadings, false).ExchangeMode, ModeSignals);
-    EXPECT_EQ(SwitchView(View::User, true, ModeReadings, false).Message,
+    EXPECT_EQ(SwitchView(View::User, false, PollMode::Readings, false).ExchangeMode,
+              PollMode::Signals);
+    EXPECT_EQ(SwitchView(View::User, true, PollMode::Readings, false).Message,
               QStringLiteral("Идет запись графика"));
-    EXPECT_TRUE(SwitchView(View::Adjustment, false, ModeSignals, false).Switched);
-    for (auto [mode, ending] : {std::pair{ModeCoefficients, false}, std::pair{ModeSignals, true}}) {
+    EXPECT_TRUE(SwitchView(View::Adjustment, false, PollMode::Signals, false).Switched);
+    for (auto [mode, ending] :
+         {std::pair{PollMode::Coefficients, false}, std::pair{PollMode::Signals, true}}) {
         const ViewSwitchResult r = SwitchView(View::Adjustment, false, mode, ending);
         EXPECT_FALSE(r.Switched);
         EXPECT_EQ(r.Message, QStringLiteral("Идет чтение коэффициентов"));

@@ -60,16 +60,16 @@ TEST(ProgramAgainstSimulator, EveryAnswerLandsWhereTheProgramLooks)
     EXPECT_EQ(engine.Readings().At(6, 3), QStringLiteral("БЕНЗ"));
 
     // Commands: the fuel button asks for the next fuel, pump and zero show in the pump state.
-    engine.Command(CommandFuelType);
+    engine.Command(InstrumentCommand::FuelType);
     EXPECT_TRUE(RunUntil([&] { return Inside(engine).FuelType == 1; }));
     EXPECT_TRUE(RunUntil([&] { return engine.Readings().At(6, 3) == QStringLiteral("ПРОП"); }));
-    engine.Command(CommandPump);
-    EXPECT_TRUE(RunUntil([&] { return Inside(engine).PumpState == PumpRunning; }));
-    engine.Command(CommandZero);
-    EXPECT_TRUE(RunUntil([&] { return Inside(engine).PumpState == PumpZeroing; }));
+    engine.Command(InstrumentCommand::Pump);
+    EXPECT_TRUE(RunUntil([&] { return Inside(engine).PumpState == PumpStatus::Running; }));
+    engine.Command(InstrumentCommand::Zero);
+    EXPECT_TRUE(RunUntil([&] { return Inside(engine).PumpState == PumpStatus::Zeroing; }));
 
     // A coefficient pass, then the signals with the cell thermostat.
-    engine.SetMode(ModeCoefficients);
+    engine.SetMode(PollMode::Coefficients);
     ASSERT_TRUE(RunUntil([&] { return window.coefficientsRead == 1; }));
     EXPECT_EQ(engine.Readings().At(1, 19), "128");
     EXPECT_EQ(engine.Readings().At(2, 7), "480");
@@ -81,7 +81,7 @@ TEST(ProgramAgainstSimulator, EveryAnswerLandsWhereTheProgramLooks)
     EXPECT_TRUE(number.match(engine.State().CellPowerText.value_or("")).hasMatch());
 
     // The printer: its clock, a header written and read back, the clock set.
-    engine.SetMode(ModePrinter);
+    engine.SetMode(PollMode::Printer);
     const QRegularExpression date(QStringLiteral(R"(^\d\d\.\d\d\.\d\d$)"));
     EXPECT_TRUE(RunUntil([&] { return date.match(Inside(engine).PrinterDateText).hasMatch(); }));
     std::array<int32_t, 64> header{};

@@ -65,7 +65,7 @@ TEST_F(Window, FirstStartInAnEmptyFolder)
     EXPECT_EQ(w->Coefficients->SG2->item(14, 0)->text(), "   АРУ");
     EXPECT_EQ(w->Data->SG1->item(0, 9)->text(), " Коммент.");
     EXPECT_EQ(w->Printer->StringGrid2p->item(1, 0)->text(), "  Компьютер");
-    EXPECT_EQ(w->Home().Engine.State().ExchangeMode, ModeReadings);
+    EXPECT_EQ(w->Home().Engine.State().ExchangeMode, PollMode::Readings);
 
     // "Связь" at start: polling COM1..COM8, none of which exists here.
     EXPECT_TRUE(w->Home().Probe.TimerSwz.isActive());
@@ -155,29 +155,29 @@ TEST_F(Window, ServiceModeStartsInTheViewItWasClosedIn)
     EXPECT_TRUE(w->PageControl2->parentWidget()->isHidden());
     EXPECT_FALSE(w->PageControl1->isHidden());
     EXPECT_FALSE(w->SpeedButtonView->isHidden());
-    EXPECT_EQ(w->Home().Engine.State().ExchangeMode, ModeSignals);
+    EXPECT_EQ(w->Home().Engine.State().ExchangeMode, PollMode::Signals);
     EXPECT_TRUE(w->Buttons->BitBtn23v->isHidden());
     for (const char* sub : {"Protokol", "Output", "DbKoeff/K72", "DbKoeff/Lors"})
         EXPECT_TRUE(QDir(dir.path()).exists(QLatin1String(sub))) << sub;
 
     // A coefficient pass keeps the adjustment view.
-    Inside(w->Home().Engine).ExchangeMode = ModeCoefficients;
+    Inside(w->Home().Engine).ExchangeMode = PollMode::Coefficients;
     w->SwitchViewClick();
     EXPECT_EQ(w->Home().UserView, View::Adjustment);
     EXPECT_EQ(seams.informed.last(), QStringLiteral("Идет чтение коэффициентов"));
 
-    Inside(w->Home().Engine).ExchangeMode = ModeSignals;
+    Inside(w->Home().Engine).ExchangeMode = PollMode::Signals;
     w->SwitchViewClick();
     EXPECT_EQ(w->Home().UserView, View::User);
     EXPECT_FALSE(w->Buttons->BitBtn23v->isHidden());
-    EXPECT_EQ(w->Home().Engine.State().ExchangeMode, ModeReadings);
+    EXPECT_EQ(w->Home().Engine.State().ExchangeMode, PollMode::Readings);
 }
 
 TEST_F(Window, PrinterPageSwitchesTheExchangeAndTheActions)
 {
     startQuiet();
     w->PageControl2->setCurrentIndex(PagePrinter);
-    EXPECT_EQ(w->Home().Engine.State().ExchangeMode, ModePrinter);
+    EXPECT_EQ(w->Home().Engine.State().ExchangeMode, PollMode::Printer);
     EXPECT_FALSE(w->Link->Panel3S->isHidden());
     EXPECT_TRUE(w->Link->Panel2S->isHidden());
     EXPECT_FALSE(w->findChild<QAction*>(QStringLiteral("N_Pump"))->isEnabled());
@@ -185,7 +185,7 @@ TEST_F(Window, PrinterPageSwitchesTheExchangeAndTheActions)
     w->Home().DataRecording = true;
     w->PageControl2->setCurrentIndex(PageReadings);
     EXPECT_EQ(seams.informed.last(), QStringLiteral("Идет запись данных"));
-    EXPECT_EQ(w->Home().Engine.State().ExchangeMode, ModePrinter);
+    EXPECT_EQ(w->Home().Engine.State().ExchangeMode, PollMode::Printer);
     EXPECT_TRUE(w->findChild<QAction*>(QStringLiteral("N_Pump"))->isEnabled());
 
     // The jump items act only in the user view.
@@ -319,7 +319,7 @@ TEST_F(Window, PortDialogAcceptedRestartsTheLinkCancelChangesNothing)
         d.findChild<QPushButton*>(QStringLiteral("BitBtn3P"))->click();
     };
     w->Link->N11Click();
-    EXPECT_EQ(w->Home().Settings.PortChoiceMode, uint32_t(PortFixed));
+    EXPECT_EQ(w->Home().Settings.PortChoiceMode, uint32_t(PortChoice::Fixed));
     EXPECT_EQ(w->Home().Settings.FixedPort, 3);
     EXPECT_EQ(w->Link->Label1S->text(), QStringLiteral("порт COM3 недоступен"));
     EXPECT_EQ(seams.executed, (QStringList{"TForm2", "TForm2"}));
@@ -377,7 +377,7 @@ TEST_F(Window, WhatTheExchangeReportsReachesThePageItConcerns)
     w->IdentityRead(QStringLiteral("К-72 №001234"));
     EXPECT_EQ(w->windowTitle(), QStringLiteral("К-72 №001234"));
 
-    w->StatusRead(1, PumpRunning);
+    w->StatusRead(1, PumpStatus::Running);
     EXPECT_EQ(w->Buttons->BitBtn1v->text(), QStringLiteral("ПРОП"));
     EXPECT_EQ(textColour(w->Buttons->BitBtn23v), Green);
 
@@ -393,7 +393,7 @@ TEST_F(Window, WhatTheExchangeReportsReachesThePageItConcerns)
 
 TEST_F(Window, TheDisplayTickAndTheSearchBothSeeTheSameAnswers)
 {
-    startQuiet([](TProgramSettings& s) { s.PortChoiceMode = PortPolled; });
+    startQuiet([](TProgramSettings& s) { s.PortChoiceMode = uint32_t(PortChoice::Polled); });
     w->Link->BitBtn1SClick();
     ASSERT_TRUE(w->Home().Probe.TimerSwz.isActive());
     ++Inside(w->Home().Engine).Answers;

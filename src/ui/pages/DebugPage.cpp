@@ -34,8 +34,10 @@ DebugPage::DebugPage(Station& station, UiSeams& seams)
                         QStringLiteral("коэффициенты"), QStringLiteral("принтер")});
     ListBox1->setProperty(ShowsProperty, QStringLiteral("Список опроса"));
     // The rows are the exchange modes in their order.
-    connect(ListBox1, &QListWidget::itemClicked, this,
-            [this] { station_.Engine.SetMode(ListBox1->currentRow() + ModeReadings); });
+    connect(ListBox1, &QListWidget::itemClicked, this, [this] {
+        station_.Engine.SetMode(
+            static_cast<PollMode>(ListBox1->currentRow() + static_cast<int>(PollMode::Readings)));
+    });
     side->addWidget(ListBox1);
     auto* mechanism =
         Named(new QGroupBox(QStringLiteral("Механизм"), Panel7), QStringLiteral("RadioGroup1"));

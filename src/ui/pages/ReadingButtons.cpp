@@ -52,17 +52,17 @@ ReadingButtons::ReadingButtons(Station& station, ReadingsPage& readings, GraphPa
 
 void ReadingButtons::BitBtn23vClick()
 {
-    station_.Engine.Command(CommandPump);
+    station_.Engine.Command(InstrumentCommand::Pump);
 }
 
 void ReadingButtons::BitBtn24vClick()
 {
-    station_.Engine.Command(CommandZero);
+    station_.Engine.Command(InstrumentCommand::Zero);
 }
 
 void ReadingButtons::BitBtn1vClick()
 {
-    station_.Engine.Command(CommandFuelType);
+    station_.Engine.Command(InstrumentCommand::FuelType);
 }
 
 void ReadingButtons::BitBtn17vClick()
