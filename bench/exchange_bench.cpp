@@ -15,7 +15,7 @@
 #include <sys/resource.h>
 
 namespace {
-double cpuSeconds()
+double CpuSeconds()
 {
     rusage u{};
     getrusage(RUSAGE_SELF, &u);
@@ -73,12 +73,12 @@ int main(int argc, char** argv)
     const uint64_t read0 = system.Port->TotalRead(), written0 = system.Port->TotalWritten();
     const int requests0 = requests, answers0 = counter.answers,
               errors0 = system.Receive.ChecksumErrors;
-    const double cpu0 = cpuSeconds();
+    const double cpu0 = CpuSeconds();
     QElapsedTimer wall;
     wall.start();
     runFor(seconds * 1000);
     const double elapsed = wall.elapsed() / 1000.0;
-    const double cpu = cpuSeconds() - cpu0;
+    const double cpu = CpuSeconds() - cpu0;
     const uint64_t read = system.Port->TotalRead() - read0;
     const uint64_t written = system.Port->TotalWritten() - written0;
     const int sent = requests - requests0;

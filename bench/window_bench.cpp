@@ -83,7 +83,7 @@ struct Simulator {
     }
 };
 
-double millisecondsToFirstRequest()
+double MillisecondsToFirstRequest()
 {
     const int master = posix_openpt(O_RDWR | O_NOCTTY);
     grantpt(master);
@@ -111,7 +111,7 @@ int main(int argc, char** argv)
     double best = 1e9, sum = 0;
     const int starts = 5;
     for (int i = 0; i < starts; ++i) {
-        const double ms = millisecondsToFirstRequest();
+        const double ms = MillisecondsToFirstRequest();
         best = std::min(best, ms);
         sum += ms;
     }

@@ -6,7 +6,7 @@
 #include <QCoreApplication>
 
 namespace {
-QCoreApplication* app()
+QCoreApplication* App()
 {
     static int argc = 1;
     static char name[] = "fuzz_answers";
@@ -18,7 +18,7 @@ QCoreApplication* app()
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    app();
+    App();
     if (size < 4) return 0;
     TESystem system;
     ReadingsTable table;

@@ -33,7 +33,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (org.OrgLine1.size() > 64 || org.OrgLine2.size() > 64) abort();
 
     // The gas list and the printer header are plain lines.
-    for (const QString& line : text1251::splitLines(bytes))
+    for (const QString& line : Text1251::SplitLines(bytes))
         if (line.contains(QLatin1Char('\r')) || line.contains(QLatin1Char('\n'))) abort();
     return 0;
 }

@@ -9,13 +9,13 @@
 #include <QFile>
 #include <QStringList>
 
-inline QByteArray fileBytes(const QString& path)
+inline QByteArray FileBytes(const QString& path)
 {
     QFile f(path);
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
-inline bool putFile(const QString& path, const QByteArray& bytes)
+inline bool PutFile(const QString& path, const QByteArray& bytes)
 {
     QFile f(path);
     return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();

@@ -2,7 +2,7 @@
 
 #include <QSaveFile>
 
-bool writeFileSafely(const QString& path, const QByteArray& bytes)
+bool WriteFileSafely(const QString& path, const QByteArray& bytes)
 {
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly)) return false;

@@ -5,4 +5,4 @@
 
 // Writes the whole file to a temporary file in the same folder, flushes it and renames it over the
 // old one, so that a crash or a full disk in the middle leaves the old file whole.
-bool writeFileSafely(const QString& path, const QByteArray& bytes);
+bool WriteFileSafely(const QString& path, const QByteArray& bytes);

@@ -2,52 +2,52 @@
 
 #include <optional>
 
-namespace systemformats {
+namespace SystemFormats {
 
 namespace {
-std::optional<QLocale>& pinned()
+std::optional<QLocale>& Pinned()
 {
     static std::optional<QLocale> locale;
     return locale;
 }
 } // namespace
 
-QLocale locale()
+QLocale Locale()
 {
-    return pinned() ? *pinned() : QLocale::system();
+    return Pinned() ? *Pinned() : QLocale::system();
 }
-void pinLocale(const QLocale& l)
+void PinLocale(const QLocale& l)
 {
-    pinned() = l;
+    Pinned() = l;
 }
-void unpinLocale()
+void UnpinLocale()
 {
-    pinned().reset();
+    Pinned().reset();
 }
 
-QChar decimalSeparator()
+QChar DecimalSeparator()
 {
-    const QString s = locale().decimalPoint();
+    const QString s = Locale().decimalPoint();
     return s.isEmpty() ? QLatin1Char('.') : s.front();
 }
 
-QString fixed(double value, int decimals)
+QString Fixed(double value, int decimals)
 {
     QString text = QString::number(value, 'f', decimals);
-    const QChar sep = decimalSeparator();
+    const QChar sep = DecimalSeparator();
     if (sep != QLatin1Char('.')) text.replace(QLatin1Char('.'), sep);
     return text;
 }
 
-QString shortDate(const QDate& date)
+QString ShortDate(const QDate& date)
 {
-    return locale().toString(date, QLocale::ShortFormat);
+    return Locale().toString(date, QLocale::ShortFormat);
 }
 
-QString longTimeFormat()
+QString LongTimeFormat()
 {
     // Drop the time-zone letters ('t') outside quotes, and the blank that separated them.
-    const QString format = locale().timeFormat(QLocale::LongFormat);
+    const QString format = Locale().timeFormat(QLocale::LongFormat);
     QString out;
     bool quoted = false;
     for (QChar c : format) {
@@ -58,9 +58,9 @@ QString longTimeFormat()
     return out.trimmed();
 }
 
-QString longTime(const QTime& time)
+QString LongTime(const QTime& time)
 {
-    return locale().toString(time, longTimeFormat());
+    return Locale().toString(time, LongTimeFormat());
 }
 
-} // namespace systemformats
+} // namespace SystemFormats

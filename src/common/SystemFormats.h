@@ -6,20 +6,20 @@
 #include <QLocale>
 #include <QString>
 
-namespace systemformats {
+namespace SystemFormats {
 
 // The locale in force: the system's, unless a test or a command-line option pinned another.
-QLocale locale();
-void pinLocale(const QLocale& locale);
-void unpinLocale();
+QLocale Locale();
+void PinLocale(const QLocale& locale);
+void UnpinLocale();
 
-QChar decimalSeparator();
-// Fixed point with the system's separator, e.g. fixed(3.25, 3) = "3,250" in a Russian locale.
-QString fixed(double value, int decimals);
-QString shortDate(const QDate& date);
+QChar DecimalSeparator();
+// Fixed point with the system's separator, e.g. Fixed(3.25, 3) = "3,250" in a Russian locale.
+QString Fixed(double value, int decimals);
+QString ShortDate(const QDate& date);
 // Long time format without a time-zone part that some locales carry ("13:05:01", not "13:05:01
 // UTC").
-QString longTime(const QTime& time);
-QString longTimeFormat();
+QString LongTime(const QTime& time);
+QString LongTimeFormat();
 
-} // namespace systemformats
+} // namespace SystemFormats

@@ -6,21 +6,21 @@
 #include <QStringDecoder>
 #include <QStringEncoder>
 
-namespace text1251 {
+namespace Text1251 {
 
-QString decode(QByteArrayView bytes)
+QString Decode(QByteArrayView bytes)
 {
     QStringDecoder decoder("windows-1251");
     return decoder.decode(bytes);
 }
 
-QByteArray encode(QStringView text)
+QByteArray Encode(QStringView text)
 {
     QStringEncoder encoder("windows-1251", QStringConverter::Flag::Default);
     return encoder.encode(text);
 }
 
-QStringList splitLines(QByteArrayView bytes)
+QStringList SplitLines(QByteArrayView bytes)
 {
     QStringList lines;
     qsizetype start = 0;
@@ -28,31 +28,31 @@ QStringList splitLines(QByteArrayView bytes)
     for (qsizetype i = 0; i < n; ++i) {
         const char c = bytes[i];
         if (c != '\r' && c != '\n') continue;
-        lines.append(decode(bytes.sliced(start, i - start)));
+        lines.append(Decode(bytes.sliced(start, i - start)));
         if (c == '\r' && i + 1 < n && bytes[i + 1] == '\n') ++i;
         start = i + 1;
     }
-    if (start < n) lines.append(decode(bytes.sliced(start)));
+    if (start < n) lines.append(Decode(bytes.sliced(start)));
     return lines;
 }
 
-bool readLines(const QString& path, QStringList& lines)
+bool ReadLines(const QString& path, QStringList& lines)
 {
     lines.clear();
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) return false;
-    lines = splitLines(file.readAll());
+    lines = SplitLines(file.readAll());
     return true;
 }
 
-bool writeLines(const QString& path, const QStringList& lines)
+bool WriteLines(const QString& path, const QStringList& lines)
 {
     QByteArray bytes;
     for (const QString& line : lines) {
-        bytes += encode(line);
+        bytes += Encode(line);
         bytes += "\r\n";
     }
-    return writeFileSafely(path, bytes);
+    return WriteFileSafely(path, bytes);
 }
 
-} // namespace text1251
+} // namespace Text1251

@@ -6,20 +6,20 @@
 #include <QString>
 #include <QStringList>
 
-namespace text1251 {
+namespace Text1251 {
 
-QString decode(QByteArrayView bytes);
-QByteArray encode(QStringView text);
+QString Decode(QByteArrayView bytes);
+QByteArray Encode(QStringView text);
 
 // Splits on CR LF, LF or a lone CR. A last line without an end is kept; an empty tail is not a
 // line.
-QStringList splitLines(QByteArrayView bytes);
+QStringList SplitLines(QByteArrayView bytes);
 
 // Reads a whole text file. Returns false (and an empty list) when the file cannot be opened.
-bool readLines(const QString& path, QStringList& lines);
+bool ReadLines(const QString& path, QStringList& lines);
 
 // Writes every line followed by CR LF, safely (see SafeFile.h). False when the file cannot be
 // written.
-bool writeLines(const QString& path, const QStringList& lines);
+bool WriteLines(const QString& path, const QStringList& lines);
 
-} // namespace text1251
+} // namespace Text1251

@@ -7,7 +7,7 @@
 
 namespace {
 
-QString made(const QString& dir)
+QString Made(const QString& dir)
 {
     const QString path = QDir::cleanPath(QFileInfo(dir).absoluteFilePath());
     QDir().mkpath(path);
@@ -26,10 +26,10 @@ bool IsWritableFolder(const QString& dir)
 QString WorkingFolder(const QString& executableDir, const QString& homeOption,
                       const QString& userDataDir)
 {
-    if (!homeOption.isEmpty()) return made(homeOption);
+    if (!homeOption.isEmpty()) return Made(homeOption);
     if (IsWritableFolder(executableDir))
         return QDir::cleanPath(QFileInfo(executableDir).absoluteFilePath());
-    return made(userDataDir.isEmpty()
+    return Made(userDataDir.isEmpty()
                     ? QStandardPaths::writableLocation(QStandardPaths::AppDataLocation)
                     : userDataDir);
 }

@@ -356,7 +356,7 @@ void ExchangeEngine::HandleAnswer()
     if (d0 == Data::IdentityKey && IdentityRequested) {
         IdentityRequested = false;
         PollPosition = 0;
-        view_->IdentityRead(text1251::decode(ExtractText(frame, Data::TextAfterKey)));
+        view_->IdentityRead(Text1251::Decode(ExtractText(frame, Data::TextAfterKey)));
         return;
     }
     if (ExchangeMode == PollMode::Printer) {
@@ -372,7 +372,7 @@ void ExchangeEngine::HandleAnswer()
 void ExchangeEngine::HandleValues(TProtokol& frame, int d0, int& d1)
 {
     const bool keyedByItem = d0 <= Group::LastWithItems && frame.Object == Object::Values;
-    const QString text = text1251::decode(
+    const QString text = Text1251::Decode(
         ExtractText(frame, keyedByItem ? Data::TextAfterItem : Data::TextAfterKey));
     d1 = frame.Data[1]; // the extraction may have turned it into a digit
     if (d0 > Group::LastWithItems) d1 = Item::Single; // their value comes right after the group

@@ -8,7 +8,7 @@
 namespace {
 
 // "COM3", "3" → 3; anything else → 0.
-int portNumber(QString key)
+int PortNumber(QString key)
 {
     key = key.trimmed();
     if (key.startsWith(QLatin1String("COM"), Qt::CaseInsensitive)) key = key.mid(3);
@@ -17,11 +17,11 @@ int portNumber(QString key)
     return ok && n >= 1 && n <= PortMap::MaxPort ? n : 0;
 }
 
-void addPair(QMap<int, QString>& map, const QString& pair)
+void AddPair(QMap<int, QString>& map, const QString& pair)
 {
     const qsizetype eq = pair.indexOf(QLatin1Char('='));
     if (eq <= 0) return;
-    const int n = portNumber(pair.left(eq));
+    const int n = PortNumber(pair.left(eq));
     const QString device = pair.mid(eq + 1).trimmed();
     if (n > 0 && !device.isEmpty()) map.insert(n, device);
 }
@@ -32,7 +32,7 @@ PortMap::PortMap(const QString& workingFolder)
 {
     if (!workingFolder.isEmpty()) {
         QStringList lines;
-        if (text1251::readLines(QDir(workingFolder).filePath(QStringLiteral("ports.map")), lines))
+        if (Text1251::ReadLines(QDir(workingFolder).filePath(QStringLiteral("ports.map")), lines))
             fromFile_ = ParseMapFile(lines.join(QLatin1Char('\n')));
     }
     fromEnvironment_ = ParseEnvironment(qEnvironmentVariable("ZORG_PORTS"));
@@ -49,7 +49,7 @@ QMap<int, QString> PortMap::ParseMapFile(const QString& text)
         if (line.isEmpty() || line.startsWith(QLatin1Char('#')) ||
             line.startsWith(QLatin1Char(';')))
             continue;
-        addPair(map, line);
+        AddPair(map, line);
     }
     return map;
 }
@@ -58,7 +58,7 @@ QMap<int, QString> PortMap::ParseEnvironment(const QString& text)
 {
     QMap<int, QString> map;
     for (const QString& pair : text.split(QLatin1Char(','), Qt::SkipEmptyParts))
-        addPair(map, pair);
+        AddPair(map, pair);
     return map;
 }
 

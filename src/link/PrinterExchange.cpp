@@ -15,7 +15,7 @@ enum ClockStep { StepHold = 0, StepFirstField = 1, StepRelease = 7, StepRepeat =
 static_assert(StepRelease == StepFirstField + Printer::ClockFields);
 
 // A clock register write: the register, then its new value as digit characters.
-void composeClockWrite(TProtokol& send, uint8_t reg, const QByteArray& digits)
+void ComposeClockWrite(TProtokol& send, uint8_t reg, const QByteArray& digits)
 {
     send.Object = Object::Printer, send.Method = Method::Write;
     int n = 0;
@@ -28,13 +28,13 @@ void composeClockWrite(TProtokol& send, uint8_t reg, const QByteArray& digits)
     send.Length = static_cast<uint8_t>(n);
 }
 
-void composeClockControl(TProtokol& send, int value)
+void ComposeClockControl(TProtokol& send, int value)
 {
-    composeClockWrite(send, Printer::ClockControl, QByteArray::number(value));
+    ComposeClockWrite(send, Printer::ClockControl, QByteArray::number(value));
 }
 
 // (num / den) rounded to the nearest whole number, halves to the even neighbour.
-int roundHalfEven(int num, int den)
+int RoundHalfEven(int num, int den)
 {
     int q = num / den;
     const int twice = 2 * (num % den);
@@ -42,17 +42,17 @@ int roundHalfEven(int num, int den)
     return q;
 }
 
-bool isBlankOrControl(QChar c)
+bool IsBlankOrControl(QChar c)
 {
     return c.isSpace() || c.unicode() < 32;
 }
 
-QString trimBlanksAndControls(QString text)
+QString TrimBlanksAndControls(QString text)
 {
     qsizetype b = 0, e = text.size();
-    while (b < e && isBlankOrControl(text[b]))
+    while (b < e && IsBlankOrControl(text[b]))
         ++b;
-    while (e > b && isBlankOrControl(text[e - 1]))
+    while (e > b && IsBlankOrControl(text[e - 1]))
         --e;
     return text.mid(b, e - b);
 }
@@ -86,19 +86,19 @@ void ExchangeEngine::ComposePrinterRequest(TProtokol& send)
         const int p = PollPosition;
         if (p == StepHold) {
             system_.Task = Printer::ClockHold;
-            composeClockControl(send, Printer::ClockHold);
+            ComposeClockControl(send, Printer::ClockHold);
         } else if (p >= StepFirstField && p < StepRelease) {
             system_.Task = TESystem::TaskPrinterClock;
             const char digits[] = {static_cast<char>(ClockDigits[2 * p - 1]),
                                    static_cast<char>(ClockDigits[2 * p - 2])};
-            composeClockWrite(send, static_cast<uint8_t>(Printer::FirstClockField + p - 1),
+            ComposeClockWrite(send, static_cast<uint8_t>(Printer::FirstClockField + p - 1),
                               QByteArray(digits, sizeof digits));
         } else if (p == StepRelease) {
             system_.Task = Printer::ClockRelease;
-            composeClockControl(send, Printer::ClockRelease);
+            ComposeClockControl(send, Printer::ClockRelease);
         } else if (p == StepPlain) {
             system_.Task = Printer::ClockPlain;
-            composeClockControl(send, Printer::ClockPlain);
+            ComposeClockControl(send, Printer::ClockPlain);
         } else {
             // The repeat step sends the release again and moves on to the plain one; beyond that
             // the previous frame goes again until an answer ends the job.
@@ -134,7 +134,7 @@ void ExchangeEngine::HandlePrinterAnswer(TProtokol& frame, int d0, int d1)
     switch (PrinterTask) {
     case 0: {
         const QString text =
-            trimBlanksAndControls(text1251::decode(ExtractText(frame, Data::TextAfterItem)))
+            TrimBlanksAndControls(Text1251::Decode(ExtractText(frame, Data::TextAfterItem)))
                 .left(64);
         if (d0 == PrinterAddress && d1 == Printer::Date)
             PrinterDateText = text;
@@ -163,7 +163,7 @@ void ExchangeEngine::HandlePrinterAnswer(TProtokol& frame, int d0, int d1)
             PrinterTask = 0;
             view_->PrinterJobDone(PrinterJob::ReadHeader);
         } else {
-            view_->Progress(roundHalfEven(PollPosition * 100 + 200, Printer::HeaderSize));
+            view_->Progress(RoundHalfEven(PollPosition * 100 + 200, Printer::HeaderSize));
             ++PollPosition;
         }
         break;
@@ -175,7 +175,7 @@ void ExchangeEngine::HandlePrinterAnswer(TProtokol& frame, int d0, int d1)
             PrinterTask = 0;
             view_->PrinterJobDone(PrinterJob::WriteHeader);
         } else {
-            view_->Progress(roundHalfEven(PollPosition * 100 + 200, 2 * Printer::HeaderSize));
+            view_->Progress(RoundHalfEven(PollPosition * 100 + 200, 2 * Printer::HeaderSize));
             ++PollPosition;
         }
         break;

@@ -14,7 +14,7 @@ DemoDraw SystemDemoDraw()
 
 void FillDemoReadings(ReadingsTable& table, const DemoDraw& draw)
 {
-    using systemformats::fixed;
+    using SystemFormats::Fixed;
     struct Row {
         ChannelMap::Position at;
         int base;
@@ -31,6 +31,6 @@ void FillDemoReadings(ReadingsTable& table, const DemoDraw& draw)
         const int value = row.base + draw();
         table.Set(row.at.Group, row.at.Item,
                   row.divisor == 0 ? QString::number(value)
-                                   : fixed(value / row.divisor, row.decimals));
+                                   : Fixed(value / row.divisor, row.decimals));
     }
 }

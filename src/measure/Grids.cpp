@@ -8,7 +8,7 @@ namespace {
 
 const QString Prefix = QStringLiteral("    ");
 
-GridCells headings(const QStringList& row0, const QStringList& col0)
+GridCells Headings(const QStringList& row0, const QStringList& col0)
 {
     GridCells cells;
     for (int c = 0; c < row0.size(); ++c)
@@ -18,12 +18,12 @@ GridCells headings(const QStringList& row0, const QStringList& col0)
     return cells;
 }
 
-QString two(int value)
+QString Two(int value)
 {
     return QString::number(value).rightJustified(2, QLatin1Char('0'));
 }
 
-bool clockText(const QString& text)
+bool ClockText(const QString& text)
 {
     if (text.isEmpty()) return false;
     for (QChar c : text)
@@ -38,7 +38,7 @@ namespace GridHeadings {
 
 GridCells Signal()
 {
-    return headings(
+    return Headings(
         {QStringLiteral("Наименов."), QStringLiteral("     CO"), QStringLiteral("     CH"),
          QStringLiteral("     CO2"), QStringLiteral("     REF"), QStringLiteral("      O2"),
          QStringLiteral("     NOx"), QStringLiteral("   Дата"), QStringLiteral("   Время"),
@@ -51,7 +51,7 @@ GridCells Signal()
 
 GridCells Coefficient()
 {
-    return headings(
+    return Headings(
         {QStringLiteral("Наименов."), QStringLiteral("     CO"), QStringLiteral("     CH"),
          QStringLiteral("     CO2"), QStringLiteral("     REF")},
         {QStringLiteral(" КОЭФ.УСИЛ."), QStringLiteral("   1_ПГС"), QStringLiteral("   2_ПГС"),
@@ -164,10 +164,10 @@ GridCells PrinterClockCells(const QDateTime& now, const QString& printerDate,
     if (year > 1900) year -= 1900;
     const QString blanks(7, QLatin1Char(' '));
     GridCells cells{
-        {1, 1, blanks + two(d.day()) + '.' + two(d.month()) + '.' + two(year)},
-        {2, 1, blanks + two(t.hour()) + ':' + two(t.minute()) + ':' + two(t.second())},
+        {1, 1, blanks + Two(d.day()) + '.' + Two(d.month()) + '.' + Two(year)},
+        {2, 1, blanks + Two(t.hour()) + ':' + Two(t.minute()) + ':' + Two(t.second())},
     };
-    if (clockText(printerDate) && clockText(printerTime)) {
+    if (ClockText(printerDate) && ClockText(printerTime)) {
         cells.push_back({1, 2, blanks + printerDate});
         cells.push_back({2, 2, blanks + printerTime});
     } else {
@@ -185,7 +185,7 @@ QStringList PrinterHeaderMemoLines(const std::array<int32_t, Line::Printer::Head
     for (int i = 0; i < Line::Printer::HeaderSize; ++i) {
         const auto code = static_cast<uint8_t>(codes[i] & 0xFF);
         if (i == Line::Printer::HeaderSize - 1 || code == 0) {
-            lines << text1251::decode(line);
+            lines << Text1251::Decode(line);
             line.clear();
         } else {
             line.append(static_cast<char>(code));

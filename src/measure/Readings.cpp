@@ -35,13 +35,13 @@ int32_t ParseWhole(const QString& text)
 }
 
 namespace {
-template <class T> T bounded(T value, T upper)
+template <class T> T Bounded(T value, T upper)
 {
     if (value < 0) value = 0;
     if (value > upper) value = upper;
     return value;
 }
-const QString& at(const ReadingsTable& t, ChannelMap::Position p)
+const QString& TextAt(const ReadingsTable& t, ChannelMap::Position p)
 {
     return t.At(p.Group, p.Item);
 }
@@ -51,29 +51,31 @@ TReadings ReadReadings(const ReadingsTable& table, bool coCorrected)
 {
     using B = ReadingBounds;
     TReadings r;
-    r.CO = bounded(ParseReading(at(table, coCorrected ? ChannelMap::COCorrected : ChannelMap::CO)),
-                   double(B::COMax / 100));
-    r.CH = bounded(ParseWhole(at(table, ChannelMap::CH)), int32_t(B::CHMax));
-    r.CO2 = bounded(ParseReading(at(table, ChannelMap::CO2)), double(B::CO2Max / 100));
-    r.O2 = bounded(ParseReading(at(table, ChannelMap::O2)), double(B::O2Max / 100));
-    r.Lambda = bounded(ParseReading(at(table, ChannelMap::Lambda)), double(B::LambdaMax / 1000));
-    r.n = bounded(ParseWhole(at(table, ChannelMap::N)), int32_t(B::NMax));
-    r.NOx = bounded(ParseWhole(at(table, ChannelMap::NOx)), int32_t(B::NOxMax));
-    const double oil = ParseReading(at(table, ChannelMap::OilTemperature));
+    r.CO =
+        Bounded(ParseReading(TextAt(table, coCorrected ? ChannelMap::COCorrected : ChannelMap::CO)),
+                double(B::COMax / 100));
+    r.CH = Bounded(ParseWhole(TextAt(table, ChannelMap::CH)), int32_t(B::CHMax));
+    r.CO2 = Bounded(ParseReading(TextAt(table, ChannelMap::CO2)), double(B::CO2Max / 100));
+    r.O2 = Bounded(ParseReading(TextAt(table, ChannelMap::O2)), double(B::O2Max / 100));
+    r.Lambda =
+        Bounded(ParseReading(TextAt(table, ChannelMap::Lambda)), double(B::LambdaMax / 1000));
+    r.n = Bounded(ParseWhole(TextAt(table, ChannelMap::N)), int32_t(B::NMax));
+    r.NOx = Bounded(ParseWhole(TextAt(table, ChannelMap::NOx)), int32_t(B::NOxMax));
+    const double oil = ParseReading(TextAt(table, ChannelMap::OilTemperature));
     r.Tmas = (oil < B::OilMin || oil > B::OilMax) ? 0 : oil;
     return r;
 }
 
 std::array<QString, ChannelCount> ReadingTexts(const TReadings& r)
 {
-    using systemformats::fixed;
+    using SystemFormats::Fixed;
     const QString blank = QStringLiteral(" ");
     const QString dashes = QStringLiteral(" - - - -");
     return {
-        blank + fixed(r.CO, 3),         blank + QString::number(r.CH),
-        blank + fixed(r.CO2, 3),        blank + fixed(r.O2, 2),
-        blank + QString::number(r.n),   r.Lambda == 0 ? dashes : blank + fixed(r.Lambda, 3),
-        blank + QString::number(r.NOx), r.Tmas == 0 ? dashes : blank + fixed(r.Tmas, 1),
+        blank + Fixed(r.CO, 3),         blank + QString::number(r.CH),
+        blank + Fixed(r.CO2, 3),        blank + Fixed(r.O2, 2),
+        blank + QString::number(r.n),   r.Lambda == 0 ? dashes : blank + Fixed(r.Lambda, 3),
+        blank + QString::number(r.NOx), r.Tmas == 0 ? dashes : blank + Fixed(r.Tmas, 1),
     };
 }
 

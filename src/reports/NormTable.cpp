@@ -26,12 +26,12 @@ constexpr std::array<std::array<Row, NormTable::Rows>, NormTable::FirstUserGroup
     }},
 }};
 
-bool inTable(int group, int row)
+bool InTable(int group, int row)
 {
     return group >= 0 && group < NormTable::Groups && row >= 0 && row < NormTable::Rows;
 }
 
-QString filePath(const QString& programDir)
+QString FilePath(const QString& programDir)
 {
     return QDir(programDir).filePath(QLatin1String(NormsFileName));
 }
@@ -47,12 +47,12 @@ void NormTable::FillNormDefaults()
 
 const NormEntry& NormTable::Entry(int group, int row) const
 {
-    return inTable(group, row) ? entries_[group][row] : entries_[0][0];
+    return InTable(group, row) ? entries_[group][row] : entries_[0][0];
 }
 
 bool NormTable::SetUserEntry(int group, int row, const NormEntry& entry)
 {
-    if (!inTable(group, row) || group < FirstUserGroup) return false;
+    if (!InTable(group, row) || group < FirstUserGroup) return false;
     entries_[group][row] = entry;
     NormsEdited = true;
     return true;
@@ -85,7 +85,7 @@ int NormTable::ReadUserNorms(QByteArrayView bytes)
 
 bool NormTable::LoadUserNorms(const QString& programDir)
 {
-    QFile file(filePath(programDir));
+    QFile file(FilePath(programDir));
     if (!file.open(QIODevice::ReadOnly)) return false;
     ReadUserNorms(file.read(FileBytes));
     return true;
@@ -93,5 +93,5 @@ bool NormTable::LoadUserNorms(const QString& programDir)
 
 bool NormTable::SaveUserNorms(const QString& programDir) const
 {
-    return writeFileSafely(filePath(programDir), UserNormsToBytes());
+    return WriteFileSafely(FilePath(programDir), UserNormsToBytes());
 }

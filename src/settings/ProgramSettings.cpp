@@ -46,6 +46,6 @@ TProgramSettings LoadSettings(const QString& programDir)
 
 bool WriteSettingsFile(const QString& programDir, const TProgramSettings& settings)
 {
-    return writeFileSafely(QDir(programDir).filePath(QLatin1String(SettingsFileName)),
+    return WriteFileSafely(QDir(programDir).filePath(QLatin1String(SettingsFileName)),
                            SettingsToBytes(settings));
 }

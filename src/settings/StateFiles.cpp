@@ -7,20 +7,20 @@
 
 namespace {
 
-QString inFolder(const QString& programDir, const char* name)
+QString InFolder(const QString& programDir, const char* name)
 {
     return QDir(programDir).filePath(QLatin1String(name));
 }
 
-std::optional<QStringList> readLinesIfAny(const QString& path)
+std::optional<QStringList> ReadLinesIfAny(const QString& path)
 {
     QStringList lines;
-    if (!text1251::readLines(path, lines)) return std::nullopt;
+    if (!Text1251::ReadLines(path, lines)) return std::nullopt;
     return lines;
 }
 
 // A line break inside a line would push the second line out of its place in the file.
-QString oneLine(const QString& line)
+QString OneLine(const QString& line)
 {
     QString text = line.left(OrgLines::MaxLength);
     text.replace(QLatin1Char('\r'), QLatin1Char(' '));
@@ -32,7 +32,7 @@ QString oneLine(const QString& line)
 
 OrgLines ParseOrgLines(QByteArrayView bytes)
 {
-    const QStringList lines = text1251::splitLines(bytes);
+    const QStringList lines = Text1251::SplitLines(bytes);
     OrgLines org;
     if (lines.size() > 0) org.OrgLine1 = lines[0].left(OrgLines::MaxLength);
     if (lines.size() > 1) org.OrgLine2 = lines[1].left(OrgLines::MaxLength);
@@ -41,25 +41,25 @@ OrgLines ParseOrgLines(QByteArrayView bytes)
 
 std::optional<OrgLines> LoadOrgLines(const QString& programDir)
 {
-    QFile file(inFolder(programDir, OrgLinesFileName));
+    QFile file(InFolder(programDir, OrgLinesFileName));
     if (!file.open(QIODevice::ReadOnly)) return std::nullopt;
     return ParseOrgLines(file.readAll());
 }
 
 bool SaveOrgLines(const QString& programDir, const OrgLines& lines)
 {
-    return text1251::writeLines(inFolder(programDir, OrgLinesFileName),
-                                {oneLine(lines.OrgLine1), oneLine(lines.OrgLine2)});
+    return Text1251::WriteLines(InFolder(programDir, OrgLinesFileName),
+                                {OneLine(lines.OrgLine1), OneLine(lines.OrgLine2)});
 }
 
 std::optional<QStringList> LoadGasList(const QString& programDir)
 {
-    return readLinesIfAny(inFolder(programDir, GasListFileName));
+    return ReadLinesIfAny(InFolder(programDir, GasListFileName));
 }
 
 std::optional<QStringList> LoadPrinterHeaderLines(const QString& programDir)
 {
-    return readLinesIfAny(inFolder(programDir, PrinterHeaderFileName));
+    return ReadLinesIfAny(InFolder(programDir, PrinterHeaderFileName));
 }
 
 StateFileContents LoadStateFiles(const QString& programDir, NormTable& norms)

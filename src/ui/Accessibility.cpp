@@ -15,13 +15,13 @@
 
 namespace {
 
-bool hasOwnCaption(const QWidget* w)
+bool HasOwnCaption(const QWidget* w)
 {
     return qobject_cast<const QAbstractButton*>(w) || qobject_cast<const QLabel*>(w) ||
            qobject_cast<const QGroupBox*>(w);
 }
 
-bool needsName(const QWidget* w)
+bool NeedsName(const QWidget* w)
 {
     if (qobject_cast<const QHeaderView*>(w)) return false; // part of its table
     return qobject_cast<const QLineEdit*>(w) || qobject_cast<const QAbstractItemView*>(w) ||
@@ -30,7 +30,7 @@ bool needsName(const QWidget* w)
            qobject_cast<const QComboBox*>(w);
 }
 
-QString plain(QString text)
+QString Plain(QString text)
 {
     return text.remove(QLatin1Char('&')).simplified();
 }
@@ -45,17 +45,17 @@ void ApplyAccessibleNames(QWidget* root)
     QHash<QWidget*, QString> labelled;
     for (QWidget* w : widgets)
         if (auto* label = qobject_cast<QLabel*>(w); label && label->buddy())
-            labelled.insert(label->buddy(), plain(label->text()));
+            labelled.insert(label->buddy(), Plain(label->text()));
 
     for (QWidget* w : widgets) {
         const QString name = w->objectName();
         if (!name.isEmpty() && !name.startsWith(QLatin1String("qt_")) &&
             w->accessibleDescription().isEmpty())
             w->setAccessibleDescription(name);
-        if (hasOwnCaption(w) || !needsName(w) || !w->accessibleName().isEmpty()) continue;
+        if (HasOwnCaption(w) || !NeedsName(w) || !w->accessibleName().isEmpty()) continue;
         QString text = w->property(ShowsProperty).toString();
         if (text.isEmpty()) text = labelled.value(w);
-        if (text.isEmpty()) text = plain(w->toolTip());
+        if (text.isEmpty()) text = Plain(w->toolTip());
         if (text.isEmpty()) text = name;
         w->setAccessibleName(text);
     }

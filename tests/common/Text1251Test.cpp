@@ -7,9 +7,9 @@
 TEST(Text1251, RoundTripsCyrillicAndAgreesWithIconv)
 {
     const QString text = QStringLiteral("Связь ЗОРГАЛ - К7: ГОДЕН, ёЁ №5 Tмас °C");
-    const QByteArray bytes = text1251::encode(text);
+    const QByteArray bytes = Text1251::Encode(text);
     EXPECT_EQ(bytes.size(), text.size()); // one byte per character
-    EXPECT_EQ(text1251::decode(bytes), text);
+    EXPECT_EQ(Text1251::Decode(bytes), text);
 
     QProcess iconv;
     iconv.start(QStringLiteral("iconv"), {QStringLiteral("-f"), QStringLiteral("CP1251"),
@@ -23,18 +23,18 @@ TEST(Text1251, RoundTripsCyrillicAndAgreesWithIconv)
 
 TEST(Text1251, ReadsAnyLineEndAndWritesCrLf)
 {
-    EXPECT_EQ(text1251::splitLines("a\r\nb\nc\rd"), (QStringList{"a", "b", "c", "d"}));
-    EXPECT_EQ(text1251::splitLines("a\r\n\r\n"), (QStringList{"a", ""}));
-    EXPECT_TRUE(text1251::splitLines("").isEmpty());
+    EXPECT_EQ(Text1251::SplitLines("a\r\nb\nc\rd"), (QStringList{"a", "b", "c", "d"}));
+    EXPECT_EQ(Text1251::SplitLines("a\r\n\r\n"), (QStringList{"a", ""}));
+    EXPECT_TRUE(Text1251::SplitLines("").isEmpty());
 
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("t.txt"));
-    ASSERT_TRUE(text1251::writeLines(path, {QStringLiteral("Отчет"), QString()}));
+    ASSERT_TRUE(Text1251::WriteLines(path, {QStringLiteral("Отчет"), QString()}));
     QFile f(path);
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     EXPECT_EQ(f.readAll(), QByteArray("\xCE\xF2\xF7\xE5\xF2\r\n\r\n"));
     QStringList lines;
-    ASSERT_TRUE(text1251::readLines(path, lines));
+    ASSERT_TRUE(Text1251::ReadLines(path, lines));
     EXPECT_EQ(lines, (QStringList{QStringLiteral("Отчет"), QString()}));
-    EXPECT_FALSE(text1251::readLines(dir.filePath(QStringLiteral("missing")), lines));
+    EXPECT_FALSE(Text1251::ReadLines(dir.filePath(QStringLiteral("missing")), lines));
 }

@@ -12,7 +12,7 @@ TEST(WorkingFolder, HomeOptionWinsThenAWritableExecutableFolderThenTheUserDataFo
     const QString exe = r.filePath(QStringLiteral("portable"));
     ASSERT_TRUE(r.mkdir(QStringLiteral("portable")));
     const QString fileNotFolder = r.filePath(QStringLiteral("plain-file"));
-    ASSERT_TRUE(putFile(fileNotFolder, "x"));
+    ASSERT_TRUE(PutFile(fileNotFolder, "x"));
     const QString data = r.filePath(QStringLiteral("data/zorg-lite"));
     const QString home = r.filePath(QStringLiteral("home/station"));
 

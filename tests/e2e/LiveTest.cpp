@@ -19,7 +19,7 @@
 
 namespace {
 
-bool waitFor(const std::function<bool()>& condition, int ms)
+bool WaitFor(const std::function<bool()>& condition, int ms)
 {
     QElapsedTimer t;
     t.start();
@@ -28,7 +28,7 @@ bool waitFor(const std::function<bool()>& condition, int ms)
     return condition();
 }
 
-bool green(QPushButton* b)
+bool Green(QPushButton* b)
 {
     return b->palette().color(QPalette::ButtonText) == QColor(0, 0xFF, 0);
 }
@@ -44,16 +44,16 @@ TEST_F(Window, AFirstStartFindsTheAnalyserAndShowsLiveReadings)
     start(); // an empty folder: "Связь" at start, polling the ports from COM1
     qputenv("ZORG_PORTS", ports);
 
-    EXPECT_TRUE(waitFor([&] { return w->windowTitle() == QStringLiteral("К-72 №001234"); }, 15000))
+    EXPECT_TRUE(WaitFor([&] { return w->windowTitle() == QStringLiteral("К-72 №001234"); }, 15000))
         << w->windowTitle().toStdString();
-    EXPECT_TRUE(waitFor(
+    EXPECT_TRUE(WaitFor(
         [&] {
             const QString ch = w->Readings->ReadingEdits[ChCH]->text();
             return !ch.isEmpty() && ch != QStringLiteral(" 0");
         },
         15000));
     bool sawGreen = false;
-    waitFor([&] { return sawGreen = sawGreen || green(w->Link->BitBtn1S); }, 5000);
+    WaitFor([&] { return sawGreen = sawGreen || Green(w->Link->BitBtn1S); }, 5000);
     EXPECT_TRUE(sawGreen);
     EXPECT_EQ(w->Link->Label1S->text(), QStringLiteral("порт COM1"));
     for (QLineEdit* e : w->Readings->ReadingEdits)
@@ -62,10 +62,10 @@ TEST_F(Window, AFirstStartFindsTheAnalyserAndShowsLiveReadings)
 
     // The analyser falls silent: red within one indication tick, polling goes on once a second.
     sim.Signal(SIGUSR1);
-    waitFor([] { return false; }, 1500); // let the answers already on their way arrive
-    EXPECT_TRUE(waitFor([&] { return !green(w->Link->BitBtn1S); }, 1200));
-    waitFor([] { return false; }, 1200);
-    EXPECT_FALSE(green(w->Link->BitBtn1S));
+    WaitFor([] { return false; }, 1500); // let the answers already on their way arrive
+    EXPECT_TRUE(WaitFor([&] { return !Green(w->Link->BitBtn1S); }, 1200));
+    WaitFor([] { return false; }, 1200);
+    EXPECT_FALSE(Green(w->Link->BitBtn1S));
     EXPECT_TRUE(w->Home().Engine.Polling());
     EXPECT_EQ(w->Home().Engine.PollingInterval(), ExchangeEngine::PollInterval);
 }

@@ -38,7 +38,7 @@ struct OnLine : testing::Test {
     }
 };
 
-int countFrames(const std::vector<uint8_t>& bytes)
+int CountFrames(const std::vector<uint8_t>& bytes)
 {
     TProtokol rx;
     int n = 0;
@@ -56,7 +56,7 @@ TEST_F(OnLine, WithoutAnInstrumentOneRequestGoesOutPerSecond)
 {
     engine.Start();
     runFor(2500);
-    const int requests = countFrames(pty.read(100));
+    const int requests = CountFrames(pty.read(100));
     EXPECT_GE(requests, 2);
     EXPECT_LE(requests, 4);
     EXPECT_EQ(engine.State().Answers, 0);

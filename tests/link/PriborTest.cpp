@@ -3,20 +3,20 @@
 #include <gtest/gtest.h>
 
 namespace {
-TEObject* object(uint8_t number)
+TEObject* Object(uint8_t number)
 {
     auto* o = new TEObject;
     o->Number = number;
     return o;
 }
-TVar* variable(uint8_t number, uint8_t type = 1)
+TVar* Variable(uint8_t number, uint8_t type = 1)
 {
     auto* v = new TVar;
     v->Number = number;
     v->Type = type;
     return v;
 }
-TMetod* method(int number)
+TMetod* Method(int number)
 {
     auto* m = new TMetod;
     m->Number = number;
@@ -27,9 +27,9 @@ TMetod* method(int number)
 TEST(Pribor, ObjectsAreUniqueByNumber)
 {
     TESystem sys;
-    EXPECT_TRUE(sys.AddObject(object(42)));
-    EXPECT_TRUE(sys.AddObject(object(47)));
-    TEObject* dup = object(42);
+    EXPECT_TRUE(sys.AddObject(Object(42)));
+    EXPECT_TRUE(sys.AddObject(Object(47)));
+    TEObject* dup = Object(42);
     EXPECT_FALSE(sys.AddObject(dup));
     delete dup;
     EXPECT_EQ(sys.Objects.Count(), 2);
@@ -40,18 +40,18 @@ TEST(Pribor, ObjectsAreUniqueByNumber)
 TEST(Pribor, VariablesAreUniquePerParentAndNullsAreCompactedFirst)
 {
     TESystem sys;
-    TEObject* o = object(7);
+    TEObject* o = Object(7);
     sys.AddObject(o);
-    TVar* first = variable(0);
+    TVar* first = Variable(0);
     ASSERT_TRUE(sys.AddVariable(o, first));
-    ASSERT_TRUE(sys.AddVariable(o, variable(1)));
+    ASSERT_TRUE(sys.AddVariable(o, Variable(1)));
     o->Children.Set(0, nullptr); // a hole left behind
     delete first;
-    ASSERT_TRUE(sys.AddVariable(o, variable(0)));
+    ASSERT_TRUE(sys.AddVariable(o, Variable(0)));
     EXPECT_EQ(o->Children.Count(), 2);
     EXPECT_EQ(o->Children[0]->Number, 1);
 
-    TVar* dup = variable(1);
+    TVar* dup = Variable(1);
     EXPECT_FALSE(sys.AddVariable(o, dup));
     delete dup;
     EXPECT_EQ(sys.FindVariable(o, 0), o->Children[1]);
@@ -59,20 +59,20 @@ TEST(Pribor, VariablesAreUniquePerParentAndNullsAreCompactedFirst)
     // Sub-variables live in their composite's own list and may reuse numbers.
     TVar* composite = o->Children[0];
     composite->Type = TVar::Composite;
-    EXPECT_TRUE(sys.AddVariable(composite, variable(1)));
+    EXPECT_TRUE(sys.AddVariable(composite, Variable(1)));
     EXPECT_EQ(sys.FindVariable(composite, 1)->Type, 1);
 }
 
 TEST(Pribor, AnObjectHoldsAtMostOneMethodPerNumber)
 {
     TESystem sys;
-    TEObject* o = object(24);
+    TEObject* o = Object(24);
     sys.AddObject(o);
-    EXPECT_TRUE(sys.AddMethod(o, method(2)));
-    TMetod* dup = method(2);
+    EXPECT_TRUE(sys.AddMethod(o, Method(2)));
+    TMetod* dup = Method(2);
     EXPECT_FALSE(sys.AddMethod(o, dup));
     delete dup;
-    EXPECT_TRUE(sys.AddMethod(o, method(3)));
+    EXPECT_TRUE(sys.AddMethod(o, Method(3)));
     EXPECT_EQ(o->Methods.Count(), 2);
     EXPECT_EQ(sys.FindMethod(o, 3)->Number, 3);
     EXPECT_EQ(sys.FindMethod(o, 4), nullptr);

@@ -7,7 +7,7 @@ namespace {
 
 using Bytes = std::vector<uint8_t>;
 
-Bytes frame(uint8_t start, uint8_t object, uint8_t method, uint16_t value, Bytes data,
+Bytes Frame(uint8_t start, uint8_t object, uint8_t method, uint16_t value, Bytes data,
             uint8_t address = 0, int lengthFlags = 0)
 {
     TProtokol p;
@@ -33,7 +33,7 @@ struct Got {
 };
 
 // Feeds bytes and collects every frame the parser yields.
-std::vector<Got> feed(TProtokol& rx, const Bytes& bytes)
+std::vector<Got> Feed(TProtokol& rx, const Bytes& bytes)
 {
     std::vector<Got> got;
     for (uint8_t b : bytes)
@@ -47,13 +47,13 @@ std::vector<Got> feed(TProtokol& rx, const Bytes& bytes)
 
 TEST(Protokol, EncodesTheIdentityRequestOfTheManual)
 {
-    EXPECT_EQ(frame(0xCA, 5, 7, 0, {5, 255}),
+    EXPECT_EQ(Frame(0xCA, 5, 7, 0, {5, 255}),
               (Bytes{0xCA, 0x00, 0x05, 0x07, 0x00, 0x00, 0x02, 0x05, 0xFF, 0x12}));
 }
 
 TEST(Protokol, FrameWithoutDataIsEightBytesAndSumsHeaderOnly)
 {
-    const Bytes f = frame(0xFA, 47, 0, 0x1234, {}, 0xFF);
+    const Bytes f = Frame(0xFA, 47, 0, 0x1234, {}, 0xFF);
     ASSERT_EQ(f.size(), 8u);
     EXPECT_EQ(f[7], static_cast<uint8_t>(0xFF + 47 + 0 + 0x34 + 0x12 + 0));
 }
@@ -62,7 +62,7 @@ TEST(Protokol, ValueTravelsLowByteFirstAndRoundTrips)
 {
     TProtokol rx;
     const Bytes data = {1, 2, 3, 0, 255, 0xCA, 0xFA};
-    const auto got = feed(rx, frame(0xFA, 42, 7, 0xFFFF, data));
+    const auto got = Feed(rx, Frame(0xFA, 42, 7, 0xFFFF, data));
     ASSERT_EQ(got.size(), 1u);
     EXPECT_EQ(got[0], (Got{42, 7, 0xFFFF, data}));
     EXPECT_EQ(rx.SignedValue(), -1);
@@ -73,9 +73,9 @@ TEST(Protokol, ValueTravelsLowByteFirstAndRoundTrips)
 TEST(Protokol, FrameSplitOverTwoTicksIsCompletedOnTheSecond)
 {
     TProtokol rx;
-    const Bytes f = frame(0xCA, 5, 7, 0, {5, 0, 255});
-    EXPECT_TRUE(feed(rx, Bytes(f.begin(), f.begin() + 5)).empty());
-    const auto got = feed(rx, Bytes(f.begin() + 5, f.end()));
+    const Bytes f = Frame(0xCA, 5, 7, 0, {5, 0, 255});
+    EXPECT_TRUE(Feed(rx, Bytes(f.begin(), f.begin() + 5)).empty());
+    const auto got = Feed(rx, Bytes(f.begin() + 5, f.end()));
     ASSERT_EQ(got.size(), 1u);
     EXPECT_EQ(got[0].object, 5);
     EXPECT_TRUE(rx.RequestKind);
@@ -95,24 +95,24 @@ TEST_P(ProtokolDamaged, YieldsTheGoodFramesAndCountsTheBadOnes)
     const auto& c = GetParam();
     TProtokol rx;
     std::vector<uint8_t> objects;
-    for (const auto& g : feed(rx, c.stream))
+    for (const auto& g : Feed(rx, c.stream))
         objects.push_back(g.object);
     EXPECT_EQ(objects, c.objects) << c.story;
     EXPECT_EQ(rx.ChecksumErrors, c.errors) << c.story;
 }
 
 namespace {
-const Bytes good1 = frame(0xFA, 1, 7, 0, {1, 1, '5', 0});
-const Bytes good2 = frame(0xFA, 2, 7, 0, {2, 1, '7', 0});
-Bytes corrupt(Bytes f)
+const Bytes good1 = Frame(0xFA, 1, 7, 0, {1, 1, '5', 0});
+const Bytes good2 = Frame(0xFA, 2, 7, 0, {2, 1, '7', 0});
+Bytes Corrupt(Bytes f)
 {
     f.back() ^= 0x55;
     return f;
 }
 // A damaged frame whose data carries a complete good frame: the inner one must still be found.
-Bytes badWithInner()
+Bytes BadWithInner()
 {
-    const Bytes inner = frame(0xFA, 9, 7, 0, {});
+    const Bytes inner = Frame(0xFA, 9, 7, 0, {});
     Bytes outer = {0xFA, 0x00, 3, 7, 0, 0, static_cast<uint8_t>(inner.size())};
     outer = outer + inner;
     outer.push_back(0x00); // wrong checksum
@@ -128,16 +128,16 @@ INSTANTIATE_TEST_SUITE_P(
         DamagedStream{"a bad second byte drops the start byte", Bytes{0xFA, 0x05} + good1, {1}, 0},
         DamagedStream{
             "a start byte as second byte restarts the frame", Bytes{0xCA} + good1, {1}, 0},
-        DamagedStream{"address 0xFF is accepted", frame(0xCA, 4, 7, 0, {}, 0xFF), {4}, 0},
+        DamagedStream{"address 0xFF is accepted", Frame(0xCA, 4, 7, 0, {}, 0xFF), {4}, 0},
         DamagedStream{"bad frame right after a good one counts once",
-                      good1 + corrupt(good2) + good1,
+                      good1 + Corrupt(good2) + good1,
                       {1, 1},
                       1},
         DamagedStream{"bad frame after dropped bytes is retried from its start and counts twice",
-                      good1 + Bytes{0x33} + corrupt(good2) + good1,
+                      good1 + Bytes{0x33} + Corrupt(good2) + good1,
                       {1, 1},
                       2},
-        DamagedStream{"a good frame inside a bad one is found", good1 + badWithInner(), {1, 9}, 1},
+        DamagedStream{"a good frame inside a bad one is found", good1 + BadWithInner(), {1, 9}, 1},
         DamagedStream{"only garbage", Bytes(40, 0x5A), {}, 0}),
     [](const testing::TestParamInfo<DamagedStream>& info) {
         return "case" + std::to_string(info.index);
@@ -152,7 +152,7 @@ TEST(Protokol, LengthFlagsAboveDataZeroTheValue)
     };
     for (const Case& c : {Case{0x40, {}, 1234}, Case{0x40, {7}, 0}, Case{0x80, {}, 0}}) {
         TProtokol rx;
-        const auto got = feed(rx, frame(0xFA, 5, 7, 1234, c.data, 0, c.flags));
+        const auto got = Feed(rx, Frame(0xFA, 5, 7, 1234, c.data, 0, c.flags));
         ASSERT_EQ(got.size(), 1u);
         EXPECT_EQ(got[0].value, c.value) << "flags " << c.flags << " data " << c.data.size();
     }
@@ -171,9 +171,9 @@ TEST(Protokol, RingWrapsAroundOverManyFrames)
     TProtokol rx;
     int frames = 0;
     for (int i = 0; i < 200; ++i) {
-        const Bytes f = frame(0xFA, static_cast<uint8_t>(i), 7, static_cast<uint16_t>(i * 3),
+        const Bytes f = Frame(0xFA, static_cast<uint8_t>(i), 7, static_cast<uint16_t>(i * 3),
                               {uint8_t(i), 1, 2});
-        const auto got = feed(rx, f);
+        const auto got = Feed(rx, f);
         ASSERT_EQ(got.size(), 1u);
         EXPECT_EQ(got[0].object, static_cast<uint8_t>(i));
         EXPECT_EQ(got[0].value, static_cast<uint16_t>(i * 3));

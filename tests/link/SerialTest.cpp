@@ -7,7 +7,7 @@
 
 namespace {
 
-PortMap mapOf(std::initializer_list<std::pair<int, QString>> entries)
+PortMap MapOf(std::initializer_list<std::pair<int, QString>> entries)
 {
     PortMap map;
     for (const auto& [n, path] : entries)
@@ -16,7 +16,7 @@ PortMap mapOf(std::initializer_list<std::pair<int, QString>> entries)
 }
 
 // Waits until the port reports at least n bytes queued.
-uint32_t waitFor(TSerial& port, uint32_t n, int timeoutMs = 2000)
+uint32_t WaitFor(TSerial& port, uint32_t n, int timeoutMs = 2000)
 {
     QElapsedTimer t;
     t.start();
@@ -32,7 +32,7 @@ TEST(Serial, OpensAMappedPortOnceAndKeepsItsNumber)
 {
     PtyPair a, b;
     ASSERT_TRUE(a.ok() && b.ok());
-    TSerial port(mapOf({{2, a.devicePath()}, {3, b.devicePath()}}));
+    TSerial port(MapOf({{2, a.devicePath()}, {3, b.devicePath()}}));
     EXPECT_TRUE(port.Open(2, 9600));
     EXPECT_TRUE(port.IsOpen());
     EXPECT_TRUE(port.Open(3, 9600)) << "open on an open port is a no-op";
@@ -45,7 +45,7 @@ TEST(Serial, OpensAMappedPortOnceAndKeepsItsNumber)
 
 TEST(Serial, FailedOpenStoresTheNumberTried)
 {
-    TSerial port(mapOf({{5, QStringLiteral("/dev/zorg-no-such-device")}}));
+    TSerial port(MapOf({{5, QStringLiteral("/dev/zorg-no-such-device")}}));
     EXPECT_FALSE(port.Open(5, 9600));
     EXPECT_FALSE(port.IsOpen());
     EXPECT_EQ(port.PortNumber(), 5);
@@ -65,7 +65,7 @@ TEST(Serial, ClosedPortReadsAndWritesNothing)
 TEST(Serial, ReadsReturnAtOnceWithWhatIsQueued)
 {
     PtyPair pty;
-    TSerial port(mapOf({{1, pty.devicePath()}}));
+    TSerial port(MapOf({{1, pty.devicePath()}}));
     ASSERT_TRUE(port.Open(1, 9600));
 
     uint8_t buf[400];
@@ -78,7 +78,7 @@ TEST(Serial, ReadsReturnAtOnceWithWhatIsQueued)
     for (size_t i = 0; i < sent.size(); ++i)
         sent[i] = static_cast<uint8_t>(i);
     pty.write(sent);
-    ASSERT_EQ(waitFor(port, 300), 300u);
+    ASSERT_EQ(WaitFor(port, 300), 300u);
     EXPECT_EQ(port.Read(buf, 100), 100u);
     EXPECT_EQ(buf[99], 99);
     EXPECT_EQ(port.BytesWaiting(), 200u);
@@ -90,7 +90,7 @@ TEST(Serial, ReadsReturnAtOnceWithWhatIsQueued)
 TEST(Serial, WritesAFrameInOneCall)
 {
     PtyPair pty;
-    TSerial port(mapOf({{1, pty.devicePath()}}));
+    TSerial port(MapOf({{1, pty.devicePath()}}));
     ASSERT_TRUE(port.Open(1, 9600));
     const uint8_t frame[] = {0xCA, 0x00, 0x05, 0x07, 0x00, 0x00, 0x02, 0x05, 0xFF, 0x12};
     EXPECT_EQ(port.Write(frame, sizeof frame), sizeof frame);
@@ -101,10 +101,10 @@ TEST(Serial, WritesAFrameInOneCall)
 TEST(Serial, OtherEndClosingIsSurvivedAndTheNextOpenWorks)
 {
     auto pty = std::make_unique<PtyPair>();
-    TSerial port(mapOf({{1, pty->devicePath()}}));
+    TSerial port(MapOf({{1, pty->devicePath()}}));
     ASSERT_TRUE(port.Open(1, 9600));
     pty->write({1, 2, 3});
-    ASSERT_EQ(waitFor(port, 3), 3u);
+    ASSERT_EQ(WaitFor(port, 3), 3u);
     pty.reset(); // the adapter is pulled
 
     uint8_t buf[16];
@@ -116,9 +116,9 @@ TEST(Serial, OtherEndClosingIsSurvivedAndTheNextOpenWorks)
     EXPECT_EQ(port.BytesWaiting(), 0u);
 
     PtyPair again;
-    port.SetMap(mapOf({{1, again.devicePath()}}));
+    port.SetMap(MapOf({{1, again.devicePath()}}));
     port.Close();
     EXPECT_TRUE(port.Open(1, 9600));
     again.write({9});
-    EXPECT_EQ(waitFor(port, 1), 1u);
+    EXPECT_EQ(WaitFor(port, 1), 1u);
 }

@@ -7,8 +7,8 @@
 namespace {
 // Every test here sees the Russian formats: decimal comma, dd.MM.yyyy.
 struct RussianFormats : testing::Test {
-    void SetUp() override { systemformats::pinLocale(QLocale(QLocale::Russian, QLocale::Russia)); }
-    void TearDown() override { systemformats::unpinLocale(); }
+    void SetUp() override { SystemFormats::PinLocale(QLocale(QLocale::Russian, QLocale::Russia)); }
+    void TearDown() override { SystemFormats::UnpinLocale(); }
 };
 using Readings = RussianFormats;
 } // namespace
@@ -102,6 +102,6 @@ TEST_F(Readings, DemonstrationStaysWithinItsRanges)
 
 TEST_F(Readings, SystemFormatsHaveNoTimeZone)
 {
-    EXPECT_EQ(systemformats::shortDate(QDate(2026, 12, 12)), QStringLiteral("12.12.2026"));
-    EXPECT_EQ(systemformats::longTime(QTime(9, 5, 1)), QStringLiteral("09:05:01"));
+    EXPECT_EQ(SystemFormats::ShortDate(QDate(2026, 12, 12)), QStringLiteral("12.12.2026"));
+    EXPECT_EQ(SystemFormats::LongTime(QTime(9, 5, 1)), QStringLiteral("09:05:01"));
 }

@@ -77,7 +77,7 @@ TEST(Capture, TrimmedFirstSixCharactersFromThePageShown)
 }
 
 namespace {
-QString cell(const GridCells& cells, int col, int row)
+QString Cell(const GridCells& cells, int col, int row)
 {
     for (const GridCell& c : cells)
         if (c.Col == col && c.Row == row) return c.Text;
@@ -98,23 +98,23 @@ TEST(Grids, SignalGridShowsAndPollsOnlyTheMarkedCells)
     columns.fill(true);
     std::array<bool, 35> enabled{};
     GridCells cells = SignalGridCells(t, rows, columns, " мощн.", "темпер", enabled);
-    EXPECT_EQ(cell(cells, 1, 3), "    123456"); // four blanks + text, cut to 10
-    EXPECT_EQ(cell(cells, 4, 1), " АмплКорр");
-    EXPECT_EQ(cell(cells, 4, 3), "    2.5");
-    EXPECT_EQ(cell(cells, 2, 5), "    41");
-    EXPECT_EQ(cell(cells, 6, 6), "    1");
-    EXPECT_EQ(cell(cells, 5, 6), "  вид топл.=");
-    EXPECT_EQ(cell(cells, 1, 11), "     мощн.");
+    EXPECT_EQ(Cell(cells, 1, 3), "    123456"); // four blanks + text, cut to 10
+    EXPECT_EQ(Cell(cells, 4, 1), " АмплКорр");
+    EXPECT_EQ(Cell(cells, 4, 3), "    2.5");
+    EXPECT_EQ(Cell(cells, 2, 5), "    41");
+    EXPECT_EQ(Cell(cells, 6, 6), "    1");
+    EXPECT_EQ(Cell(cells, 5, 6), "  вид топл.=");
+    EXPECT_EQ(Cell(cells, 1, 11), "     мощн.");
     for (int p = 1; p <= 34; ++p)
         EXPECT_TRUE(enabled[p]) << p;
 
     columns[0] = false; // CO
     rows[6] = false;    // mark "7": n and the fuel texts
     cells = SignalGridCells(t, rows, columns, "", "", enabled);
-    EXPECT_EQ(cell(cells, 1, 3), "");
+    EXPECT_EQ(Cell(cells, 1, 3), "");
     EXPECT_FALSE(enabled[3]);
-    EXPECT_EQ(cell(cells, 3, 7), "");
-    EXPECT_EQ(cell(cells, 6, 6), "");
+    EXPECT_EQ(Cell(cells, 3, 7), "");
+    EXPECT_EQ(Cell(cells, 6, 6), "");
     for (int p : {13, 27, 31, 32})
         EXPECT_FALSE(enabled[p]) << p;
     EXPECT_TRUE(enabled[5]); // CH row 1
@@ -127,17 +127,17 @@ TEST(Grids, CoefficientsAndPrinterClock)
     t.Set(3, 1, "9");
     t.Set(13, 1, "77");
     const GridCells coefficients = CoefficientGridCells(t);
-    EXPECT_EQ(cell(coefficients, 2, 1), "1.1");
-    EXPECT_EQ(cell(coefficients, 3, 15), "9");
-    EXPECT_EQ(cell(coefficients, 4, 14), "77");
+    EXPECT_EQ(Cell(coefficients, 2, 1), "1.1");
+    EXPECT_EQ(Cell(coefficients, 3, 15), "9");
+    EXPECT_EQ(Cell(coefficients, 4, 14), "77");
 
     const QDateTime now(QDate(2024, 3, 7), QTime(9, 5, 2));
     GridCells clock = PrinterClockCells(now, "     ", "     ");
-    EXPECT_EQ(cell(clock, 1, 1), "       07.03.24");
-    EXPECT_EQ(cell(clock, 2, 1), "       09:05:02");
-    EXPECT_EQ(cell(clock, 1, 2), "        - - - -");
+    EXPECT_EQ(Cell(clock, 1, 1), "       07.03.24");
+    EXPECT_EQ(Cell(clock, 2, 1), "       09:05:02");
+    EXPECT_EQ(Cell(clock, 1, 2), "        - - - -");
     clock = PrinterClockCells(now, "07.03.24", "09:04:00");
-    EXPECT_EQ(cell(clock, 2, 2), "       09:04:00");
+    EXPECT_EQ(Cell(clock, 2, 2), "       09:04:00");
 }
 
 TEST(Grids, PrinterHeaderLinesEndAtEveryZeroAndNeverShowTheLastCode)

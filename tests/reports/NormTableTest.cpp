@@ -8,19 +8,19 @@
 
 namespace {
 
-NormEntry entry(std::array<int16_t, 9> values)
+NormEntry MakeEntry(std::array<int16_t, 9> values)
 {
     NormEntry e;
     e.Values = values;
     return e;
 }
 
-QString normsFile(const QTemporaryDir& dir)
+QString NormsFile(const QTemporaryDir& dir)
 {
     return QDir(dir.path()).filePath(QStringLiteral("ZaZizez10.nor"));
 }
 
-void expectUserGroupsAreCopies(const NormTable& norms, int fromRecord)
+void ExpectUserGroupsAreCopies(const NormTable& norms, int fromRecord)
 {
     for (int k = fromRecord; k < 8; ++k)
         EXPECT_EQ(norms.Entry(2 + k / 4, k % 4), norms.Entry(k / 4, k % 4)) << "record " << k;
@@ -33,13 +33,13 @@ TEST(NormTable, StartsWithTheStandardAndUserGroupsAsItsCopies)
     QTemporaryDir dir;
     NormTable norms;
     EXPECT_FALSE(norms.LoadUserNorms(dir.path())); // no file
-    EXPECT_EQ(norms.Entry(0, 0), entry({350, 200, 1200, 600, 0, 0, 1100, 2500, 3500}));
-    EXPECT_EQ(norms.Entry(0, 2), entry({50, 30, 100, 100, 970, 1030, 1100, 2000, 3500}));
-    EXPECT_EQ(norms.Entry(0, 3), entry({450, 0, 0, 0, 0, 0, 1100, 2500, 3500}));
-    EXPECT_EQ(norms.Entry(1, 1), entry({100, 60, 600, 300, 0, 0, 900, 2000, 2800}));
-    EXPECT_EQ(norms.Entry(1, 3), entry({450, 0, 0, 0, 0, 0, 900, 2000, 2800}));
+    EXPECT_EQ(norms.Entry(0, 0), MakeEntry({350, 200, 1200, 600, 0, 0, 1100, 2500, 3500}));
+    EXPECT_EQ(norms.Entry(0, 2), MakeEntry({50, 30, 100, 100, 970, 1030, 1100, 2000, 3500}));
+    EXPECT_EQ(norms.Entry(0, 3), MakeEntry({450, 0, 0, 0, 0, 0, 1100, 2500, 3500}));
+    EXPECT_EQ(norms.Entry(1, 1), MakeEntry({100, 60, 600, 300, 0, 0, 900, 2000, 2800}));
+    EXPECT_EQ(norms.Entry(1, 3), MakeEntry({450, 0, 0, 0, 0, 0, 900, 2000, 2800}));
     EXPECT_EQ(norms.Entry(1, 0)[NormEntry::CHMaxAtMin], 2500);
-    expectUserGroupsAreCopies(norms, 0);
+    ExpectUserGroupsAreCopies(norms, 0);
     EXPECT_FALSE(norms.NormsEdited);
 
     // Indices come from the settings file and may be anything.
@@ -50,7 +50,7 @@ TEST(NormTable, StartsWithTheStandardAndUserGroupsAsItsCopies)
 TEST(NormTable, EditedUserRowComesBackExactlyAtTheNextStart)
 {
     QTemporaryDir dir;
-    const NormEntry edited = entry({-1, 32767, -32768, 4, 5, 6, 7, 8, 9});
+    const NormEntry edited = MakeEntry({-1, 32767, -32768, 4, 5, 6, 7, 8, 9});
     NormTable norms;
     EXPECT_FALSE(norms.SetUserEntry(0, 1, edited)); // the standard is fixed
     EXPECT_FALSE(norms.SetUserEntry(2, 4, edited));
@@ -59,7 +59,7 @@ TEST(NormTable, EditedUserRowComesBackExactlyAtTheNextStart)
     EXPECT_TRUE(norms.NormsEdited);
     ASSERT_TRUE(norms.SaveUserNorms(dir.path()));
 
-    const QByteArray file = fileBytes(normsFile(dir));
+    const QByteArray file = FileBytes(NormsFile(dir));
     ASSERT_EQ(file.size(), 8 * 18);
     EXPECT_EQ(file.mid(18, 18), QByteArray::fromHex("ffffff7f0080040005000600070008000900"));
     EXPECT_EQ(file.left(18), NormTable().UserNormsToBytes().left(18)); // group 2 row 0 untouched
@@ -85,17 +85,17 @@ TEST(NormTable, ShortFileGivesItsWholeRecordsAndLeavesTheRestAsCopies)
         bytes.append(le, 2);
     }
     bytes.append("\x01\x02\x03\x04\x05\x06\x07", 7); // a torn third record
-    ASSERT_TRUE(putFile(normsFile(dir), bytes));
+    ASSERT_TRUE(PutFile(NormsFile(dir), bytes));
 
     NormTable norms;
     ASSERT_TRUE(norms.LoadUserNorms(dir.path()));
-    EXPECT_EQ(norms.Entry(2, 0), entry({100, 101, 102, 103, 104, 105, 106, 107, 108}));
-    EXPECT_EQ(norms.Entry(2, 1), entry({109, 110, 111, 112, 113, 114, 115, 116, 117}));
-    expectUserGroupsAreCopies(norms, 2);
+    EXPECT_EQ(norms.Entry(2, 0), MakeEntry({100, 101, 102, 103, 104, 105, 106, 107, 108}));
+    EXPECT_EQ(norms.Entry(2, 1), MakeEntry({109, 110, 111, 112, 113, 114, 115, 116, 117}));
+    ExpectUserGroupsAreCopies(norms, 2);
 
     NormTable fromBytes;
     EXPECT_EQ(fromBytes.ReadUserNorms(QByteArray(17, '\x55')), 0);
-    expectUserGroupsAreCopies(fromBytes, 0);
+    ExpectUserGroupsAreCopies(fromBytes, 0);
     EXPECT_EQ(fromBytes.ReadUserNorms(QByteArray(8 * 18 + 40, '\x01')), 8); // the rest is ignored
     EXPECT_EQ(fromBytes.Entry(3, 3)[NormEntry::NRaisedMax], 0x0101);
     EXPECT_EQ(fromBytes.Entry(1, 3), NormTable().Entry(1, 3));

@@ -22,7 +22,7 @@ struct Slot {
     std::function<char*(TProgramSettings&)> field; // empty: not interpreted
 };
 
-std::vector<Slot> fileTable()
+std::vector<Slot> FileTable()
 {
     std::vector<Slot> t;
     const auto array = [&t](const char* name, int offset, std::vector<uint32_t> values,
@@ -134,12 +134,12 @@ std::vector<Slot> fileTable()
     return t;
 }
 
-uint32_t wordAt(const QByteArray& bytes, int offset)
+uint32_t WordAt(const QByteArray& bytes, int offset)
 {
     return qFromLittleEndian<quint32>(bytes.constData() + offset);
 }
 
-QByteArray oddRecord()
+QByteArray OddRecord()
 {
     QByteArray bytes(840, Qt::Uninitialized);
     uint32_t x = 0x12345678;
@@ -158,25 +158,25 @@ TEST(ProgramSettings, NewRecordOnDiskHoldsEveryDefaultAtItsOffset)
     QTemporaryDir dir;
     RecordingMessageSink messages;
     ASSERT_TRUE(SaveSettings(dir.path(), TProgramSettings{}, NormTable{}, {}, false, messages));
-    const QByteArray file = fileBytes(QDir(dir.path()).filePath(QStringLiteral("ZORG_LITE.dat")));
+    const QByteArray file = FileBytes(QDir(dir.path()).filePath(QStringLiteral("ZORG_LITE.dat")));
     ASSERT_EQ(file.size(), 840);
 
     std::set<int> listed;
-    for (const Slot& slot : fileTable()) {
+    for (const Slot& slot : FileTable()) {
         SCOPED_TRACE(testing::Message() << slot.name << " at " << slot.offset);
         listed.insert(slot.offset);
-        EXPECT_EQ(wordAt(file, slot.offset), slot.byDefault);
+        EXPECT_EQ(WordAt(file, slot.offset), slot.byDefault);
     }
     for (int offset = 0; offset < 840; offset += 4)
         if (!listed.count(offset)) {
-            EXPECT_EQ(wordAt(file, offset), 0u) << "offset " << offset;
+            EXPECT_EQ(WordAt(file, offset), 0u) << "offset " << offset;
         }
     EXPECT_TRUE(messages.shown.isEmpty());
 }
 
 TEST(ProgramSettings, EveryNamedFieldLandsAtItsOffsetLittleEndian)
 {
-    for (const Slot& slot : fileTable()) {
+    for (const Slot& slot : FileTable()) {
         if (!slot.field) continue;
         SCOPED_TRACE(testing::Message() << slot.name << " at " << slot.offset);
         TProgramSettings settings;
@@ -190,7 +190,7 @@ TEST(ProgramSettings, EveryNamedFieldLandsAtItsOffsetLittleEndian)
 
     TProgramSettings settings;
     settings.ShiftByOne() = 0;
-    EXPECT_EQ(wordAt(SettingsToBytes(settings), 472), 0u); // the ninth row mark
+    EXPECT_EQ(WordAt(SettingsToBytes(settings), 472), 0u); // the ninth row mark
     settings.CalibrationDate = 46090.0;                    // 9 March 2026
     settings.CalibrationTime = 0.5;
     const QByteArray bytes = SettingsToBytes(settings);
@@ -226,7 +226,7 @@ TEST(ProgramSettings, BadFilesGiveTheDefaultsSilently)
         QTemporaryDir dir;
         const QString path = QDir(dir.path()).filePath(QStringLiteral("ZORG_LITE.dat"));
         if (c.file) {
-            ASSERT_TRUE(putFile(path, *c.file));
+            ASSERT_TRUE(PutFile(path, *c.file));
         }
         if (c.asFolder) {
             ASSERT_TRUE(QDir().mkdir(path));
@@ -243,9 +243,9 @@ TEST(ProgramSettings, FileMarked29IsReplacedByDefaultsPlusTheRunsChanges)
 {
     QTemporaryDir dir;
     const QString path = QDir(dir.path()).filePath(QStringLiteral("ZORG_LITE.dat"));
-    QByteArray old = oddRecord();
+    QByteArray old = OddRecord();
     qToLittleEndian<qint32>(29, old.data());
-    ASSERT_TRUE(putFile(path, old));
+    ASSERT_TRUE(PutFile(path, old));
 
     TProgramSettings settings = LoadSettings(dir.path());
     settings.LineWidth = 4; // changed during the run
@@ -254,36 +254,36 @@ TEST(ProgramSettings, FileMarked29IsReplacedByDefaultsPlusTheRunsChanges)
 
     TProgramSettings expected;
     expected.LineWidth = 4;
-    EXPECT_EQ(fileBytes(path), SettingsToBytes(expected));
-    EXPECT_EQ(wordAt(fileBytes(path), 0), 30u);
+    EXPECT_EQ(FileBytes(path), SettingsToBytes(expected));
+    EXPECT_EQ(WordAt(FileBytes(path), 0), 30u);
 }
 
 TEST(ProgramSettings, FieldsNotInterpretedSurviveLoadAndSaveByteForByte)
 {
     QTemporaryDir dir;
     const QString path = QDir(dir.path()).filePath(QStringLiteral("ZORG_LITE.dat"));
-    const QByteArray odd = oddRecord();
-    ASSERT_TRUE(putFile(path, odd));
+    const QByteArray odd = OddRecord();
+    ASSERT_TRUE(PutFile(path, odd));
 
     TProgramSettings settings = LoadSettings(dir.path());
-    EXPECT_EQ(uint32_t(settings.Reserved4), wordAt(odd, 4));
-    EXPECT_EQ(uint32_t(settings.Reserved792[7]), wordAt(odd, 820));
+    EXPECT_EQ(uint32_t(settings.Reserved4), WordAt(odd, 4));
+    EXPECT_EQ(uint32_t(settings.Reserved792[7]), WordAt(odd, 820));
     RecordingMessageSink messages;
     ASSERT_TRUE(SaveSettings(dir.path(), settings, NormTable{}, {}, false, messages));
-    EXPECT_EQ(fileBytes(path), odd);
+    EXPECT_EQ(FileBytes(path), odd);
 
     settings.FixedPort = 5; // a change during the run touches its own field only
     ASSERT_TRUE(WriteSettingsFile(dir.path(), settings));
     QByteArray expected = odd;
     qToLittleEndian<qint32>(5, expected.data() + 88);
-    EXPECT_EQ(fileBytes(path), expected);
+    EXPECT_EQ(FileBytes(path), expected);
 }
 
 TEST(ProgramSettings, SaveThatCannotCreateTheFileSaysSoAndChangesNothing)
 {
     QTemporaryDir dir;
     const QString blocker = QDir(dir.path()).filePath(QStringLiteral("not-a-folder"));
-    ASSERT_TRUE(putFile(blocker, "old"));
+    ASSERT_TRUE(PutFile(blocker, "old"));
     const QString targets[] = {blocker, QDir(dir.path()).filePath(QStringLiteral("gone/deeper"))};
     for (const QString& target : targets) {
         SCOPED_TRACE(target.toStdString());
@@ -291,7 +291,7 @@ TEST(ProgramSettings, SaveThatCannotCreateTheFileSaysSoAndChangesNothing)
         EXPECT_FALSE(SaveSettings(target, TProgramSettings{}, NormTable{}, {}, false, messages));
         EXPECT_EQ(messages.shown, QStringList{QStringLiteral("Диск защищен от записи.")});
     }
-    EXPECT_EQ(fileBytes(blocker), QByteArray("old"));
+    EXPECT_EQ(FileBytes(blocker), QByteArray("old"));
     EXPECT_FALSE(QFileInfo::exists(QDir(dir.path()).filePath(QStringLiteral("gone"))));
 }
 
@@ -300,8 +300,8 @@ TEST(ProgramSettings, SaveThatFailsMidWayKeepsTheOldFile)
 {
     QTemporaryDir dir;
     const QString path = QDir(dir.path()).filePath(QStringLiteral("ZORG_LITE.dat"));
-    const QByteArray old = oddRecord();
-    ASSERT_TRUE(putFile(path, old));
+    const QByteArray old = OddRecord();
+    ASSERT_TRUE(PutFile(path, old));
 
     // The file size limit binds the superuser too, unlike permission bits.
     rlimit saved{};
@@ -318,7 +318,7 @@ TEST(ProgramSettings, SaveThatFailsMidWayKeepsTheOldFile)
 
     EXPECT_FALSE(written);
     EXPECT_EQ(messages.shown, QStringList{QStringLiteral("Диск защищен от записи.")});
-    EXPECT_EQ(fileBytes(path), old);
+    EXPECT_EQ(FileBytes(path), old);
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files),
               QStringList{QStringLiteral("ZORG_LITE.dat")});
 }

@@ -11,7 +11,7 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-QString in(const QTemporaryDir& dir, const char* name)
+QString In(const QTemporaryDir& dir, const char* name)
 {
     return QDir(dir.path()).filePath(QLatin1String(name));
 }
@@ -24,7 +24,7 @@ TEST(StateFiles, OrgLinesAreCutTo64WhenRead)
     QTemporaryDir dir;
     EXPECT_FALSE(LoadOrgLines(dir.path()).has_value()); // no file: the built-in lines stay
 
-    ASSERT_TRUE(putFile(in(dir, "Zorg_Lite.sto"), text1251::encode(seventy) + "\r\n"));
+    ASSERT_TRUE(PutFile(In(dir, "Zorg_Lite.sto"), Text1251::Encode(seventy) + "\r\n"));
     const auto org = LoadOrgLines(dir.path());
     ASSERT_TRUE(org.has_value());
     EXPECT_EQ(org->OrgLine1, seventy.left(64));
@@ -39,8 +39,8 @@ TEST(StateFiles, OrgLinesAreWrittenAsTwo1251LinesOfAtMost64)
     QTemporaryDir dir;
     const QString seventy(70, u'Я');
     ASSERT_TRUE(SaveOrgLines(dir.path(), {seventy, QStringLiteral("тел.\r\nфакс")}));
-    EXPECT_EQ(fileBytes(in(dir, "Zorg_Lite.sto")),
-              QByteArray(64, '\xDF') + "\r\n" + text1251::encode(u"тел.  факс") + "\r\n");
+    EXPECT_EQ(FileBytes(In(dir, "Zorg_Lite.sto")),
+              QByteArray(64, '\xDF') + "\r\n" + Text1251::Encode(u"тел.  факс") + "\r\n");
 }
 
 TEST(StateFiles, StartUpTakesEveryFileThatIsThereAndKeepsTheRest)
@@ -51,9 +51,9 @@ TEST(StateFiles, StartUpTakesEveryFileThatIsThereAndKeepsTheRest)
     EXPECT_FALSE(none.PrinterHeaderLines || none.Org || none.GasList);
     EXPECT_EQ(norms.Entry(3, 2), norms.Entry(1, 2));
 
-    ASSERT_TRUE(putFile(in(dir, "nastr.set"), text1251::encode(u"ООО\r\nТехосмотр\r\n")));
-    ASSERT_TRUE(putFile(in(dir, "Zorg_Lite.wyb"), text1251::encode(u"\r\nвоздух\nПГС1\r\n\r\n")));
-    ASSERT_TRUE(putFile(in(dir, "Zorg_Lite.sto"), text1251::encode(u"Организация\r\nАдрес")));
+    ASSERT_TRUE(PutFile(In(dir, "nastr.set"), Text1251::Encode(u"ООО\r\nТехосмотр\r\n")));
+    ASSERT_TRUE(PutFile(In(dir, "Zorg_Lite.wyb"), Text1251::Encode(u"\r\nвоздух\nПГС1\r\n\r\n")));
+    ASSERT_TRUE(PutFile(In(dir, "Zorg_Lite.sto"), Text1251::Encode(u"Организация\r\nАдрес")));
     NormTable edited;
     ASSERT_TRUE(edited.SetUserEntry(3, 2, NormEntry{{1, 2, 3, 4, 5, 6, 7, 8, 9}}));
     ASSERT_TRUE(edited.SaveUserNorms(dir.path()));
@@ -67,7 +67,7 @@ TEST(StateFiles, StartUpTakesEveryFileThatIsThereAndKeepsTheRest)
     // Present but unreadable counts as missing.
     QTemporaryDir odd;
     for (const char* name : {"nastr.set", "Zorg_Lite.wyb", "Zorg_Lite.sto", "ZaZizez10.nor"})
-        ASSERT_TRUE(QDir().mkdir(in(odd, name)));
+        ASSERT_TRUE(QDir().mkdir(In(odd, name)));
     NormTable untouched;
     const StateFileContents unreadable = LoadStateFiles(odd.path(), untouched);
     EXPECT_FALSE(unreadable.PrinterHeaderLines || unreadable.Org || unreadable.GasList);
@@ -82,13 +82,13 @@ TEST(StateFiles, CloseRewritesNormsAndOrgLinesOnlyWhenChanged)
     const OrgLines org{u"Станция"_s, u"Адрес"_s};
 
     ASSERT_TRUE(SaveSettings(dir.path(), TProgramSettings{}, norms, org, false, messages));
-    EXPECT_TRUE(QFileInfo::exists(in(dir, "ZORG_LITE.dat")));
-    EXPECT_FALSE(QFileInfo::exists(in(dir, "ZaZizez10.nor")));
-    EXPECT_FALSE(QFileInfo::exists(in(dir, "Zorg_Lite.sto")));
+    EXPECT_TRUE(QFileInfo::exists(In(dir, "ZORG_LITE.dat")));
+    EXPECT_FALSE(QFileInfo::exists(In(dir, "ZaZizez10.nor")));
+    EXPECT_FALSE(QFileInfo::exists(In(dir, "Zorg_Lite.sto")));
 
     ASSERT_TRUE(norms.SetUserEntry(2, 0, NormEntry{}));
     ASSERT_TRUE(SaveSettings(dir.path(), TProgramSettings{}, norms, org, true, messages));
-    EXPECT_EQ(fileBytes(in(dir, "ZaZizez10.nor")), norms.UserNormsToBytes());
+    EXPECT_EQ(FileBytes(In(dir, "ZaZizez10.nor")), norms.UserNormsToBytes());
     EXPECT_EQ(LoadOrgLines(dir.path()), org);
     EXPECT_TRUE(messages.shown.isEmpty());
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files).size(), 3); // no temporary files left

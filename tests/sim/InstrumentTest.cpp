@@ -39,7 +39,7 @@ QString TextOf(const Message& answer)
     for (; i < answer.data.size() && answer.data[i] != 0; ++i)
         bytes += char(answer.data[i]);
     EXPECT_LT(i, answer.data.size()) << "text without its closing 0";
-    return text1251::decode(QByteArray::fromStdString(bytes));
+    return Text1251::Decode(QByteArray::fromStdString(bytes));
 }
 
 } // namespace
@@ -135,7 +135,7 @@ TEST(Instrument, FuelCommandChangesTheFuelTheReadingsReport)
         ASSERT_TRUE(set);
         const auto read = instrument.Answer(Ask(6, 3), At(2));
         EXPECT_EQ(read->value, code - '0');
-        EXPECT_EQ(TextOf(*read), text1251::decode(Instrument::FuelName(code - '0')));
+        EXPECT_EQ(TextOf(*read), Text1251::Decode(Instrument::FuelName(code - '0')));
         EXPECT_GT(TextOf(*read).size(), 1) << "the program takes the code only with a longer text";
     }
     const auto bad = instrument.Answer(Request(42, 5, {6, 3, '7', 0, 255}), At(3));
@@ -246,7 +246,7 @@ TEST(Instrument, PrinterHeaderWrittenIsReadBack)
 {
     Instrument instrument(1, Start);
     std::vector<uint8_t> header(64, ' ');
-    const QByteArray line = text1251::encode(u"СТО «Мотор» г.Тверь");
+    const QByteArray line = Text1251::Encode(u"СТО «Мотор» г.Тверь");
     std::copy(line.begin(), line.end(), header.begin());
     header[line.size()] = 0;
     header[63] = 0;

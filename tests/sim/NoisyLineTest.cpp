@@ -19,7 +19,7 @@
 namespace {
 
 // The readings texts the simulator's frame log says it sent, per (group, item).
-std::map<std::pair<int, int>, std::set<QString>> sentReadings(const QString& logPath)
+std::map<std::pair<int, int>, std::set<QString>> SentReadings(const QString& logPath)
 {
     std::map<std::pair<int, int>, std::set<QString>> sent;
     QFile log(logPath);
@@ -38,7 +38,7 @@ std::map<std::pair<int, int>, std::set<QString>> sentReadings(const QString& log
         const int group = frame.Data[0];
         const int item = group > 7 ? 1 : frame.Data[1];
         sent[{group, item}].insert(
-            text1251::decode(ExtractText(frame, group > 7 ? 1 : 2)).left(ReadingsTable::TextLimit));
+            Text1251::Decode(ExtractText(frame, group > 7 ? 1 : 2)).left(ReadingsTable::TextLimit));
     }
     return sent;
 }
@@ -78,7 +78,7 @@ TEST(NoisyLine, OnlyWhatTheSimulatorSentReachesTheTable)
     EXPECT_GT(answered, 250) << "the conversation went on";
     EXPECT_LT(answered, requests) << "some answers were lost";
 
-    const auto sent = sentReadings(logPath);
+    const auto sent = SentReadings(logPath);
     ASSERT_FALSE(sent.empty());
     int checked = 0;
     for (int g = 1; g <= ReadingsTable::Groups; ++g) {

@@ -12,7 +12,7 @@ struct Frame {
     int object, method;
 };
 
-std::vector<Frame> frames(const std::vector<uint8_t>& bytes)
+std::vector<Frame> Frames(const std::vector<uint8_t>& bytes)
 {
     TProtokol rx;
     std::vector<Frame> out;
@@ -40,7 +40,7 @@ struct OnLine : Window {
     {
         w->Home().Engine.Timer1Timer();
         w->Home().Engine.Timer1Timer();
-        return frames(pty.read(300));
+        return Frames(pty.read(300));
     }
 };
 

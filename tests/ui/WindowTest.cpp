@@ -31,13 +31,13 @@
 
 namespace {
 
-QColor textColour(QWidget* w)
+QColor TextColour(QWidget* w)
 {
     return w->palette().color(QPalette::ButtonText);
 }
 const QColor Green(0, 0xFF, 0), Red(0xFF, 0, 0);
 
-QStringList tabCaptions(QTabWidget* tabs)
+QStringList TabCaptions(QTabWidget* tabs)
 {
     QStringList captions;
     for (int i = 0; i < tabs->count(); ++i)
@@ -57,10 +57,10 @@ TEST_F(Window, FirstStartInAnEmptyFolder)
     EXPECT_FALSE(w->PageControl2->parentWidget()->isHidden());
     EXPECT_TRUE(w->PageControl1->isHidden());
     EXPECT_TRUE(w->SpeedButtonView->isHidden());
-    EXPECT_EQ(tabCaptions(w->PageControl2),
+    EXPECT_EQ(TabCaptions(w->PageControl2),
               (QStringList{"Показания", " Отчет ", "График", "Принтер", "Нормы"}));
     // The debug pages exist without captions until switched on.
-    EXPECT_EQ(tabCaptions(w->PageControl1),
+    EXPECT_EQ(TabCaptions(w->PageControl1),
               (QStringList{"ДАННЫЕ", "КОЭФФ.", "ПРОТОКОЛ", "АНАЛИЗ", "", "", ""}));
     EXPECT_EQ(w->Coefficients->SG2->item(14, 0)->text(), "   АРУ");
     EXPECT_EQ(w->Data->SG1->item(0, 9)->text(), " Коммент.");
@@ -238,20 +238,20 @@ TEST_F(Window, ReadingsDisplayTick)
 
     EXPECT_EQ(w->Data->Edit3Z->text(), " 17.05.2024");
     EXPECT_EQ(w->Data->Edit6Z->text(), "   13:05:01");
-    EXPECT_EQ(textColour(w->Link->BitBtn1S), Green);
+    EXPECT_EQ(TextColour(w->Link->BitBtn1S), Green);
     EXPECT_EQ(w->Readings->ReadingEdits[ChCO]->text(), " 5,000");
     EXPECT_EQ(w->Readings->ReadingEdits[ChCH]->text(), " 150");
     EXPECT_EQ(w->Readings->ReadingEdits[ChLambda]->text(), " - - - -");
     EXPECT_EQ(w->Readings->ReadingEdits[ChOil]->text(), " 20,0");
     EXPECT_EQ(w->Graph->GraphEdits[ChCO]->text(), " 5,000");
     // M1,N1 without neutralisation: N.мин above 101.
-    EXPECT_EQ(textColour(w->Buttons->BitBtn25v), QColor(0, 0x80, 0));
+    EXPECT_EQ(TextColour(w->Buttons->BitBtn25v), QColor(0, 0x80, 0));
 
     // No answers since the last tick: red; held: the fields keep their values.
     w->Buttons->BitBtn18vClick();
     w->Buttons->BitBtn17vClick(); // corrected CO
     w->TimerIndTimer();
-    EXPECT_EQ(textColour(w->Link->BitBtn1S), Red);
+    EXPECT_EQ(TextColour(w->Link->BitBtn1S), Red);
     EXPECT_EQ(w->Readings->ReadingEdits[ChCO]->text(), " 5,000");
     w->Buttons->BitBtn18vClick();
     w->TimerIndTimer();
@@ -289,7 +289,7 @@ TEST_F(Window, DemonstrationWritesReadingsEvery300ms)
     w->TimerIndTimer();
     EXPECT_EQ(w->Readings->ReadingEdits[ChCO]->text(), " 3,690");
     EXPECT_EQ(w->Readings->ReadingEdits[ChN]->text(), " 849");
-    EXPECT_EQ(textColour(w->Link->BitBtn1S), Red);
+    EXPECT_EQ(TextColour(w->Link->BitBtn1S), Red);
 
     // "Связь" ends it.
     w->Link->BitBtn1SClick();
@@ -379,7 +379,7 @@ TEST_F(Window, WhatTheExchangeReportsReachesThePageItConcerns)
 
     w->StatusRead(1, PumpStatus::Running);
     EXPECT_EQ(w->Buttons->BitBtn1v->text(), QStringLiteral("ПРОП"));
-    EXPECT_EQ(textColour(w->Buttons->BitBtn23v), Green);
+    EXPECT_EQ(TextColour(w->Buttons->BitBtn23v), Green);
 
     Inside(s.Engine).PrinterHeader[0] = 0xC0; // "А"
     w->PrinterJobDone(PrinterJob::ReadHeader);
@@ -399,7 +399,7 @@ TEST_F(Window, TheDisplayTickAndTheSearchBothSeeTheSameAnswers)
     ++Inside(w->Home().Engine).Answers;
     // The display tick comes first and turns "Связь" green; the search still sees the answer.
     w->TimerIndTimer();
-    EXPECT_EQ(textColour(w->Link->BitBtn1S), Green);
+    EXPECT_EQ(TextColour(w->Link->BitBtn1S), Green);
     w->Home().Probe.TimerSwzTimer();
     EXPECT_TRUE(w->Home().Probe.Status.Answered);
     EXPECT_FALSE(w->Home().Probe.TimerSwz.isActive());

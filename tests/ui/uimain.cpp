@@ -13,7 +13,7 @@ int main(int argc, char** argv)
         nowhere << QStringLiteral("%1=/nonexistent/zorg-port-%1").arg(n);
     qputenv("ZORG_PORTS", nowhere.join(',').toLocal8Bit());
     QApplication app(argc, argv);
-    systemformats::pinLocale(QLocale(QLocale::Russian, QLocale::Russia));
+    SystemFormats::PinLocale(QLocale(QLocale::Russian, QLocale::Russia));
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }

@@ -109,7 +109,7 @@ Instrument::Instrument(uint32_t seed, const QDateTime& start, QByteArray identit
     header_.fill(' ');
     size_t at = 0;
     for (const char* line : {"ООО", "ОМБРИКС ", "производит  ", "\"ЗОРГАЛ\""}) {
-        for (char c : text1251::encode(QString::fromUtf8(line)))
+        for (char c : Text1251::Encode(QString::fromUtf8(line)))
             header_[at++] = uint8_t(c);
         header_[at++] = 0;
     }
@@ -118,13 +118,13 @@ Instrument::Instrument(uint32_t seed, const QDateTime& start, QByteArray identit
 
 QByteArray Instrument::DefaultIdentity()
 {
-    return text1251::encode(u"К-72 №001234");
+    return Text1251::Encode(u"К-72 №001234");
 }
 
 QByteArray Instrument::FuelName(int code)
 {
     static const char16_t* const names[] = {u"БЕНЗ", u"ПРОП", u"П.ГАЗ"};
-    return code >= Fuel::Petrol && code <= Fuel::NaturalGas ? text1251::encode(names[code])
+    return code >= Fuel::Petrol && code <= Fuel::NaturalGas ? Text1251::Encode(names[code])
                                                             : QByteArray();
 }
 

@@ -33,7 +33,7 @@ std::string Describe(const Message& m)
         std::snprintf(hex, sizeof hex, " %02X", b);
         line += hex;
     }
-    QString text = text1251::decode(QByteArray(reinterpret_cast<const char*>(m.data.data()),
+    QString text = Text1251::Decode(QByteArray(reinterpret_cast<const char*>(m.data.data()),
                                                static_cast<qsizetype>(m.data.size())));
     for (QChar& c : text)
         if (c.unicode() < 32) c = u'.';

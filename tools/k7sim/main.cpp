@@ -94,7 +94,7 @@ Options Parse(int argc, char** argv)
         } else if (option == "--seed") {
             options.seed = static_cast<uint32_t>(Whole(option, argument(), 0xFFFFFFFFL));
         } else if (option == "--identity") {
-            options.identity = text1251::encode(QString::fromLocal8Bit(argument()));
+            options.identity = Text1251::Encode(QString::fromLocal8Bit(argument()));
             // Data byte 0, the text and its closing 0 must fit one frame.
             if (options.identity.size() > TProtokol::MaxData - 2)
                 Fail("--identity: at most " + std::to_string(TProtokol::MaxData - 2) +

@@ -11,7 +11,7 @@
 
 namespace {
 
-QImage analyser()
+QImage Analyser()
 {
     QImage image(160, 160, QImage::Format_RGB32);
     QPainter p(&image);
@@ -43,7 +43,7 @@ QImage analyser()
     return image;
 }
 
-QImage station()
+QImage Station()
 {
     QImage image(420, 110, QImage::Format_RGB32);
     QPainter p(&image);
@@ -87,7 +87,7 @@ int main(int argc, char** argv)
         return 2;
     }
     const QDir out(QString::fromLocal8Bit(argv[1]));
-    const bool ok = analyser().save(out.filePath(QStringLiteral("analyser.jpg")), "JPG", 90) &&
-                    station().save(out.filePath(QStringLiteral("station.jpg")), "JPG", 90);
+    const bool ok = Analyser().save(out.filePath(QStringLiteral("analyser.jpg")), "JPG", 90) &&
+                    Station().save(out.filePath(QStringLiteral("station.jpg")), "JPG", 90);
     return ok ? 0 : 1;
 }

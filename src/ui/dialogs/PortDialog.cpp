@@ -11,7 +11,7 @@
 #include <QVBoxLayout>
 
 namespace {
-QString portText(int n, const PortMap& map)
+QString PortText(int n, const PortMap& map)
 {
     const QString device = map.DevicePath(n);
     return QStringLiteral("COM%1").arg(n) + QStringLiteral("   ") +
@@ -94,9 +94,9 @@ void TForm2::Fill(const TProgramSettings& s, const PortMap& map)
     if (auto* b = RadioGroup2->button(int(s.PortChoiceMode))) b->setChecked(true);
     if (auto* b = RadioGroup1->button(s.FixedPort - 1)) b->setChecked(true);
     for (int i = 0; i < 8; ++i) {
-        RadioGroup1->button(i)->setText(portText(i + 1, map));
+        RadioGroup1->button(i)->setText(PortText(i + 1, map));
         QListWidgetItem* item = CheckListBox2->item(i);
-        item->setText(portText(i + 1, map));
+        item->setText(PortText(i + 1, map));
         item->setCheckState((s.PortMask >> i) & 1 ? Qt::Checked : Qt::Unchecked);
     }
     CheckBox5->setChecked(s.StartLinkAtStartup == 1);

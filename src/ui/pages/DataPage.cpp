@@ -132,8 +132,8 @@ void DataPage::Store(TProgramSettings& settings) const
 
 void DataPage::ShowClock(const QDateTime& now)
 {
-    SetFieldText(Edit6Z, QStringLiteral("   ") + systemformats::longTime(now.time()));
-    SetFieldText(Edit3Z, QStringLiteral(" ") + systemformats::shortDate(now.date()));
+    SetFieldText(Edit6Z, QStringLiteral("   ") + SystemFormats::LongTime(now.time()));
+    SetFieldText(Edit3Z, QStringLiteral(" ") + SystemFormats::ShortDate(now.date()));
 }
 
 void DataPage::ShowSignals()
