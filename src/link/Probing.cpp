@@ -130,7 +130,6 @@ void PortProbe::TimerSwzTimer()
     if (Status.Answered) {
         TimerSwz.stop();
         Status.Gauge = 0;
-        if (Found) Found();
     }
     notify();
 }

@@ -44,7 +44,6 @@ public:
     QTimer TimerSwz;
     ProbeStatus Status;
     std::function<void()> Changed; // the status changed: the window shows it
-    std::function<void()> Found;   // answers arrived on a searched port
 
     // "Связь": start or restart the link from the beginning.
     void PressLink();

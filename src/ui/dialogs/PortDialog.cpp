@@ -1,5 +1,7 @@
 #include "ui/dialogs/PortDialog.h"
 
+#include "link/ProtocolNames.h"
+
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QDialogButtonBox>
@@ -48,7 +50,7 @@ TForm2::TForm2(QWidget* parent) : QDialog(parent)
     fixedBox->setObjectName(QStringLiteral("RadioGroup1"));
     RadioGroup1 = new QButtonGroup(this);
     auto* fixedLayout = new QVBoxLayout(fixedBox);
-    for (int i = 0; i < 8; ++i) {
+    for (int i = 0; i < Line::Ports::Polled; ++i) {
         auto* b = new QRadioButton(QStringLiteral("COM%1").arg(i + 1), fixedBox);
         b->setObjectName(QStringLiteral("RadioGroup1_%1").arg(i));
         RadioGroup1->addButton(b, i);
@@ -61,7 +63,7 @@ TForm2::TForm2(QWidget* parent) : QDialog(parent)
     CheckListBox2 = new QListWidget(pollBox);
     CheckListBox2->setObjectName(QStringLiteral("CheckListBox2"));
     CheckListBox2->setProperty("shows", QStringLiteral("Порты для опроса"));
-    for (int i = 0; i < 8; ++i) {
+    for (int i = 0; i < Line::Ports::Polled; ++i) {
         auto* item = new QListWidgetItem(QStringLiteral("COM%1").arg(i + 1), CheckListBox2);
         item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
         item->setCheckState(Qt::Unchecked);
@@ -93,7 +95,7 @@ void TForm2::Fill(const TProgramSettings& s, const PortMap& map)
 {
     if (auto* b = RadioGroup2->button(int(s.PortChoiceMode))) b->setChecked(true);
     if (auto* b = RadioGroup1->button(s.FixedPort - 1)) b->setChecked(true);
-    for (int i = 0; i < 8; ++i) {
+    for (int i = 0; i < Line::Ports::Polled; ++i) {
         RadioGroup1->button(i)->setText(PortText(i + 1, map));
         QListWidgetItem* item = CheckListBox2->item(i);
         item->setText(PortText(i + 1, map));
@@ -109,7 +111,7 @@ void TForm2::Store(TProgramSettings& s) const
     if (RadioGroup1->checkedId() >= 0) s.FixedPort = RadioGroup1->checkedId() + 1;
     if (RadioGroup2->checkedId() >= 0) s.PortChoiceMode = uint32_t(RadioGroup2->checkedId());
     int mask = 0;
-    for (int i = 0; i < 8; ++i)
+    for (int i = 0; i < Line::Ports::Polled; ++i)
         if (CheckListBox2->item(i)->checkState() == Qt::Checked) mask |= 1 << i;
     s.PortMask = mask;
     s.PortAuto = CheckBoxAuto->isChecked() ? 1 : 0;
