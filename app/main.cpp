@@ -4,6 +4,7 @@
 #include "common/WorkingFolder.h"
 #include "ui/MainWindow.h"
 #include "ui/Seams.h"
+#include "ui/Translations.h"
 #include "ui/dialogs/AboutBox.h"
 
 #include <QApplication>
@@ -34,6 +35,14 @@ folder, or the first serial device found. Qt's own options (-platform ...) are u
 
 int signalPipe[2] = {-1, -1};
 
+// What a signalled end could not do, for whoever sent the signal.
+struct StandardErrorSink : MessageSink {
+    void ShowMessage(const QString& text) override
+    {
+        std::fprintf(stderr, "zorg-lite: %s\n", text.toLocal8Bit().constData());
+    }
+};
+
 void onSignal(int)
 {
     const char byte = 1;
@@ -60,6 +69,7 @@ int main(int argc, char** argv)
     QCoreApplication::setApplicationName(QStringLiteral("zorg-lite"));
     QCoreApplication::setApplicationVersion(QString::fromLatin1(TAboutBox::Version));
     QGuiApplication::setApplicationDisplayName(QStringLiteral("ЗОРГАЛ - К7"));
+    InstallQtTranslations(app, QLocale::system());
 
     QString home;
     const QStringList args = QCoreApplication::arguments();
@@ -83,14 +93,16 @@ int main(int argc, char** argv)
     form1.PortDialog();
     form1.AboutBox();
 
-    // SIGTERM and SIGINT close the main window as "Выход" does: the close query runs and the
-    // state is saved.
+    // SIGTERM and SIGINT end the program with its state saved, as "Выход" does, but nobody is
+    // there to answer a question: nothing is asked, and what could not be saved is said on
+    // standard error and in the exit status.
     if (::socketpair(AF_UNIX, SOCK_STREAM, 0, signalPipe) == 0) {
         auto* notifier = new QSocketNotifier(signalPipe[0], QSocketNotifier::Read, &app);
         QObject::connect(notifier, &QSocketNotifier::activated, &form1, [&form1] {
             char byte;
             [[maybe_unused]] const auto got = ::read(signalPipe[0], &byte, 1);
-            form1.close();
+            StandardErrorSink errors;
+            QCoreApplication::exit(form1.EndOnSignal(errors) ? 0 : 1);
         });
         struct sigaction action {};
         action.sa_handler = onSignal;

@@ -18,6 +18,30 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (settings.has_value() != valid) abort();
     if (settings && SettingsToBytes(*settings) != bytes.left(840)) abort();
 
+    // The checked record: each word (each date) is either as read or the default, and nothing is
+    // left for a second check to find.
+    const SettingsLoad checked = CheckedSettingsFromBytes(bytes);
+    if (checked.FileDamaged != !valid) abort();
+    TProgramSettings again = checked.Settings;
+    if (!ResetOutOfRange(again).isEmpty()) abort();
+    if (valid) {
+        const QByteArray out = SettingsToBytes(checked.Settings);
+        const QByteArray defaults = SettingsToBytes(TProgramSettings{});
+        bool changed = false;
+        for (qsizetype at = 0; at < 840;) {
+            const qsizetype width = at < 824 ? 4 : 8;
+            const QByteArray word = out.mid(at, width);
+            if (word != bytes.mid(at, width)) {
+                if (word != defaults.mid(at, width)) abort();
+                changed = true;
+            }
+            at += width;
+        }
+        if (changed != !checked.ResetFields.isEmpty()) abort();
+    } else if (checked.Settings != TProgramSettings{}) {
+        abort();
+    }
+
     NormTable norms;
     const NormTable defaults;
     const int records = norms.ReadUserNorms(bytes);

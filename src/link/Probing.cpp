@@ -7,6 +7,9 @@ PortProbe::PortProbe(TESystem& system, ExchangeEngine& engine) : system_(system)
     TimerSwz.setObjectName(QStringLiteral("TimerSwz"));
     TimerSwz.setInterval(1000);
     QObject::connect(&TimerSwz, &QTimer::timeout, [this] { TimerSwzTimer(); });
+    TimerWatch.setObjectName(QStringLiteral("TimerWatch"));
+    TimerWatch.setInterval(WatchInterval);
+    QObject::connect(&TimerWatch, &QTimer::timeout, [this] { TimerWatchTimer(); });
 }
 
 bool PortProbe::ConnectPort()
@@ -16,9 +19,13 @@ bool PortProbe::ConnectPort()
     if (port) {
         port->Close();
         opened = port->Open(system_.PortNumber, system_.Baud);
+        port->SetLostCallback([this] { PortLost(); });
     }
     answersAtOpen_ = engine_.State().Answers;
     Status.PortNumber = system_.PortNumber;
+    Status.Device = port ? port->DevicePath() : QString();
+    Status.Reason = opened || !port ? QString() : port->OpenError();
+    Status.Tried.insert(Status.PortNumber, {Status.Device, Status.Reason});
     Status.Connected = ProbeStatus::Connection::Port;
     PortOpenFailed = !opened;
     Status.Port = opened ? ProbeStatus::PortState::Open : ProbeStatus::PortState::Unavailable;
@@ -30,6 +37,7 @@ bool PortProbe::Connect()
 {
     TSerial* port = system_.Port.get();
     if (!port || !port->Open(system_.PortNumber, system_.Baud)) return false;
+    port->SetLostCallback([this] { PortLost(); });
     Status.PortNumber = system_.PortNumber;
     Status.Connected = ProbeStatus::Connection::Port;
     notify();
@@ -38,6 +46,7 @@ bool PortProbe::Connect()
 
 void PortProbe::Disconnect()
 {
+    TimerWatch.stop();
     if (system_.Port) system_.Port->Close();
     Status.Connected = ProbeStatus::Connection::Disconnected;
     notify();
@@ -50,8 +59,10 @@ void PortProbe::PressLink()
     ProbeCount = 0;
     Status.Gauge = 0;
     Status.Answered = false;
+    Status.Tried.clear();
     answersAtOpen_ = engine_.State().Answers;
     TimerSwz.stop();
+    TimerWatch.stop();
     if (PortChoiceMode == PortChoice::Fixed) {
         ProbeNextPort();
     } else {
@@ -131,5 +142,31 @@ void PortProbe::TimerSwzTimer()
         TimerSwz.stop();
         Status.Gauge = 0;
     }
+    notify();
+}
+
+void PortProbe::PortLost()
+{
+    // While searching, the search moves on by itself; a port in use is waited for.
+    if (TimerSwz.isActive()) return;
+    Status.Port = ProbeStatus::PortState::Gone;
+    Status.Reason.clear();
+    TimerWatch.start();
+    notify();
+}
+
+void PortProbe::TimerWatchTimer()
+{
+    TSerial* port = system_.Port.get();
+    if (!port || port->IsOpen()) {
+        TimerWatch.stop();
+        return;
+    }
+    if (!port->Open(Status.PortNumber, system_.Baud)) return; // not back yet
+    TimerWatch.stop();
+    system_.PortNumber = Status.PortNumber;
+    engine_.RestartLink();
+    answersAtOpen_ = engine_.State().Answers;
+    Status.Port = ProbeStatus::PortState::Open;
     notify();
 }

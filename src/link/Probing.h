@@ -2,9 +2,12 @@
 // Which port the analyser is on: one fixed port, a list of marked ports, or all ports. "Связь"
 // (re)starts the link; while searching, a 1-second tick gives each candidate about five seconds
 // to answer and moves on. Answers are counted by the exchange engine from the port's opening.
+// A port in use whose device goes away (adapter pulled) is watched for: when the same device
+// comes back it is opened again and the conversation starts afresh.
 
 #include "link/Exchange.h"
 
+#include <QMap>
 #include <QString>
 #include <QTimer>
 #include <functional>
@@ -13,9 +16,14 @@ enum class PortChoice : uint32_t { Fixed = 0, Polled = 1, All = 2 };
 
 // Where the search for the analyser stands. What it looks like on screen is decided above.
 struct ProbeStatus {
-    enum class PortState { None, Open, Unavailable, NotFound };
+    // Gone: the device of the port in use went away; it is watched for.
+    enum class PortState { None, Open, Unavailable, Gone, NotFound };
     enum class Connection { Untouched, Port, Disconnected }; // the structure page's label
     int PortNumber = 0;                                      // the port last tried
+    QString Device;                                          // its device, empty when unmapped
+    QString Reason; // why it could not be opened, in the system's words
+    // Every port a search tried, with what became of it (a reason, or empty: opened, no answer).
+    QMap<int, QPair<QString, QString>> Tried;
     PortState Port = PortState::None; // what became of it; NotFound once the search gave up
     Connection Connected = Connection::Untouched;
     int Gauge = 0;         // progress of the search, 0..100
@@ -41,7 +49,9 @@ public:
     int32_t ProbeTicks = 0;
     bool PortOpenFailed = false;
 
+    static constexpr int WatchInterval = 500; // a device that comes back is found within this
     QTimer TimerSwz;
+    QTimer TimerWatch; // while the device of the port in use is gone
     ProbeStatus Status;
     std::function<void()> Changed; // the status changed: the window shows it
 
@@ -50,6 +60,9 @@ public:
     void ProbeNextPort();
     bool ConnectPort();
     void TimerSwzTimer();
+    // The port's device went away; and the watch that opens it again when it is back.
+    void PortLost();
+    void TimerWatchTimer();
     // The hidden "Подключиться" / "Отключиться" of the structure page.
     bool Connect();
     void Disconnect();

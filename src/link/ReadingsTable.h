@@ -23,9 +23,15 @@ public:
     const QString& At(int group, int item) const;
     // Stores at most 6 characters; ignores positions outside the table.
     void Set(int group, int item, const QString& text);
-    // Every entry "0", as after start and after "Связь".
+    // Every entry "0", as after start and after "Связь"; none counts as received any more.
     void Reset();
+    // Whether a value arrived at (group, item) since the last Reset.
+    bool Received(int group, int item) const
+    {
+        return Valid(group, item) && received_[group - 1][item - 1];
+    }
 
 private:
     std::array<std::array<QString, Items>, Groups> cells_;
+    std::array<std::array<bool, Items>, Groups> received_{};
 };

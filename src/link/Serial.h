@@ -30,6 +30,11 @@ public:
     // Bytes written, 0 on failure or when the line did not take them within 5 seconds.
     uint32_t Write(const uint8_t* buffer, uint16_t count);
     bool IsOpen() const { return open_; }
+    // The port closed because its device went away (not because it was closed); cleared by the
+    // next Open or Close.
+    bool WasLost() const { return lost_; }
+    // Why the last Open failed, in the system's words; empty after a successful open.
+    QString OpenError() const { return openError_; }
 
     int32_t PortNumber() const { return portNumber_; }
     QString DevicePath() const { return device_; }
@@ -38,6 +43,8 @@ public:
 
     // Called (from the event loop, or from inside BytesWaiting and Read) when bytes arrive.
     void SetDataCallback(std::function<void()> callback);
+    // Called once when the device goes away under an open port.
+    void SetLostCallback(std::function<void()> callback) { lostCallback_ = std::move(callback); }
 
     // Bytes moved since creation, for the line's figures.
     uint64_t TotalRead() const { return totalRead_; }
@@ -45,10 +52,15 @@ public:
 
 private:
     void Lost(); // the device went away under us (adapter pulled, other end closed)
+    // A read error, end of file or hang-up with nothing left to read means the device is gone.
+    bool GoneAfter(QSerialPort::SerialPortError error) const;
 
     PortMap map_;
     std::unique_ptr<QSerialPort> port_;
     bool open_ = false;
+    bool lost_ = false;
+    QString openError_;
+    std::function<void()> lostCallback_;
     int32_t portNumber_ = 0;
     QString device_;
     std::function<void()> dataCallback_;

@@ -23,22 +23,50 @@ StatusReflection ReflectionFor(int fuelType, PumpStatus pumpState)
     return r;
 }
 
+namespace {
+
+// "COM1 (/dev/ttyUSB0)", with a dash for a number that leads to no device.
+QString PortAndDevice(int number, const QString& device)
+{
+    return QStringLiteral("COM%1 (%2)")
+        .arg(number)
+        .arg(device.isEmpty() ? QStringLiteral("—") : device);
+}
+
+} // namespace
+
 ProbeDisplay DisplayOf(const ProbeStatus& status)
 {
     using Port = ProbeStatus::PortState;
     using Connection = ProbeStatus::Connection;
     ProbeDisplay d;
     const QString com = QStringLiteral("COM%1").arg(status.PortNumber);
+    const QString named = PortAndDevice(status.PortNumber, status.Device);
     switch (status.Port) {
     case Port::Open:
         d.PortLabel = QStringLiteral("порт ") + com;
+        d.PortToolTip = named;
         break;
     case Port::Unavailable:
-        d.PortLabel = QStringLiteral("порт ") + com + QStringLiteral(" недоступен");
+        d.PortLabel = QStringLiteral("порт ") + named + QStringLiteral(" недоступен") +
+                      (status.Reason.isEmpty() ? QString() : QStringLiteral(": ") + status.Reason);
+        d.PortToolTip = d.PortLabel;
         break;
-    case Port::NotFound:
+    case Port::Gone:
+        d.PortLabel =
+            QStringLiteral("порт ") + named + QStringLiteral(" недоступен: устройство отключено");
+        d.PortToolTip = d.PortLabel;
+        break;
+    case Port::NotFound: {
         d.PortLabel = QStringLiteral("Прибор не обнаружен");
+        QStringList lines;
+        for (auto it = status.Tried.cbegin(); it != status.Tried.cend(); ++it)
+            lines << PortAndDevice(it.key(), it.value().first) + QStringLiteral(": ") +
+                         (it.value().second.isEmpty() ? QStringLiteral("нет ответа")
+                                                      : it.value().second);
+        d.PortToolTip = lines.join(QLatin1Char('\n'));
         break;
+    }
     case Port::None:
         break;
     }

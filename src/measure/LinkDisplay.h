@@ -19,10 +19,13 @@ struct StatusReflection {
 };
 StatusReflection ReflectionFor(int fuelType, PumpStatus pumpState);
 
-// The status bar's port label, the structure page's connection label (each empty: leave it as
-// it is), the gauge's colour and the "Связь" caption's colour while searching.
+// The status bar's port label and its tooltip, the structure page's connection label (each
+// empty: leave it as it is), the gauge's colour and the "Связь" caption's colour while searching.
+// A port that cannot be used is named with its device and the system's reason; after a search
+// that found nothing, the tooltip says what became of every port tried.
 struct ProbeDisplay {
     QString PortLabel;
+    QString PortToolTip;
     QString ConnectionLabel;
     uint32_t GaugeColour = 0;
     uint32_t LinkColour = 0;

@@ -66,6 +66,28 @@ TReadings ReadReadings(const ReadingsTable& table, bool coCorrected)
     return r;
 }
 
+std::array<bool, ChannelCount> ChannelsReceived(const ReadingsTable& table, bool coCorrected)
+{
+    const auto got = [&](ChannelMap::Position p) { return table.Received(p.Group, p.Item); };
+    return {got(coCorrected ? ChannelMap::COCorrected : ChannelMap::CO),
+            got(ChannelMap::CH),
+            got(ChannelMap::CO2),
+            got(ChannelMap::O2),
+            got(ChannelMap::N),
+            got(ChannelMap::Lambda),
+            got(ChannelMap::NOx),
+            got(ChannelMap::OilTemperature)};
+}
+
+std::array<QString, ChannelCount> ReadingTexts(const TReadings& r,
+                                               const std::array<bool, ChannelCount>& received)
+{
+    std::array<QString, ChannelCount> texts = ReadingTexts(r);
+    for (int ch = 0; ch < ChannelCount; ++ch)
+        if (!received[ch]) texts[ch] = QStringLiteral(" - - - -");
+    return texts;
+}
+
 std::array<QString, ChannelCount> ReadingTexts(const TReadings& r)
 {
     using SystemFormats::Fixed;

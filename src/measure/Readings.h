@@ -59,6 +59,12 @@ TReadings ReadReadings(const ReadingsTable& table, bool coCorrected);
 // The texts of the eight reading fields, in channel order, each with its leading blank.
 std::array<QString, ChannelCount> ReadingTexts(const TReadings& r);
 
+// Which of the eight channels (display order) have a value from the analyser since the link came
+// up; a channel without one is shown as " - - - -", not as a made-up 0.
+std::array<bool, ChannelCount> ChannelsReceived(const ReadingsTable& table, bool coCorrected);
+std::array<QString, ChannelCount> ReadingTexts(const TReadings& r,
+                                               const std::array<bool, ChannelCount>& received);
+
 // The capture buttons turn green when n suits the capture (all comparisons strict).
 struct CaptureHints {
     bool MinimumGreen = false; // 100 < n < N.мин

@@ -1,9 +1,11 @@
 #include "settings/ProgramSettings.h"
 
 #include "common/SafeFile.h"
+#include "settings/DamagedFile.h"
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QtEndian>
 #include <cstring>
 
@@ -37,11 +39,54 @@ std::optional<TProgramSettings> SettingsFromBytes(QByteArrayView bytes)
     return settings;
 }
 
+SettingsLoad CheckedSettingsFromBytes(QByteArrayView bytes)
+{
+    SettingsLoad load;
+    const std::optional<TProgramSettings> read = SettingsFromBytes(bytes);
+    if (!read) {
+        load.FileDamaged = true;
+        return load;
+    }
+    load.Settings = *read;
+    load.ResetFields = ResetOutOfRange(load.Settings);
+    return load;
+}
+
+SettingsLoad LoadSettingsChecked(const QString& programDir)
+{
+    const QString path = QDir(programDir).filePath(QLatin1String(SettingsFileName));
+    // Only a plain file is the settings file: a folder in its place is nobody's settings, and a
+    // pipe or a device would block the start-up on the read.
+    if (!QFileInfo(path).isFile()) return {};
+    QFile file(path);
+    QByteArray bytes;
+    if (file.open(QIODevice::ReadOnly)) bytes = file.read(sizeof(TProgramSettings));
+    file.close();
+    SettingsLoad load = CheckedSettingsFromBytes(bytes);
+    if (load.FileDamaged) load.BadCopy = KeepDamagedFile(path);
+    return load;
+}
+
+QString SettingsLoadMessage(const SettingsLoad& load)
+{
+    QStringList lines;
+    if (load.FileDamaged && !load.BadCopy.isEmpty())
+        lines << QStringLiteral("Поврежденный файл настроек сохранен как %1; установлены "
+                                "настройки по умолчанию.")
+                     .arg(QDir::toNativeSeparators(load.BadCopy));
+    else if (load.FileDamaged)
+        lines << QStringLiteral("Файл настроек %1 поврежден; установлены настройки по умолчанию.")
+                     .arg(QLatin1String(SettingsFileName));
+    if (!load.ResetFields.isEmpty())
+        lines << QStringLiteral("Значения вне допустимых пределов заменены значениями по "
+                                "умолчанию: %1.")
+                     .arg(load.ResetFields.join(QStringLiteral(", ")));
+    return lines.join(QLatin1Char('\n'));
+}
+
 TProgramSettings LoadSettings(const QString& programDir)
 {
-    QFile file(QDir(programDir).filePath(QLatin1String(SettingsFileName)));
-    if (!file.open(QIODevice::ReadOnly)) return {};
-    return SettingsFromBytes(file.read(sizeof(TProgramSettings))).value_or(TProgramSettings{});
+    return LoadSettingsChecked(programDir).Settings;
 }
 
 bool WriteSettingsFile(const QString& programDir, const TProgramSettings& settings)

@@ -9,10 +9,12 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 #include <cstddef>
 #include <cstdint>
 #include <limits>
 #include <optional>
+#include <span>
 #include <type_traits>
 
 struct TProgramSettings {
@@ -244,8 +246,48 @@ QByteArray SettingsToBytes(const TProgramSettings& settings);
 // The first 840 bytes as a record; nothing when there are fewer or the format mark is not 30.
 std::optional<TProgramSettings> SettingsFromBytes(QByteArrayView bytes);
 
-// `LoadSettings`: the record from ZORG_LITE.dat in the folder, or the defaults when the file is
-// missing, unreadable, short or wrongly marked. Never reports anything.
+// The range one interpreted field of the record must lie in; a value outside it is damage (a
+// stray write, a file from elsewhere) and gives way to the field's default.
+struct SettingsRange {
+    const char* Name; // UTF-8, as the user knows the setting from its control
+    double Min;       // inclusive; whole numbers are exact in a double
+    double Max;
+    double (*Get)(const TProgramSettings&);
+    void (*Reset)(TProgramSettings&); // the default-constructed record's value
+};
+
+// Every interpreted field of the record, in file order. The options dialogs may bound their
+// controls by the same ranges.
+std::span<const SettingsRange> SettingsRanges();
+
+// Puts every field outside its range back to its default, and the graph's points on screen and
+// total points both when there are more on screen than in all. Returns the names of the fields
+// reset, in file order; the rest of the record, the reserved words included, is left as it was.
+QStringList ResetOutOfRange(TProgramSettings& settings);
+
+// What the start-up got from ZORG_LITE.dat, with what the user should hear about it once.
+struct SettingsLoad {
+    TProgramSettings Settings;
+    QStringList ResetFields;  // names of the fields that were out of range and took the default
+    bool FileDamaged = false; // a file was there but no settings could be read from it
+    QString BadCopy;          // where the damaged file was kept; empty if none was made
+};
+
+// The first 840 bytes as a record with every field in range; `FileDamaged` when there are fewer
+// or the format mark is not 30 (the defaults are then used).
+SettingsLoad CheckedSettingsFromBytes(QByteArrayView bytes);
+
+// `LoadSettingsChecked`: the record from ZORG_LITE.dat in the folder, fields out of range set to
+// their defaults. A file that is there but short, wrongly marked or unreadable is first moved
+// aside to ZORG_LITE.dat.bad (then .bad.1, .bad.2 ...; an earlier copy is never replaced), so
+// the close's rewrite with the defaults destroys nothing. No file, or a folder in its place,
+// simply gives the defaults.
+SettingsLoad LoadSettingsChecked(const QString& programDir);
+
+// The one message for the user about the load, in Russian; empty when there is nothing to say.
+QString SettingsLoadMessage(const SettingsLoad& load);
+
+// `LoadSettings`: `LoadSettingsChecked` for callers that tell the user nothing.
 TProgramSettings LoadSettings(const QString& programDir);
 
 // Replaces ZORG_LITE.dat in the folder safely; false when it could not be written (the old file,

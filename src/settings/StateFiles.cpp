@@ -1,9 +1,11 @@
 #include "settings/StateFiles.h"
 
 #include "common/Text1251.h"
+#include "settings/DamagedFile.h"
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
 namespace {
 
@@ -26,6 +28,22 @@ QString OneLine(const QString& line)
     text.replace(QLatin1Char('\r'), QLatin1Char(' '));
     text.replace(QLatin1Char('\n'), QLatin1Char(' '));
     return text;
+}
+
+void LoadNorms(const QString& programDir, NormTable& norms, StateFileContents& contents)
+{
+    const QString path = InFolder(programDir, NormsFileName);
+    if (!QFileInfo(path).isFile()) return; // a folder in its place is nobody's norms
+    QFile file(path);
+    QByteArray bytes;
+    if (file.open(QIODevice::ReadOnly)) bytes = file.read(NormTable::FileBytes);
+    file.close();
+    norms.ReadUserNorms(bytes);
+    if (bytes.size() == NormTable::FileBytes) return;
+    contents.NormsDamaged = true;
+    contents.NormsBadCopy = KeepDamagedFile(path);
+    // Without a copy the damaged file stays as it is; a later edit of the norms replaces it.
+    if (!contents.NormsBadCopy.isEmpty()) norms.SaveUserNorms(programDir);
 }
 
 } // namespace
@@ -66,10 +84,21 @@ StateFileContents LoadStateFiles(const QString& programDir, NormTable& norms)
 {
     StateFileContents contents;
     contents.PrinterHeaderLines = LoadPrinterHeaderLines(programDir);
-    norms.LoadUserNorms(programDir);
+    LoadNorms(programDir, norms, contents);
     contents.Org = LoadOrgLines(programDir);
     contents.GasList = LoadGasList(programDir);
     return contents;
+}
+
+QString NormsLoadMessage(const StateFileContents& contents)
+{
+    if (!contents.NormsDamaged) return {};
+    const QString rest =
+        QStringLiteral("недостающие нормы «Настройка1» и «Настройка2» установлены по умолчанию.");
+    if (contents.NormsBadCopy.isEmpty())
+        return QStringLiteral("Файл норм %1 поврежден; %2").arg(QLatin1String(NormsFileName), rest);
+    return QStringLiteral("Поврежденный файл норм сохранен как %1; %2")
+        .arg(QDir::toNativeSeparators(contents.NormsBadCopy), rest);
 }
 
 bool SaveSettings(const QString& programDir, const TProgramSettings& settings,

@@ -7,8 +7,9 @@
 //   nastr.set      the printer header lines                          read here, saved by the
 //                                                                    printer page
 // Text files are Windows-1251 with CR LF. Every file is replaced safely (temporary file, then
-// rename), so a crash or a full disk never leaves a half-written one. A missing or unreadable file
-// leaves the built-in values and says nothing.
+// rename), so a crash or a full disk never leaves a half-written one. A missing or unreadable text
+// file leaves the built-in values and says nothing; a damaged settings or norms file is moved
+// aside before the defaults replace it, and the start-up can tell the user where it went.
 
 #include "common/MessageSink.h"
 #include "reports/NormTable.h"
@@ -48,11 +49,20 @@ struct StateFileContents {
     std::optional<QStringList> PrinterHeaderLines;
     std::optional<OrgLines> Org;
     std::optional<QStringList> GasList;
+    // ZaZizez10.nor was there but did not hold all 8 records (or could not be read).
+    bool NormsDamaged = false;
+    QString NormsBadCopy; // where the damaged norms file was kept; empty if none was made
 };
 
 // `LoadStateFiles`: nastr.set, ZaZizez10.nor (over groups 2 and 3 of `norms`, which the caller has
 // filled with `FillNormDefaults` first), Zorg_Lite.sto and Zorg_Lite.wyb.
+// A norms file short of its 8 records gives the whole records it holds; it is moved aside to
+// ZaZizez10.nor.bad (or .bad.1 ...) and rewritten at once with the user rows as they now stand,
+// so that what the user sees is what the next start reads.
 StateFileContents LoadStateFiles(const QString& programDir, NormTable& norms);
+
+// The one message for the user about a damaged norms file, in Russian; empty when there is none.
+QString NormsLoadMessage(const StateFileContents& contents);
 
 // `SaveSettings`: at close. Writes ZORG_LITE.dat; when that fails shows "Диск защищен от записи."
 // through `messages` and leaves the old file as it was. Then, each only when changed and

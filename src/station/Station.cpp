@@ -6,15 +6,20 @@ Station::Station(const QString& programDir)
 {
 }
 
-void Station::Load()
+QString Station::Load()
 {
     Folders.MakeWorkingFolders();
-    Settings = LoadSettings(Folders.ProgramDir);
+    const SettingsLoad settings = LoadSettingsChecked(Folders.ProgramDir);
+    Settings = settings.Settings;
     Norms.FillNormDefaults();
     const StateFileContents state = LoadStateFiles(Folders.ProgramDir, Norms);
     if (state.PrinterHeaderLines) PrinterHeaderLines = *state.PrinterHeaderLines;
     if (state.Org) Org = *state.Org;
     if (state.GasList) GasList = *state.GasList;
+    QStringList said;
+    for (const QString& text : {SettingsLoadMessage(settings), NormsLoadMessage(state)})
+        if (!text.isEmpty()) said << text;
+    return said.join(QLatin1Char('\n'));
 }
 
 bool Station::Save(MessageSink& messages) const

@@ -26,7 +26,9 @@ public:
     Station& operator=(const Station&) = delete;
 
     // Start-up: the working folders, the settings record, the norms and the text state files.
-    void Load();
+    // Returns what the user should be told once: fields that were out of range, damaged files
+    // that were put aside; empty when all was well.
+    QString Load();
     // Close: the settings record, then the changed norms and organisation lines. False when the
     // settings record could not be written; `messages` was told.
     bool Save(MessageSink& messages) const;
@@ -40,8 +42,13 @@ public:
     QStringList PrinterHeaderLines; // nastr.set; empty when there is none
 
     View UserView = View::Adjustment;
-    bool COCorrected = false; // the readings show the corrected CO
-    bool DisplayHeld = false; // "Стоп": the readings stand still
+    bool COCorrected = false;   // the readings show the corrected CO
+    bool DisplayHeld = false;   // "Стоп": the readings stand still
+    bool LinkAlive = false;     // answers arrived since the last indication tick
+    bool Demonstration = false; // simulated readings, no analyser
+    // The reading fields show values from before the link went silent: they are marked so, and
+    // nothing captures them.
+    bool ShownStale = true;
 
     // The exhaust test protocol's record.
     ReportCells Cells;

@@ -67,6 +67,7 @@ void LinkPanel::BitBtn1SClick()
 {
     if (DemoRunning()) {
         TimerDemo.stop();
+        station_.Demonstration = false;
         station_.Engine.Resume();
         Label1S->clear();
         SetLabelColour(Label1S, Bgr::Black);
@@ -80,7 +81,10 @@ void LinkPanel::BitBtn1SClick()
 void LinkPanel::ShowLinkStatus()
 {
     const ProbeDisplay d = DisplayOf(station_.Probe.Status);
-    if (!d.PortLabel.isEmpty() && Label1S->text() != d.PortLabel) Label1S->setText(d.PortLabel);
+    if (!d.PortLabel.isEmpty() && Label1S->text() != d.PortLabel) {
+        Label1S->setText(d.PortLabel);
+        Label1S->setToolTip(d.PortToolTip);
+    }
     if (!d.ConnectionLabel.isEmpty() && ConnectionChanged) ConnectionChanged(d.ConnectionLabel);
     Gauge1S->setValue(std::clamp(station_.Probe.Status.Gauge, 0, 100));
     QPalette p = Gauge1S->palette();
@@ -132,6 +136,7 @@ void LinkPanel::ShowPrinterStatus(const QString& text)
 void LinkPanel::DemoClick()
 {
     station_.Engine.Pause();
+    station_.Demonstration = true;
     TimerDemo.start(1);
     Label1S->setText(QStringLiteral("  ДЕМОНСТРАЦИЯ"));
     SetLabelColour(Label1S, Bgr::Fuchsia);

@@ -114,8 +114,8 @@ void TForm1::BuildPages()
     PageControl2->addTab(Graph, QStringLiteral("График"));
     PageControl2->addTab(Printer, QStringLiteral("Принтер"));
     PageControl2->addTab(Norms, QStringLiteral("Нормы"));
-    Buttons =
-        new ReadingButtons(s, *Readings, *Graph, [this] { return PageControl2->currentIndex(); });
+    Buttons = new ReadingButtons(s, seams_, *Readings, *Graph,
+                                 [this] { return PageControl2->currentIndex(); });
     ReportPanel = new ReportButtons;
     auto* column = new QVBoxLayout;
     column->addWidget(Buttons);
@@ -168,7 +168,7 @@ void TForm1::BuildPages()
 void TForm1::FormCreate()
 {
     Station& s = station_;
-    s.Load();
+    loadMessage_ = s.Load();
 
     // Service mode: the view switch, the last view, the debug pages, the service folders.
     const bool service = s.Settings.ServiceMode == TProgramSettings::ServiceModeOn;
@@ -234,6 +234,10 @@ void TForm1::FormShow(QSize workArea)
     move(g.Left, g.Top);
     resize(g.Width, g.Height);
     if (station_.Settings.WindowMaximised) setWindowState(windowState() | Qt::WindowMaximized);
+    if (!loadMessage_.isEmpty()) {
+        const QString text = std::exchange(loadMessage_, QString());
+        seams_.Inform(this, text);
+    }
 }
 
 void TForm1::resizeEvent(QResizeEvent* event)
@@ -280,6 +284,24 @@ bool TForm1::FormCloseQuery()
     SaveWindowState();
     station_.Save(*this);
     return true;
+}
+
+bool TForm1::EndOnSignal(MessageSink& errors)
+{
+    bool whole = true;
+    for (const auto& [unsaved, text] :
+         {std::pair{station_.GraphUnsaved, QStringLiteral("Текущий график не сохранен.")},
+          std::pair{station_.ReportUnsaved, QStringLiteral("Текущий отчет не сохранен.")}}) {
+        if (!unsaved) continue;
+        errors.ShowMessage(text);
+        whole = false;
+    }
+    SaveWindowState();
+    if (!station_.Save(errors)) whole = false;
+    quitting_ = true;
+    TimerInd.stop();
+    close();
+    return whole;
 }
 
 void TForm1::SaveWindowState()
@@ -419,8 +441,9 @@ void TForm1::TimerIndTimer()
         Data->ShowClock(now);
 
         // Green only when answers came since the last tick.
-        Link->ShowLinkAlive(e.Answers != answersSeen_);
+        s.LinkAlive = e.Answers != answersSeen_;
         answersSeen_ = e.Answers;
+        Link->ShowLinkAlive(s.LinkAlive);
 
         if (mode == PollMode::Printer) {
             if (PageControl2->currentIndex() == PagePrinter) Printer->ShowClock(now);
@@ -428,13 +451,17 @@ void TForm1::TimerIndTimer()
         }
         if (s.UserView == View::User && !s.DisplayHeld) {
             s.CurrentReadings = ReadReadings(s.Table, s.COCorrected);
-            const ReadingFields texts = ReadingTexts(s.CurrentReadings);
-            Readings->ShowReadings(texts);
-            Graph->ShowReadings(texts);
+            s.ShownStale = !s.LinkAlive && !s.Demonstration;
+            const ReadingFields texts =
+                ReadingTexts(s.CurrentReadings, ChannelsReceived(s.Table, s.COCorrected));
+            Readings->ShowReadings(texts, s.ShownStale);
+            Graph->ShowReadings(texts, s.ShownStale);
             const NormEntry& norm = s.Norms.Entry(s.Settings.NormGroup, s.Settings.NormRow);
-            Buttons->ShowCaptureHints(CaptureHintsFor(s.CurrentReadings.n, norm[NormEntry::NMin],
-                                                      norm[NormEntry::NRaisedMin],
-                                                      norm[NormEntry::NRaisedMax]));
+            Buttons->ShowCaptureHints(
+                s.ShownStale
+                    ? CaptureHints{}
+                    : CaptureHintsFor(s.CurrentReadings.n, norm[NormEntry::NMin],
+                                      norm[NormEntry::NRaisedMin], norm[NormEntry::NRaisedMax]));
         }
         if (mode == PollMode::Signals) Data->ShowSignals();
     } catch (const std::exception&) {

@@ -45,6 +45,9 @@ public:
 
     void FormShow(QSize workArea);
     bool FormCloseQuery();
+    // The end on SIGTERM or SIGINT: asks nothing, saves the state, closes the window. What was
+    // not saved goes to `errors`; false then.
+    bool EndOnSignal(MessageSink& errors);
     void SwitchViewClick(); // "нал\пол"
     void PageControl2Change();
     void PageControl1Change();
@@ -108,7 +111,9 @@ private:
     QList<QAction*> readingActions_; // the "Действия" entries of the reading buttons
     TForm2* portDialog_ = nullptr;
     TAboutBox* aboutBox_ = nullptr;
-    uint64_t answersSeen_ = 0; // the exchange's answer count at the last indication tick
+    uint64_t answersSeen_ = 0;
+    QString loadMessage_; // what the start-up has to tell, once the window is there // the
+                          // exchange's answer count at the last indication tick
     bool building_ = true;
     bool shown_ = false;
     bool quitting_ = false;

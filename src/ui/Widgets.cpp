@@ -3,6 +3,7 @@
 #include "ui/Accessibility.h"
 #include "ui/Colours.h"
 
+#include <QApplication>
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QListWidget>
@@ -69,6 +70,22 @@ void SetLabelColour(QWidget* w, uint32_t bgr)
 void SetFieldText(QLineEdit* edit, const QString& text)
 {
     if (edit->text() != text) edit->setText(text);
+}
+
+void MarkStale(QLineEdit* edit, bool stale)
+{
+    static const char* const StaleProperty = "stale";
+    const QVariant was = edit->property(StaleProperty);
+    if (was.isValid() && was.toBool() == stale) return;
+    edit->setProperty(StaleProperty, stale);
+    QPalette p = edit->palette();
+    p.setColor(QPalette::Text,
+               stale ? QColor(Qt::gray) : QApplication::palette(edit).color(QPalette::Text));
+    edit->setPalette(p);
+    const QString shows = edit->property(ShowsProperty).toString();
+    if (!shows.isEmpty())
+        edit->setAccessibleName(stale ? shows + QStringLiteral(" — нет связи, последнее значение")
+                                      : shows);
 }
 
 bool Ticked(const QListWidget* list, int i)

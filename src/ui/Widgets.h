@@ -36,6 +36,10 @@ void SetLabelColour(QWidget* w, uint32_t bgr);
 // A field's text, set only when it changed.
 void SetFieldText(QLineEdit* edit, const QString& text);
 
+// A reading field whose value is from before the link went silent: grey, and its accessible name
+// says so. Nothing happens when the field is marked so already.
+void MarkStale(QLineEdit* edit, bool stale);
+
 // Puts a grid's current cell on an empty cell (column 7, row 1, or the nearest there is), so no
 // value is shown selected.
 void ResetGridSelection(QTableWidget* grid);

@@ -91,6 +91,28 @@ TEST(Program, SigtermClosesLikeExitAndSavesTheState)
     EXPECT_EQ(QFileInfo(QDir(home.path()).filePath(QStringLiteral("ZORG_LITE.dat"))).size(), 840);
 }
 
+TEST(Program, SigtermWithAnUnwritableStateEndsWithoutABoxAndSaysSo)
+{
+    QTemporaryDir home;
+    // A folder where the settings file belongs: the settings cannot be written.
+    ASSERT_TRUE(QDir(home.path()).mkdir(QStringLiteral("ZORG_LITE.dat")));
+    QProcess program;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    env.insert(QStringLiteral("ZORG_PORTS"), QStringLiteral("1=/nonexistent/zorg-port-1"));
+    program.setProcessEnvironment(env);
+    program.start(QStringLiteral(ZORG_LITE_PATH), {QStringLiteral("--home"), home.path()});
+    ASSERT_TRUE(program.waitForStarted(5000));
+    QThread::msleep(1500);
+    program.terminate();
+    // A modal box would wait for a click that never comes.
+    ASSERT_TRUE(program.waitForFinished(10000));
+    EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
+    EXPECT_NE(program.exitCode(), 0);
+    EXPECT_TRUE(QString::fromUtf8(program.readAllStandardError())
+                    .contains(QStringLiteral("zorg-lite: Диск защищен от записи.")));
+}
+
 TEST(Program, HelpAndVersion)
 {
     for (const char* option : {"--help", "--version"}) {

@@ -54,7 +54,9 @@ TEST_F(Probing, FixedPortOpensOnceAndStaysOpenWhenSilent)
 
     probe.FixedPort = 4;
     probe.PressLink();
-    EXPECT_EQ(DisplayOf(probe.Status).PortLabel, QStringLiteral("порт COM4 недоступен"));
+    EXPECT_EQ(DisplayOf(probe.Status).PortLabel,
+              QStringLiteral("порт COM4 (/dev/zorg-none-4) недоступен: ") + probe.Status.Reason);
+    EXPECT_FALSE(probe.Status.Reason.isEmpty());
     EXPECT_TRUE(probe.PortOpenFailed);
 }
 

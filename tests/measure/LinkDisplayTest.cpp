@@ -46,13 +46,18 @@ TEST(LinkDisplay, PortLabelsAndLinkColour)
     } cases[] = {
         {Port::None, Connection::Untouched, false, "", ""},
         {Port::Open, Connection::Port, false, "порт COM3", "COM3"},
-        {Port::Unavailable, Connection::Port, false, "порт COM3 недоступен", "COM3"},
+        {Port::Unavailable, Connection::Port, false,
+         "порт COM3 (/dev/ttyUSB0) недоступен: Permission denied", "COM3"},
+        {Port::Gone, Connection::Port, false,
+         "порт COM3 (/dev/ttyUSB0) недоступен: устройство отключено", "COM3"},
         {Port::NotFound, Connection::Port, false, "Прибор не обнаружен", "COM3"},
         {Port::Open, Connection::Disconnected, true, "порт COM3", "Не подключен"},
     };
     for (const Case& c : cases) {
         ProbeStatus s;
         s.PortNumber = 3;
+        s.Device = QStringLiteral("/dev/ttyUSB0");
+        s.Reason = c.port == Port::Unavailable ? QStringLiteral("Permission denied") : QString();
         s.Port = c.port;
         s.Connected = c.connected;
         s.Answered = c.answered;
@@ -62,6 +67,20 @@ TEST(LinkDisplay, PortLabelsAndLinkColour)
         EXPECT_EQ(d.LinkColour, c.answered ? Bgr::Lime : Bgr::Red);
         EXPECT_EQ(d.GaugeColour, ProbingGaugeColour);
     }
+}
+
+TEST(LinkDisplay, AFruitlessSearchSaysWhatBecameOfEveryPort)
+{
+    ProbeStatus s;
+    s.Port = ProbeStatus::PortState::NotFound;
+    s.Tried.insert(1, {QStringLiteral("/dev/ttyUSB0"), QString()});
+    s.Tried.insert(2, {QString(), QStringLiteral("no device")});
+    s.Tried.insert(3, {QStringLiteral("/dev/null"), QStringLiteral("Inappropriate ioctl")});
+    const ProbeDisplay d = DisplayOf(s);
+    EXPECT_EQ(d.PortLabel, QStringLiteral("Прибор не обнаружен"));
+    EXPECT_EQ(d.PortToolTip, QStringLiteral("COM1 (/dev/ttyUSB0): нет ответа\n"
+                                            "COM2 (—): no device\n"
+                                            "COM3 (/dev/null): Inappropriate ioctl"));
 }
 
 TEST(LinkDisplay, CaptionAndMessages)

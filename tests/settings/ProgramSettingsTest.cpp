@@ -5,9 +5,11 @@
 
 #include <QTemporaryDir>
 #include <QtEndian>
+#include <bit>
 #include <csignal>
 #include <functional>
 #include <gtest/gtest.h>
+#include <limits>
 #include <set>
 #include <sys/resource.h>
 
@@ -139,16 +141,114 @@ uint32_t WordAt(const QByteArray& bytes, int offset)
     return qFromLittleEndian<quint32>(bytes.constData() + offset);
 }
 
+// The values each interpreted slot keeps at its edges; one step outside is damage.
+struct Range {
+    int offset;
+    double lowest, highest;
+    bool isDate = false; // a 64-bit floating-point slot, not a 32-bit word
+};
+
+std::vector<Range> RangeTable()
+{
+    std::vector<Range> t;
+    const auto field = [&t](int offset, double lowest, double highest) {
+        t.push_back({offset, lowest, highest});
+    };
+    const auto array = [&field](int offset, int count, double lowest, double highest) {
+        for (int i = 0; i < count; ++i)
+            field(offset + 4 * i, lowest, highest);
+    };
+    constexpr double Colour = 0xFFFFFF;
+    field(8, 0, 3);          // norm group
+    field(12, 0, 3);         // norm row
+    field(16, 0, 2);         // idle mode
+    field(20, 0, 4);         // alarm style: five items
+    array(24, 2, 0, Colour); // readings background, pointer
+    field(32, 0, 1);         // link at start-up
+    field(56, 50, 2000);     // points on screen
+    field(60, 1, 90);        // shift percent
+    field(64, 50, 100000);   // total points
+    field(68, 100, 5000);    // readings interval
+    field(72, 100, 5000);    // data interval
+    field(76, 100, 20000);   // graph interval
+    field(80, 0, 1);         // mechanism
+    field(84, 0, 6);         // adjustment page: seven tabs
+    field(88, 1, 64);        // fixed port
+    field(92, 0, 2);         // port choice
+    field(96, 1, 5);         // line width
+    array(128, 16, 0, Colour);
+    array(224, 8, 0, 1); // hidden series
+    field(260, 0, 1);    // stop when full
+    field(264, 0, 4);    // user page: five tabs
+    array(288, 4, 0, Colour);
+    array(308, 2, 0, 1); // readings like graphs, port "Авто"
+    field(316, 0, 255);  // port mask
+    field(320, 0, 1);    // maximised
+    array(332, 2, -32768, 32767);
+    array(340, 2, 0, 32767);
+    field(372, 0, 1); // copy to NumGen
+    const double fullScale[8][2] = {{1, 20}, {100, 10000}, {1, 50},     {1, 30},
+                                    {1, 50}, {100, 25000}, {100, 5000}, {10, 150}};
+    for (int i = 0; i < 8; ++i)
+        field(376 + 4 * i, fullScale[i][0], fullScale[i][1]);
+    array(440, 20, 0, 1);   // row, column and extra marks
+    field(540, 0, 1);       // one point
+    field(544, 1, 86400);   // record interval, s
+    field(548, 0, 1);       // last view
+    field(552, 1000, 5000); // diagram interval
+    array(556, 2, 0, Colour);
+    field(564, 1, 100000); // countdown
+    field(572, 0, 1);      // legend hidden
+    field(576, 0, Colour);
+    field(580, 0, 1); // printer address
+    array(600, 8, 0, Colour);
+    array(636, 3, 0, Colour);
+    array(668, 3, 0, Colour);
+    array(696, 4, 0, 1); // pickers checked, Верник 9, shared numbers
+    array(728, 16, -999999, 999999);
+    t.push_back({824, 0, 2958465, true}); // 31 December 9999
+    t.push_back({832, 0, 1, true});
+    return t;
+}
+
+void Put(QByteArray& bytes, const Range& slot, double value)
+{
+    if (slot.isDate)
+        qToLittleEndian<quint64>(std::bit_cast<quint64>(value), bytes.data() + slot.offset);
+    else
+        qToLittleEndian<quint32>(uint32_t(int64_t(value)), bytes.data() + slot.offset);
+}
+
+QByteArray RandomBytes(qsizetype size, uint32_t seed)
+{
+    QByteArray bytes(size, Qt::Uninitialized);
+    for (char& b : bytes) {
+        seed = seed * 1103515245u + 12345u;
+        b = char(seed >> 24);
+    }
+    return bytes;
+}
+
+// A record as another version of the program might leave it: every word it does not interpret is
+// random, every one it does holds some value inside its range.
 QByteArray OddRecord()
 {
-    QByteArray bytes(840, Qt::Uninitialized);
-    uint32_t x = 0x12345678;
-    for (char& b : bytes) {
-        x = x * 1103515245u + 12345u;
-        b = char(x >> 24);
-    }
+    QByteArray bytes = RandomBytes(840, 0x12345678);
     qToLittleEndian<qint32>(30, bytes.data());
+    uint32_t x = 7;
+    for (const Range& slot : RangeTable()) {
+        x = x * 1103515245u + 12345u;
+        Put(bytes, slot, slot.lowest + (x >> 8) % uint32_t(slot.highest - slot.lowest + 1));
+    }
+    // Fewer points on screen than in all, whichever edge a test then tries.
+    qToLittleEndian<qint32>(50, bytes.data() + 56);
+    qToLittleEndian<qint32>(100000, bytes.data() + 64);
     return bytes;
+}
+
+QString SettingsPath(const QTemporaryDir& dir)
+{
+    return QDir(dir.path()).filePath(QStringLiteral("ZORG_LITE.dat"));
 }
 
 } // namespace
@@ -196,47 +296,6 @@ TEST(ProgramSettings, EveryNamedFieldLandsAtItsOffsetLittleEndian)
     const QByteArray bytes = SettingsToBytes(settings);
     EXPECT_EQ(bytes.mid(824, 8), QByteArray::fromHex("000000004081e640"));
     EXPECT_EQ(bytes.mid(832, 8), QByteArray::fromHex("000000000000e03f"));
-}
-
-TEST(ProgramSettings, BadFilesGiveTheDefaultsSilently)
-{
-    TProgramSettings changed;
-    changed.NormGroup = 3;
-    const QByteArray good = SettingsToBytes(changed);
-    QByteArray mark29 = good;
-    qToLittleEndian<qint32>(29, mark29.data());
-
-    struct Case {
-        const char* what;
-        std::optional<QByteArray> file; // nothing: no file at all
-        bool asFolder;                  // a folder stands where the file should be
-        int32_t normGroup;
-    };
-    const Case cases[] = {
-        {"no file", std::nullopt, false, 0},
-        {"empty", QByteArray(), false, 0},
-        {"839 bytes", good.left(839), false, 0},
-        {"first field 29", mark29, false, 0},
-        {"unreadable", std::nullopt, true, 0},
-        {"840 bytes", good, false, 3},
-        {"longer: the first record counts", good + QByteArray(100, '\x7f'), false, 3},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
-        QTemporaryDir dir;
-        const QString path = QDir(dir.path()).filePath(QStringLiteral("ZORG_LITE.dat"));
-        if (c.file) {
-            ASSERT_TRUE(PutFile(path, *c.file));
-        }
-        if (c.asFolder) {
-            ASSERT_TRUE(QDir().mkdir(path));
-        }
-        const TProgramSettings loaded = LoadSettings(dir.path());
-        EXPECT_EQ(loaded.NormGroup, c.normGroup);
-        if (c.normGroup == 0) {
-            EXPECT_EQ(loaded, TProgramSettings{});
-        }
-    }
 }
 
 TEST(ProgramSettings, FileMarked29IsReplacedByDefaultsPlusTheRunsChanges)
@@ -321,4 +380,183 @@ TEST(ProgramSettings, SaveThatFailsMidWayKeepsTheOldFile)
     EXPECT_EQ(FileBytes(path), old);
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files),
               QStringList{QStringLiteral("ZORG_LITE.dat")});
+}
+
+TEST(SettingsChecks, FieldOutOfRangeTakesItsDefaultAndNothingElseMoves)
+{
+    const QByteArray base = OddRecord();
+    ASSERT_TRUE(CheckedSettingsFromBytes(base).ResetFields.isEmpty());
+    const QByteArray defaults = SettingsToBytes(TProgramSettings{});
+    constexpr double Nan = std::numeric_limits<double>::quiet_NaN();
+    constexpr double Inf = std::numeric_limits<double>::infinity();
+    constexpr double WordMin = std::numeric_limits<int32_t>::min();
+    constexpr double WordMax = std::numeric_limits<int32_t>::max();
+
+    std::set<QString> names;
+    for (const Range& slot : RangeTable()) {
+        const int width = slot.isDate ? 8 : 4;
+        const std::vector<double> far = slot.isDate ? std::vector<double>{Nan, Inf, -Inf}
+                                                    : std::vector<double>{WordMin, WordMax};
+        for (const std::vector<double>& values :
+             {std::vector<double>{slot.lowest - 1, slot.highest + 1}, far}) {
+            for (const double bad : values) {
+                SCOPED_TRACE(testing::Message() << "offset " << slot.offset << " = " << bad);
+                QByteArray file = base;
+                Put(file, slot, bad);
+                const SettingsLoad load = CheckedSettingsFromBytes(file);
+                QByteArray expected = file;
+                expected.replace(slot.offset, width, defaults.mid(slot.offset, width));
+                EXPECT_EQ(SettingsToBytes(load.Settings), expected);
+                ASSERT_EQ(load.ResetFields.size(), 1);
+                names.insert(load.ResetFields[0]);
+                EXPECT_FALSE(load.FileDamaged);
+            }
+        }
+        for (const double edge : {slot.lowest, slot.highest}) {
+            SCOPED_TRACE(testing::Message() << "offset " << slot.offset << " = " << edge);
+            QByteArray file = base;
+            Put(file, slot, edge);
+            const SettingsLoad load = CheckedSettingsFromBytes(file);
+            EXPECT_EQ(SettingsToBytes(load.Settings), file);
+            EXPECT_TRUE(load.ResetFields.isEmpty());
+        }
+    }
+    EXPECT_EQ(names.size(), RangeTable().size()); // the user can tell every field from the others
+
+    // The two switches with one magic value accept anything.
+    for (const int offset : {324, 356})
+        for (const double any : {WordMin, WordMax}) {
+            QByteArray file = base;
+            Put(file, {offset, 0, 0}, any);
+            EXPECT_EQ(SettingsToBytes(CheckedSettingsFromBytes(file).Settings), file) << offset;
+        }
+}
+
+TEST(SettingsChecks, MorePointsOnScreenThanInAllResetsBoth)
+{
+    struct Case {
+        int32_t onScreen, all;
+        int32_t onScreenAfter, allAfter;
+        qsizetype resets;
+    };
+    const Case cases[] = {
+        {600, 500, 250, 1000, 2},   // both in range, together wrong
+        {500, 500, 500, 500, 0},    // the whole graph on one screen
+        {250, 100, 250, 1000, 1},   // on screen holds its default already
+        {3000, 1000, 250, 1000, 1}, // out of range on its own, then fits
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.onScreen << " of " << c.all);
+        TProgramSettings settings;
+        settings.PointsOnScreen = c.onScreen;
+        settings.TotalPoints = c.all;
+        const SettingsLoad load = CheckedSettingsFromBytes(SettingsToBytes(settings));
+        EXPECT_EQ(load.Settings.PointsOnScreen, c.onScreenAfter);
+        EXPECT_EQ(load.Settings.TotalPoints, c.allAfter);
+        EXPECT_EQ(load.ResetFields.size(), c.resets);
+    }
+}
+
+// The display froze for good on such a file, and the close wrote the value back.
+TEST(SettingsChecks, AbsurdIntervalIsReportedOnceAndNotWrittenBack)
+{
+    QTemporaryDir dir;
+    TProgramSettings damaged;
+    damaged.IndIntervalFast = 2'000'000'000;
+    damaged.FullScale[0] = 0;
+    ASSERT_TRUE(PutFile(SettingsPath(dir), SettingsToBytes(damaged)));
+
+    EXPECT_EQ(LoadSettings(dir.path()), TProgramSettings{});
+    const SettingsLoad load = LoadSettingsChecked(dir.path());
+    EXPECT_EQ(load.Settings, TProgramSettings{});
+    EXPECT_EQ(SettingsLoadMessage(load),
+              QStringLiteral("Значения вне допустимых пределов заменены значениями по умолчанию: "
+                             "интервал индикации «Показания», вся шкала CO."));
+    EXPECT_TRUE(load.BadCopy.isEmpty());
+
+    RecordingMessageSink messages;
+    ASSERT_TRUE(SaveSettings(dir.path(), load.Settings, NormTable{}, {}, false, messages));
+    const SettingsLoad next = LoadSettingsChecked(dir.path());
+    EXPECT_TRUE(next.ResetFields.isEmpty());
+    EXPECT_TRUE(SettingsLoadMessage(next).isEmpty());
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{"ZORG_LITE.dat"});
+}
+
+TEST(SettingsChecks, DamagedFileIsKeptAsideAndNoEarlierCopyIsReplaced)
+{
+    QByteArray random = RandomBytes(840, 99);
+    random[0] = '\x55'; // never the mark 30
+    QByteArray mark29 = OddRecord();
+    qToLittleEndian<qint32>(29, mark29.data());
+    struct Case {
+        const char* what;
+        QByteArray file;
+        const char* copy;
+    };
+    const Case cases[] = {
+        {"empty", QByteArray(), "ZORG_LITE.dat.bad"},
+        {"839 bytes", OddRecord().left(839), "ZORG_LITE.dat.bad.1"},
+        {"random", random, "ZORG_LITE.dat.bad.2"},
+        {"first field 29", mark29, "ZORG_LITE.dat.bad.3"},
+    };
+    QTemporaryDir dir;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(PutFile(SettingsPath(dir), c.file));
+        const SettingsLoad load = LoadSettingsChecked(dir.path());
+        const QString copy = QDir(dir.path()).filePath(QLatin1String(c.copy));
+        EXPECT_EQ(load.Settings, TProgramSettings{});
+        EXPECT_TRUE(load.FileDamaged);
+        EXPECT_TRUE(load.ResetFields.isEmpty());
+        EXPECT_EQ(load.BadCopy, copy);
+        EXPECT_EQ(
+            SettingsLoadMessage(load),
+            QStringLiteral("Поврежденный файл настроек сохранен как %1; установлены настройки "
+                           "по умолчанию.")
+                .arg(QDir::toNativeSeparators(copy)));
+    }
+    for (const Case& c : cases)
+        EXPECT_EQ(FileBytes(QDir(dir.path()).filePath(QLatin1String(c.copy))), c.file) << c.what;
+
+    // The close then writes the defaults where the damaged file was.
+    RecordingMessageSink messages;
+    ASSERT_TRUE(SaveSettings(dir.path(), TProgramSettings{}, NormTable{}, {}, false, messages));
+    EXPECT_EQ(FileBytes(SettingsPath(dir)), SettingsToBytes(TProgramSettings{}));
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files).size(), 5);
+}
+
+TEST(SettingsChecks, UsableOrMissingFileMakesNoCopyAndNoMessage)
+{
+    const QByteArray odd = OddRecord();
+    struct Case {
+        const char* what;
+        std::optional<QByteArray> file; // nothing: no file
+        bool asFolder;                  // a folder stands where the file should be
+    };
+    const Case cases[] = {
+        {"no file", std::nullopt, false},
+        {"valid", odd, false},
+        {"longer: the first record counts", odd + QByteArray(100, '\x7f'), false},
+        {"a folder", std::nullopt, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        QTemporaryDir dir;
+        if (c.file) {
+            ASSERT_TRUE(PutFile(SettingsPath(dir), *c.file));
+        }
+        if (c.asFolder) {
+            ASSERT_TRUE(QDir().mkdir(SettingsPath(dir)));
+        }
+        const QStringList before =
+            QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
+        const SettingsLoad load = LoadSettingsChecked(dir.path());
+        EXPECT_FALSE(load.FileDamaged);
+        EXPECT_TRUE(load.BadCopy.isEmpty());
+        EXPECT_TRUE(SettingsLoadMessage(load).isEmpty());
+        EXPECT_EQ(QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), before);
+        if (c.file) {
+            EXPECT_EQ(SettingsToBytes(load.Settings), c.file->left(840));
+        }
+    }
 }

@@ -63,6 +63,7 @@ TEST(StateFiles, StartUpTakesEveryFileThatIsThereAndKeepsTheRest)
     EXPECT_EQ(all.GasList, (QStringList{"", u"воздух"_s, u"ПГС1"_s, ""}));
     EXPECT_EQ(all.Org, (OrgLines{u"Организация"_s, u"Адрес"_s}));
     EXPECT_EQ(norms.Entry(3, 2), edited.Entry(3, 2));
+    EXPECT_FALSE(all.NormsDamaged);
 
     // Present but unreadable counts as missing.
     QTemporaryDir odd;
@@ -71,6 +72,7 @@ TEST(StateFiles, StartUpTakesEveryFileThatIsThereAndKeepsTheRest)
     NormTable untouched;
     const StateFileContents unreadable = LoadStateFiles(odd.path(), untouched);
     EXPECT_FALSE(unreadable.PrinterHeaderLines || unreadable.Org || unreadable.GasList);
+    EXPECT_FALSE(unreadable.NormsDamaged); // a folder is nobody's norms: left alone
     EXPECT_EQ(untouched.Entry(2, 0), untouched.Entry(0, 0));
 }
 
@@ -92,4 +94,50 @@ TEST(StateFiles, CloseRewritesNormsAndOrgLinesOnlyWhenChanged)
     EXPECT_EQ(LoadOrgLines(dir.path()), org);
     EXPECT_TRUE(messages.shown.isEmpty());
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files).size(), 3); // no temporary files left
+}
+
+TEST(StateFiles, ShortNormsFileIsKeptAsideAndRewrittenWithWhatItHeld)
+{
+    QByteArray records;
+    for (int k = 0; k < 8 * 9; ++k)
+        records.append(char(k + 1)).append('\0');
+    struct Case {
+        const char* what;
+        QByteArray file;
+        const char* copy;
+    };
+    const Case cases[] = {
+        {"empty", QByteArray(), "ZaZizez10.nor.bad"},
+        {"a record and a torn one", records.left(25), "ZaZizez10.nor.bad.1"},
+        {"one byte short", records.left(143), "ZaZizez10.nor.bad.2"},
+    };
+    QTemporaryDir dir;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(PutFile(In(dir, "ZaZizez10.nor"), c.file));
+        NormTable norms;
+        const StateFileContents contents = LoadStateFiles(dir.path(), norms);
+        const QString copy = In(dir, c.copy);
+        EXPECT_TRUE(contents.NormsDamaged);
+        EXPECT_EQ(contents.NormsBadCopy, copy);
+        EXPECT_EQ(FileBytes(copy), c.file);
+
+        NormTable expected;
+        expected.ReadUserNorms(c.file);
+        EXPECT_EQ(norms.UserNormsToBytes(), expected.UserNormsToBytes());
+        EXPECT_EQ(FileBytes(In(dir, "ZaZizez10.nor")), expected.UserNormsToBytes());
+        EXPECT_FALSE(norms.NormsEdited);
+        EXPECT_EQ(NormsLoadMessage(contents),
+                  u"Поврежденный файл норм сохранен как %1; недостающие нормы «Настройка1» и "
+                  u"«Настройка2» установлены по умолчанию."_s.arg(QDir::toNativeSeparators(copy)));
+    }
+    for (const Case& c : cases)
+        EXPECT_EQ(FileBytes(In(dir, c.copy)), c.file) << c.what;
+
+    // The rewritten file is whole: the next start takes it without a word.
+    NormTable next;
+    const StateFileContents again = LoadStateFiles(dir.path(), next);
+    EXPECT_FALSE(again.NormsDamaged);
+    EXPECT_TRUE(NormsLoadMessage(again).isEmpty());
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files).size(), 4);
 }

@@ -79,5 +79,6 @@ TEST_F(OnLine, AnUnpluggedAdapterShowsThePortUnavailableOnTheNextLink)
     w->Home().Engine.Timer1Timer();
     w->Home().Engine.Timer2Timer();
     w->Link->BitBtn1SClick();
-    EXPECT_EQ(w->Link->Label1S->text(), QStringLiteral("порт COM1 недоступен"));
+    EXPECT_TRUE(w->Link->Label1S->text().startsWith(
+        QStringLiteral("порт COM1 (/nonexistent/zorg-unplugged) недоступен: ")));
 }

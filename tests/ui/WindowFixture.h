@@ -13,6 +13,12 @@
 #include <functional>
 #include <gtest/gtest.h>
 
+// The caption colour of a button or label.
+inline QColor TextColour(QWidget* w)
+{
+    return w->palette().color(QPalette::ButtonText);
+}
+
 struct ScriptedSeams : UiSeams {
     std::deque<Answer> answers;
     QStringList asked, informed, warned, opened;

@@ -2,6 +2,7 @@
 
 #include "settings/StateFiles.h"
 #include "ui/LinkPanel.h"
+#include "ui/Translations.h"
 #include "ui/dialogs/AboutBox.h"
 #include "ui/pages/CoefficientPage.h"
 #include "ui/pages/DataPage.h"
@@ -22,6 +23,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
+#include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
@@ -31,10 +33,6 @@
 
 namespace {
 
-QColor TextColour(QWidget* w)
-{
-    return w->palette().color(QPalette::ButtonText);
-}
 const QColor Green(0, 0xFF, 0), Red(0xFF, 0, 0);
 
 QStringList TabCaptions(QTabWidget* tabs)
@@ -69,7 +67,11 @@ TEST_F(Window, FirstStartInAnEmptyFolder)
 
     // "Связь" at start: polling COM1..COM8, none of which exists here.
     EXPECT_TRUE(w->Home().Probe.TimerSwz.isActive());
-    EXPECT_EQ(w->Link->Label1S->text(), QStringLiteral("порт COM8 недоступен"));
+    // The port is named with its device and the system's reason.
+    EXPECT_TRUE(w->Link->Label1S->text().startsWith(
+        QStringLiteral("порт COM8 (/nonexistent/zorg-port-8) недоступен: ")))
+        << w->Link->Label1S->text().toStdString();
+    EXPECT_GT(w->Link->Label1S->text().size(), 50);
 
     w->FormShow(QSize(1280, 1000));
     EXPECT_TRUE(w->windowState() & Qt::WindowMaximized);
@@ -263,6 +265,8 @@ TEST_F(Window, ReadingsDisplayTick)
 TEST_F(Window, CapturesTakeThePageShown)
 {
     startQuiet();
+    ++Inside(w->Home().Engine).Answers; // the analyser answers
+    w->TimerIndTimer();
     w->Readings->ReadingEdits[ChLambda]->setText(" - - - -");
     w->Readings->ReadingEdits[ChCO]->setText(" 1,234");
     w->Graph->GraphEdits[ChCO]->setText(" 9,876");
@@ -321,7 +325,8 @@ TEST_F(Window, PortDialogAcceptedRestartsTheLinkCancelChangesNothing)
     w->Link->N11Click();
     EXPECT_EQ(w->Home().Settings.PortChoiceMode, uint32_t(PortChoice::Fixed));
     EXPECT_EQ(w->Home().Settings.FixedPort, 3);
-    EXPECT_EQ(w->Link->Label1S->text(), QStringLiteral("порт COM3 недоступен"));
+    EXPECT_TRUE(w->Link->Label1S->text().startsWith(
+        QStringLiteral("порт COM3 (/nonexistent/zorg-port-3) недоступен: ")));
     EXPECT_EQ(seams.executed, (QStringList{"TForm2", "TForm2"}));
 }
 
@@ -403,4 +408,62 @@ TEST_F(Window, TheDisplayTickAndTheSearchBothSeeTheSameAnswers)
     w->Home().Probe.TimerSwzTimer();
     EXPECT_TRUE(w->Home().Probe.Status.Answered);
     EXPECT_FALSE(w->Home().Probe.TimerSwz.isActive());
+}
+
+TEST_F(Window, WithoutALinkTheReadingsAreMarkedStaleAndNotCaptured)
+{
+    startQuiet();
+    Station& s = w->Home();
+    s.Table.Set(1, 1, "0.5");
+    ++Inside(s.Engine).Answers;
+    w->TimerIndTimer();
+    QLineEdit* co = w->Readings->ReadingEdits[ChCO];
+    EXPECT_EQ(co->text(), " 0,500");
+    EXPECT_EQ(co->accessibleName(), QStringLiteral("CO, %"));
+    // Nothing ever came for CH since the link came up: no made-up 0.
+    EXPECT_EQ(w->Readings->ReadingEdits[ChCH]->text(), " - - - -");
+
+    w->TimerIndTimer(); // a tick without answers: the link is silent
+    EXPECT_EQ(TextColour(w->Link->BitBtn1S), Red);
+    EXPECT_EQ(co->text(), " 0,500") << "the last value stays, marked";
+    EXPECT_EQ(co->palette().color(QPalette::Text), QColor(Qt::gray));
+    EXPECT_TRUE(co->accessibleName().contains(QStringLiteral("нет связи")));
+    s.Table.Set(5, 1, "800"); // n would suit the capture at minimum idle speed
+    w->TimerIndTimer();
+    EXPECT_NE(TextColour(w->Buttons->BitBtn25v), QColor(0, 0x80, 0));
+    w->Buttons->BitBtn25vClick();
+    EXPECT_EQ(s.Cells[0][ChCO], QString());
+    EXPECT_FALSE(s.ReportUnsaved);
+    EXPECT_EQ(seams.informed.last(),
+              QStringLiteral("Нет связи с прибором: показания не записаны."));
+
+    // The demonstration has no link and is never stale.
+    w->Link->DemoClick();
+    w->Link->TimerDemoTimer();
+    w->TimerIndTimer();
+    EXPECT_NE(co->palette().color(QPalette::Text), QColor(Qt::gray));
+    w->Buttons->BitBtn25vClick();
+    EXPECT_FALSE(s.Cells[0][ChCO].isEmpty());
+}
+
+TEST_F(Window, OutOfRangeSettingsAreToldOnceWhenTheWindowShows)
+{
+    startQuiet([](TProgramSettings& s) { s.IndIntervalFast = 2000000000; });
+    EXPECT_EQ(w->Home().Settings.IndIntervalFast, TProgramSettings{}.IndIntervalFast);
+    EXPECT_TRUE(seams.informed.isEmpty());
+    w->FormShow(QSize(1280, 1000));
+    ASSERT_EQ(seams.informed.size(), 1);
+    EXPECT_TRUE(seams.informed[0].startsWith(QStringLiteral("Значения вне допустимых пределов")));
+    w->FormShow(QSize(1280, 1000));
+    EXPECT_EQ(seams.informed.size(), 1);
+}
+
+TEST_F(Window, QtsOwnButtonsSpeakTheUsersLanguage)
+{
+    EXPECT_GE(InstallQtTranslations(*QCoreApplication::instance(), QLocale(QLocale::Russian)), 1);
+    QMessageBox box;
+    box.setStandardButtons(QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
+    EXPECT_EQ(box.button(QMessageBox::Yes)->text().remove('&'), QStringLiteral("Да"));
+    EXPECT_EQ(box.button(QMessageBox::No)->text().remove('&'), QStringLiteral("Нет"));
+    EXPECT_EQ(box.button(QMessageBox::Cancel)->text().remove('&'), QStringLiteral("Отмена"));
 }

@@ -30,11 +30,13 @@ GraphPage::GraphPage(Station& station, UiSeams& seams)
     layout->addLayout(fields);
 }
 
-void GraphPage::ShowReadings(const ReadingFields& texts)
+void GraphPage::ShowReadings(const ReadingFields& texts, bool stale)
 {
     if (station_.GraphFrozen) return;
-    for (int ch = 0; ch < ChannelCount; ++ch)
+    for (int ch = 0; ch < ChannelCount; ++ch) {
         SetFieldText(GraphEdits[ch], texts[ch]);
+        MarkStale(GraphEdits[ch], stale);
+    }
 }
 
 void GraphPage::ShowCOCorrected(bool on)

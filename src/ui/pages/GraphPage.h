@@ -15,7 +15,7 @@ public:
     GraphPage(Station& station, UiSeams& seams);
 
     // Live readings; left alone while a graph point is shown.
-    void ShowReadings(const ReadingFields& texts);
+    void ShowReadings(const ReadingFields& texts, bool stale);
     void ShowCOCorrected(bool on);
     ReadingFields Fields() const;
 

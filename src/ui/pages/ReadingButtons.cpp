@@ -4,6 +4,7 @@
 #include "measure/Capture.h"
 #include "measure/ViewRules.h"
 #include "station/Station.h"
+#include "ui/Seams.h"
 #include "ui/Widgets.h"
 #include "ui/pages/GraphPage.h"
 #include "ui/pages/ReadingsPage.h"
@@ -13,9 +14,10 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-ReadingButtons::ReadingButtons(Station& station, ReadingsPage& readings, GraphPage& graph,
-                               std::function<int()> userPage)
-    : station_(station), readings_(readings), graph_(graph), userPage_(std::move(userPage))
+ReadingButtons::ReadingButtons(Station& station, UiSeams& seams, ReadingsPage& readings,
+                               GraphPage& graph, std::function<int()> userPage)
+    : station_(station), seams_(seams), readings_(readings), graph_(graph),
+      userPage_(std::move(userPage))
 {
     setObjectName(QStringLiteral("Panel26g"));
     auto* layout = new QVBoxLayout(this);
@@ -94,8 +96,13 @@ void ReadingButtons::BitBtn26vClick()
 
 void ReadingButtons::StoreCaptureInto(int column)
 {
-    StoreCapture(station_.Cells, column, userPage_() == PageReadings, readings_.Fields(),
-                 graph_.Fields());
+    const bool readingsPage = userPage_() == PageReadings;
+    // A graph point shown on the graph page is a recorded value, not a stale one.
+    if (station_.ShownStale && (readingsPage || !station_.GraphFrozen)) {
+        seams_.Inform(this, QStringLiteral("Нет связи с прибором: показания не записаны."));
+        return;
+    }
+    StoreCapture(station_.Cells, column, readingsPage, readings_.Fields(), graph_.Fields());
     station_.ReportUnsaved = true;
 }
 

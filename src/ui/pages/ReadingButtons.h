@@ -13,12 +13,13 @@ class QCheckBox;
 class QPushButton;
 class ReadingsPage;
 class Station;
+class UiSeams;
 
 class ReadingButtons : public QWidget {
     Q_OBJECT
 public:
     // `userPage` tells which page of the user view is shown: a capture takes its fields.
-    ReadingButtons(Station& station, ReadingsPage& readings, GraphPage& graph,
+    ReadingButtons(Station& station, UiSeams& seams, ReadingsPage& readings, GraphPage& graph,
                    std::function<int()> userPage);
 
     void BitBtn23vClick(); // "Насос"
@@ -43,6 +44,7 @@ private:
     void StoreCaptureInto(int column);
 
     Station& station_;
+    UiSeams& seams_;
     ReadingsPage& readings_;
     GraphPage& graph_;
     std::function<int()> userPage_;

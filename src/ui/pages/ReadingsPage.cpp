@@ -40,10 +40,12 @@ ReadingsPage::ReadingsPage(Station& station, UiSeams& seams)
     layout->setColumnStretch(4, 1);
 }
 
-void ReadingsPage::ShowReadings(const ReadingFields& texts)
+void ReadingsPage::ShowReadings(const ReadingFields& texts, bool stale)
 {
-    for (int ch = 0; ch < ChannelCount; ++ch)
+    for (int ch = 0; ch < ChannelCount; ++ch) {
         SetFieldText(ReadingEdits[ch], texts[ch]);
+        MarkStale(ReadingEdits[ch], stale);
+    }
 }
 
 void ReadingsPage::ShowCOCorrected(bool on)

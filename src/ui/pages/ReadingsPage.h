@@ -14,7 +14,8 @@ class ReadingsPage : public Page {
 public:
     ReadingsPage(Station& station, UiSeams& seams);
 
-    void ShowReadings(const ReadingFields& texts);
+    // `stale`: the values are from before the link went silent; they are greyed and say so.
+    void ShowReadings(const ReadingFields& texts, bool stale);
     // "COкор" beside the CO field while the corrected CO is shown.
     void ShowCOCorrected(bool on);
     ReadingFields Fields() const;
