@@ -3,6 +3,8 @@
 #include "link/ExchangeTestAccess.h"
 #include "measure/LinkDisplay.h"
 
+#include <QFile>
+#include <QTemporaryDir>
 #include <QThread>
 #include <gtest/gtest.h>
 #include <map>
@@ -139,4 +141,49 @@ TEST_F(Probing, AllPortsWrapAfter64AndStopAt128Attempts)
     probe.PressLink();
     EXPECT_EQ(opened, (std::vector<int>{7}));
     EXPECT_EQ(probe.ProbeCount, 7);
+}
+
+TEST_F(Probing, APortFoundBySearchingIsWaitedForWhenItsDeviceGoesAndOpenedWhenItIsBack)
+{
+    QTemporaryDir dir;
+    const QString link = dir.filePath(QStringLiteral("ttyUSB0"));
+    auto device = std::make_unique<PtyPair>();
+    ASSERT_TRUE(QFile::link(device->devicePath(), link));
+    PortMap map;
+    map.Set(2, link);
+    system.Port = std::make_unique<TSerial>(map);
+    probe.PortChoiceMode = PortChoice::Polled;
+    probe.PortMask = 1 << 1; // COM2
+    probe.PressLink();
+    TProtokol answer;
+    answer.SetMessage(42, 7, 0, {1, 1, '0', 0});
+    device->write(answer.Encode(0xFA, 0));
+    for (int i = 0; i < 100 && engine.State().Answers == 0; ++i) {
+        engine.Timer2Timer();
+        QThread::msleep(2);
+    }
+    ticks(1);
+    ASSERT_TRUE(probe.Status.Answered);
+    Inside(engine).IdentityRequested = false;
+
+    device.reset(); // the adapter is pulled
+    for (int i = 0; i < 50 && system.Port->IsOpen(); ++i) {
+        engine.Timer2Timer();
+        QThread::msleep(2);
+    }
+    EXPECT_EQ(probe.Status.Port, ProbeStatus::PortState::Gone);
+    EXPECT_TRUE(probe.TimerWatch.isActive());
+    EXPECT_FALSE(probe.TimerSwz.isActive()) << "no new search: the same device is awaited";
+    probe.TimerWatchTimer();
+    EXPECT_FALSE(system.Port->IsOpen()) << "still gone";
+
+    PtyPair back;
+    QFile::remove(link);
+    ASSERT_TRUE(QFile::link(back.devicePath(), link));
+    probe.TimerWatchTimer();
+    EXPECT_TRUE(system.Port->IsOpen());
+    EXPECT_EQ(system.Port->PortNumber(), 2);
+    EXPECT_EQ(probe.Status.Port, ProbeStatus::PortState::Open);
+    EXPECT_FALSE(probe.TimerWatch.isActive());
+    EXPECT_TRUE(engine.State().IdentityRequested) << "the conversation starts afresh";
 }
