@@ -166,7 +166,8 @@ TEST_F(Probing, APortFoundBySearchingIsWaitedForWhenItsDeviceGoesAndOpenedWhenIt
     ASSERT_TRUE(probe.Status.Answered);
     Inside(engine).IdentityRequested = false;
 
-    device.reset(); // the adapter is pulled
+    device.reset(); // the adapter is pulled, and its name goes with it
+    QFile::remove(link);
     for (int i = 0; i < 50 && system.Port->IsOpen(); ++i) {
         engine.Timer2Timer();
         QThread::msleep(2);
@@ -178,7 +179,6 @@ TEST_F(Probing, APortFoundBySearchingIsWaitedForWhenItsDeviceGoesAndOpenedWhenIt
     EXPECT_FALSE(system.Port->IsOpen()) << "still gone";
 
     PtyPair back;
-    QFile::remove(link);
     ASSERT_TRUE(QFile::link(back.devicePath(), link));
     probe.TimerWatchTimer();
     EXPECT_TRUE(system.Port->IsOpen());

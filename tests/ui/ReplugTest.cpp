@@ -73,8 +73,11 @@ TEST_F(Window, APulledAdapterGoesStaleAndIsOpenedAgainWhenItComesBack)
     w->TimerIndTimer();
     EXPECT_EQ(w->Readings->ReadingEdits[ChCO]->text(), " 0,470");
 
-    // Pulled: the port closes at once, the label says so, and nothing spins meanwhile.
+    // Pulled: the port closes at once, the label says so, and nothing spins meanwhile. The name
+    // goes with the device, as /dev/ttyUSB0 does (a pseudo-terminal's number may be reused at
+    // once by another test).
     first.reset();
+    QFile::remove(link);
     const double cpu0 = CpuSeconds();
     RunUntil([] { return false; }, 1000);
     const double cpu = CpuSeconds() - cpu0;
@@ -93,7 +96,6 @@ TEST_F(Window, APulledAdapterGoesStaleAndIsOpenedAgainWhenItComesBack)
     // conversation starts afresh with the identity request.
     PtyPair second;
     ASSERT_TRUE(second.ok());
-    QFile::remove(link);
     ASSERT_TRUE(QFile::link(second.devicePath(), link));
     ASSERT_TRUE(RunUntil([&] { return s.System.Port->IsOpen(); }, 2000));
     EXPECT_EQ(w->Link->Label1S->text(), QStringLiteral("порт COM1"));
