@@ -2,6 +2,7 @@
 
 #include "common/Text1251.h"
 
+#include <algorithm>
 #include <vector>
 
 using namespace Line;
@@ -198,8 +199,25 @@ void ExchangeEngine::Timer1Timer()
 {
     TickGuard guard(inTick_);
     HookPort(); // the port may have been attached or replaced since the start
+    if (answerRejected_) {
+        // When the program was held up past the quiet time, bytes that came meanwhile wait in the
+        // port: the line was not quiet after all, so they are taken first. Not past the polling
+        // second, though, which a line that keeps babbling must not put off.
+        if (Timer2.isActive() && !pollDeadline_.hasExpired() && Receive()) return;
+        // A frame that lost a byte still waits for it and would take the start of the next answer
+        // as its rest; the next answer must find the parser hunting for a start byte.
+        system_.Receive.DiscardReceived();
+        answerRejected_ = false;
+        ++RejectedAnswers;
+    }
     Timer1.setInterval(PollInterval);
+    pollDeadline_.setRemainingTime(PollInterval);
+    // Like a request that went unanswered, the one after a rejected answer is simply the next
+    // poll: the list moves on and a command is not sent twice (a second pump toggle would switch
+    // the pump back), so the requests on the line are the same as with the polling second.
     const bool sent = ExchangeMechanism == Mechanism::New ? PollNew() : (old_ && old_->PollOld());
+    awaitingAnswer_ = sent;
+    seenWriteIndex_ = system_.Receive.WriteIndex;
     if (!sent) Timer1.setInterval(IdleInterval);
     view_->ShowTask(system_.Task, system_.ObjectIndex, system_.Path[0], system_.Path[1]);
 }
@@ -207,8 +225,18 @@ void ExchangeEngine::Timer1Timer()
 void ExchangeEngine::Timer2Timer()
 {
     TickGuard guard(inTick_);
+    Receive();
+}
+
+bool ExchangeEngine::Receive()
+{
     int code = ReceiveOk;
-    if (ReceiveStep(code)) {
+    const bool taken = ReceiveStep(code);
+    // The ring takes at most 255 bytes between two looks, so new bytes always move its index.
+    const bool heard = system_.Receive.WriteIndex != seenWriteIndex_;
+    seenWriteIndex_ = system_.Receive.WriteIndex;
+    if (taken) {
+        awaitingAnswer_ = answerRejected_ = false;
         Timer1.setInterval(lastMethod_ == Method::Read ? 1 : 2);
     } else if (code == RingFull) {
         Timer2.stop();
@@ -218,10 +246,25 @@ void ExchangeEngine::Timer2Timer()
         Timer2.stop();
         view_->ReceiveStopped(ReceiveFault::ErrorAnswer);
         Timer2.start(ReceiveInterval);
+        NextPollWhenQuiet();
     } else if (code == MethodResult) {
         view_->ShowMethodResult(system_.Receive);
+    } else if (code == ReceiveOk && heard) {
+        NextPollWhenQuiet();
     }
     view_->ShowErrorCount(system_.Receive.ChecksumErrors);
+    return heard;
+}
+
+void ExchangeEngine::NextPollWhenQuiet()
+{
+    // Bytes between an accepted answer and the next request stay for the parser, as always.
+    if (!awaitingAnswer_) return;
+    answerRejected_ = true;
+    // Every batch of bytes starts the quiet time again; the polling second stays the limit, so
+    // a line that never stops babbling is still polled once a second.
+    const qint64 left = pollDeadline_.remainingTime();
+    Timer1.setInterval(static_cast<int>(std::clamp<qint64>(left, 1, QuietInterval)));
 }
 
 bool ExchangeEngine::Send()

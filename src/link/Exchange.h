@@ -1,6 +1,8 @@
 #pragma once
 // The conversation with the analyser: one request per polling tick, every answer taken out of the
-// line by the 10 ms receive tick and turned into the values the rest of the program reads.
+// line by the 10 ms receive tick and turned into the values the rest of the program reads. An
+// answer that arrives damaged does not cost the polling second: once the line has gone quiet
+// after it, the next request goes out.
 // Other parts of the program never write to the port. They ask through the engine's calls (a
 // command, a mode, a printer job, pause and resume) and read its state; results that need a
 // reaction come out as events through `ExchangeView`.
@@ -11,6 +13,7 @@
 #include "link/ReadingsTable.h"
 
 #include <QByteArray>
+#include <QDeadlineTimer>
 #include <QTimer>
 #include <array>
 #include <cstdint>
@@ -57,6 +60,9 @@ struct ExchangeState {
     // Answers that carried a new (group, item) key; never reset, so each reader keeps its own
     // last count and sees whether answers came since it looked.
     uint64_t Answers = 0;
+    // Answers heard but not accepted (damaged, cut short, an error reply), each followed by the
+    // next request as soon as the line went quiet; never reset.
+    uint64_t RejectedAnswers = 0;
     int32_t FuelType = 0;
     PumpStatus PumpState = PumpStatus::Idle;
     int32_t PumpStateRaw = 0;
@@ -78,6 +84,15 @@ public:
     static constexpr int PollInterval = 1000; // a request repeats when no answer came
     static constexpr int IdleInterval = 100;  // nothing was due
     static constexpr int ReceiveInterval = 10;
+    // How long the line must stay quiet after bytes that formed no accepted answer before the
+    // next request goes out. On the line the bytes of an answer follow each other 1.04 ms apart
+    // (9600 baud, 10 bits a byte) and the analyser sends an answer in one piece: the longest of
+    // the readings list (16 bytes) takes 17 ms, the identity (33 bytes) 35 ms. The program sees
+    // them in batches, though: a USB adapter holds received bytes back up to 16 ms before handing
+    // them over. 20 ms is longer than any pause inside an answer, so none is cut in two, and
+    // shorter than an exchange (about 26 ms): the wait a rejected answer adds costs less than
+    // the exchange it lost.
+    static constexpr int QuietInterval = 20;
 
     // `readings` is where answers are stored; the demonstration writes there too while the
     // conversation is paused.
@@ -158,6 +173,8 @@ private:
     void StartPrinterJob(PrinterJob job);
     bool Send();
     void HookPort();
+    bool Receive(); // the receive tick's work; true when bytes came
+    void NextPollWhenQuiet();
 
     TESystem& system_;
     ReadingsTable& readings_;
@@ -168,5 +185,9 @@ private:
     QTimer Timer2; // receive tick
     int lastMethod_ = -1;
     bool ringJammed_ = false;
-    bool inTick_ = false; // ticks never overlap, also when the port reports data inside one
+    bool inTick_ = false;         // ticks never overlap, also when the port reports data inside one
+    bool awaitingAnswer_ = false; // a request went out and no frame was accepted since
+    bool answerRejected_ = false; // bytes came for it but formed no accepted frame
+    uint8_t seenWriteIndex_ = 0;  // the receive ring's write index when the engine last looked
+    QDeadlineTimer pollDeadline_; // the polling second of the request in flight
 };

@@ -47,14 +47,24 @@ struct Engine : testing::Test {
         const TProtokol& s = system.Send;
         return {s.Object, s.Method, s.Value, Bytes(s.Data, s.Data + s.DataBytes())};
     }
-    void answer(uint8_t object, uint8_t method, uint16_t value, const Bytes& data)
+    // An answer as the analyser puts it on the line.
+    static Bytes reply(uint8_t object, uint8_t method, uint16_t value, const Bytes& data)
     {
         TProtokol f;
         f.Object = object, f.Method = method, f.Value = value;
         f.Length = static_cast<uint8_t>(data.size());
         std::copy(data.begin(), data.end(), f.Data);
-        for (uint8_t b : f.Encode(0xFA, 0))
+        return f.Encode(0xFA, 0);
+    }
+    // Bytes arriving from the line, as the receive step would store them.
+    void pour(const Bytes& bytes)
+    {
+        for (uint8_t b : bytes)
             ASSERT_TRUE(system.Receive.PutByte(b));
+    }
+    void answer(uint8_t object, uint8_t method, uint16_t value, const Bytes& data)
+    {
+        pour(reply(object, method, value, data));
         int code = 0;
         ASSERT_TRUE(engine.ReceiveStep(code));
     }

@@ -202,3 +202,91 @@ TEST_F(Engine, TicksRearmThePollAndReportTheRing)
     engine.Timer1Timer();
     EXPECT_EQ(ExchangeTestAccess::Timer1(engine).interval(), 100);
 }
+
+namespace {
+// As much of the self-describing mechanism as these tests need: it always sends, and an answer
+// of method 0 is an error reply.
+struct ErrorReplies : OldMechanism {
+    TProtokol& received;
+    explicit ErrorReplies(TProtokol& r) : received(r) {}
+    bool PollOld() override { return true; }
+    int DispatchOld() override
+    {
+        return received.Method == 0 ? ExchangeEngine::ErrorAnswer : ExchangeEngine::ReceiveOk;
+    }
+};
+} // namespace
+
+TEST_F(Engine, ARejectedAnswerIsFollowedByTheNextRequestOnceTheLineIsQuiet)
+{
+    const Bytes good = reply(42, 7, 0, text("0.5", {1, 1}));
+    Bytes damaged = good;
+    damaged[9] ^= 0x04; // a text byte changed: the checksum fails
+    Bytes cut;          // a byte lost: the frame waits for a checksum that never comes
+    for (size_t i = 0; i < good.size(); ++i)
+        if (i != 9) cut.push_back(good[i]);
+    Bytes overlong = good;
+    overlong[6] = 0x3F; // a damaged length byte: the frame waits for 63 data bytes
+    const int quiet = ExchangeEngine::QuietInterval, second = ExchangeEngine::PollInterval;
+    struct Case {
+        const char* what;
+        Bytes bytes;
+        int interval; // of the polling tick once they are in
+        Mechanism mechanism = Mechanism::New;
+    };
+    const std::vector<Case> cases = {
+        {"nothing at all", {}, second},
+        {"an accepted answer", good, 1},
+        {"a bad checksum", damaged, quiet},
+        {"a lost byte", cut, quiet},
+        {"a damaged length byte", overlong, quiet},
+        {"garbage", {0x13, 0x37, 0xFA}, quiet},
+        {"an error reply", reply(42, 0, 0, {1, 1, 255}), quiet, Mechanism::Old},
+    };
+    ErrorReplies old{system.Receive};
+    engine.SetOldMechanism(&old);
+    Inside(engine).IdentityRequested = false;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Inside(engine).ExchangeMechanism = c.mechanism;
+        const uint64_t rejected = engine.State().RejectedAnswers;
+        engine.Timer1Timer();
+        const int position = Inside(engine).PollPosition;
+        pour(c.bytes);
+        engine.Timer2Timer();
+        engine.Timer2Timer(); // a tick without bytes changes nothing
+        EXPECT_EQ(ExchangeTestAccess::Timer1(engine).interval(), c.interval);
+
+        // The next request, as after an unanswered one: the list moves on. What was left of a
+        // rejected answer is gone, so the answer to it is taken at once.
+        engine.Timer1Timer();
+        EXPECT_EQ(engine.State().RejectedAnswers - rejected, c.interval == quiet ? 1u : 0u);
+        if (c.mechanism == Mechanism::New) {
+            EXPECT_EQ(Inside(engine).PollPosition, position % Line::Polling::ReadingsCount + 1);
+        }
+        pour(good);
+        engine.Timer2Timer();
+        EXPECT_EQ(ExchangeTestAccess::Timer1(engine).interval(), 1);
+    }
+    EXPECT_EQ(engine.Readings().At(1, 1), "0.5");
+}
+
+TEST_F(Engine, BytesThatCameWhileTheProgramWasHeldUpAreTakenBeforeTheNextRequest)
+{
+    Inside(engine).IdentityRequested = false;
+    ExchangeTestAccess::Timer2(engine).start(); // receiving, as in the program
+    engine.Timer1Timer();
+    const int position = Inside(engine).PollPosition;
+    const Bytes good = reply(42, 7, 0, text("0.5", {1, 1}));
+    pour(Bytes(good.begin(), good.begin() + 5));
+    engine.Timer2Timer();
+    ASSERT_EQ(ExchangeTestAccess::Timer1(engine).interval(), ExchangeEngine::QuietInterval);
+
+    // The quiet time ran out while the rest of the answer was already waiting.
+    pour(Bytes(good.begin() + 5, good.end()));
+    engine.Timer1Timer();
+    EXPECT_EQ(Inside(engine).PollPosition, position) << "no request went out";
+    EXPECT_EQ(ExchangeTestAccess::Timer1(engine).interval(), 1);
+    EXPECT_EQ(engine.Readings().At(1, 1), "0.5");
+    EXPECT_EQ(engine.State().RejectedAnswers, 0u);
+}

@@ -65,7 +65,9 @@ TEST(NoisyLine, OnlyWhatTheSimulatorSentReachesTheTable)
         ++requests;
         for (int wait = 0; wait < 40; ++wait) {
             engine.Timer2Timer();
-            if (ExchangeTestAccess::Timer1(engine).interval() != ExchangeEngine::PollInterval) {
+            // An accepted answer brings the next poll to 1 or 2 ms; a rejected one only to the
+            // quiet time.
+            if (ExchangeTestAccess::Timer1(engine).interval() <= 2) {
                 ++answered;
                 break;
             }
