@@ -78,6 +78,7 @@ struct NormChart {
     ChartColour Foot = ChartColour::Quantity;
     ChartColour Background = ChartColour::Window;
     ChartColour Title = ChartColour::Plain;
+    bool operator==(const NormChart&) const = default;
 };
 
 // Judges the readings against the entry in the idle mode in force. A reading equal to its bound

@@ -14,7 +14,11 @@ QString Station::Load()
     Norms.FillNormDefaults();
     const StateFileContents state = LoadStateFiles(Folders.ProgramDir, Norms);
     if (state.PrinterHeaderLines) PrinterHeaderLines = *state.PrinterHeaderLines;
-    if (state.Org) Org = *state.Org;
+    if (state.Org) {
+        Report.OrgLine1 = state.Org->OrgLine1;
+        Report.OrgLine2 = state.Org->OrgLine2;
+    }
+    ClearReportCells(Cells, Report);
     if (state.GasList) GasList = *state.GasList;
     QStringList said;
     for (const QString& text : {SettingsLoadMessage(settings), NormsLoadMessage(state)})
@@ -24,5 +28,6 @@ QString Station::Load()
 
 bool Station::Save(MessageSink& messages) const
 {
-    return SaveSettings(Folders.ProgramDir, Settings, Norms, Org, OrgChanged, messages);
+    return SaveSettings(Folders.ProgramDir, Settings, Norms,
+                        OrgLines{Report.OrgLine1, Report.OrgLine2}, OrgChanged, messages);
 }

@@ -11,6 +11,7 @@
 #include "link/ReadingsTable.h"
 #include "measure/Readings.h"
 #include "measure/ViewRules.h"
+#include "reports/ExhaustReport.h"
 #include "reports/NormTable.h"
 #include "reports/ReportCells.h"
 #include "settings/ProgramFolders.h"
@@ -36,8 +37,7 @@ public:
     ProgramFolders Folders;
     TProgramSettings Settings;
     NormTable Norms;
-    OrgLines Org;
-    bool OrgChanged = false;
+
     QStringList GasList;            // the data recording's gas names (Zorg_Lite.wyb)
     QStringList PrinterHeaderLines; // nastr.set; empty when there is none
 
@@ -50,7 +50,9 @@ public:
     // nothing captures them.
     bool ShownStale = true;
 
-    // The exhaust test protocol's record.
+    // The exhaust test protocol's record; its organisation lines are those of Zorg_Lite.sto.
+    ExhaustReport Report;
+    bool OrgChanged = false;
     ReportCells Cells;
     bool ReportUnsaved = false;
     bool RepeatShown = false; // the repeated analysis is part of the report

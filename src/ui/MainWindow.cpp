@@ -21,9 +21,11 @@
 #include "ui/pages/ReadingButtons.h"
 #include "ui/pages/ReadingsPage.h"
 #include "ui/pages/ReportButtons.h"
+#include "ui/pages/ReportPage.h"
 #include "ui/pages/StructurePage.h"
 
 #include <QAction>
+#include <QCheckBox>
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QDir>
@@ -76,6 +78,7 @@ TForm1::~TForm1()
 {
     // The exchange's ticks call into the window; stop them before the controls go.
     TimerInd.stop();
+    Norms->SetDiagramRunning(false);
     station_.Probe.TimerSwz.stop();
     station_.Engine.Pause();
     station_.Engine.SetView(nullptr);
@@ -105,18 +108,37 @@ void TForm1::BuildPages()
     userLayout->setContentsMargins(0, 0, 0, 0);
     PageControl2 = Named(new QTabWidget(userArea), QStringLiteral("PageControl2"));
     Readings = new ReadingsPage(s, seams_);
+    Report = new ReportPage(s, seams_);
     Graph = new GraphPage(s, seams_);
     Printer = new PrinterPage(s, seams_);
     Norms = new NormsPage(s, seams_);
     PageControl2->addTab(Readings, QStringLiteral("Показания"));
-    PageControl2->addTab(new Page(QStringLiteral("TabSheetReport"), s, seams_),
-                         QStringLiteral(" Отчет "));
+    PageControl2->addTab(Report, QStringLiteral(" Отчет "));
     PageControl2->addTab(Graph, QStringLiteral("График"));
     PageControl2->addTab(Printer, QStringLiteral("Принтер"));
     PageControl2->addTab(Norms, QStringLiteral("Нормы"));
     Buttons = new ReadingButtons(s, seams_, *Readings, *Graph,
                                  [this] { return PageControl2->currentIndex(); });
     ReportPanel = new ReportButtons;
+    // The file buttons act on the page shown; only the report has its files yet.
+    const auto onReport = [this](void (ReportPage::*handler)()) {
+        return [this, handler] {
+            if (PageControl2->currentIndex() == PageReport) (Report->*handler)();
+        };
+    };
+    connect(ReportPanel->BitBtn1g, &QPushButton::clicked, this,
+            onReport(&ReportPage::BitBtn1gClick));
+    connect(ReportPanel->BitBtn2g, &QPushButton::clicked, this,
+            onReport(&ReportPage::BitBtn2gClick));
+    connect(ReportPanel->BitBtn3g, &QPushButton::clicked, this,
+            onReport(&ReportPage::BitBtn3gClick));
+    connect(ReportPanel->BitBtn4g, &QPushButton::clicked, this,
+            onReport(&ReportPage::BitBtn4gClick));
+    connect(ReportPanel->BitBtn9g, &QPushButton::clicked, Report, &ReportPage::BitBtn9gClick);
+    connect(Buttons, &ReadingButtons::Captured, Report, &ReportPage::Rebuild);
+    connect(Buttons, &ReadingButtons::HoldChanged, this, [this] { ShowDiagramState(); });
+    connect(Buttons, &ReadingButtons::HandEditRequested, Report, &ReportPage::AllowHandEditing);
+    connect(Report, &ReportPage::RepeatBoxChanged, Buttons->CheckBox9g, &QCheckBox::setChecked);
     auto* column = new QVBoxLayout;
     column->addWidget(Buttons);
     column->addWidget(ReportPanel);
@@ -186,6 +208,7 @@ void TForm1::FormCreate()
     QToolTip::setPalette(tips);
 
     Debug->Start();
+    Report->Start();
 
     // The saved pages of both views.
     const int adjustmentPage = s.Settings.AdjustmentPage;
@@ -197,6 +220,7 @@ void TForm1::FormCreate()
     PageControl2->setCurrentIndex(userPage >= 0 && userPage < PageControl2->count() ? userPage : 0);
 
     Data->Start();
+    Norms->Start();
     Number->Start(GridHeadings::CoefficientRows);
     s.Engine.SetPrinterAddress(s.Settings.PrinterAddressOld ? Line::Printer::AddressOld
                                                             : Line::Printer::Address);
@@ -273,7 +297,7 @@ bool TForm1::FormCloseQuery()
             SwitchViewClick();
             PageControl2->setCurrentIndex(u.page);
             PageControl2Change();
-            ReportPanel->ReportSave->click();
+            ReportPanel->BitBtn1g->click();
             return false;
         case UiSeams::Cancel:
             return false;
@@ -344,6 +368,7 @@ void TForm1::SwitchViewClick()
         Buttons->SetButtonsShown(false);
         for (QAction* a : readingActions_)
             a->setEnabled(true);
+        ShowDiagramState();
         fileM_->menuAction()->setVisible(s.Settings.DebugPages == TProgramSettings::DebugPagesOn);
     } else {
         s.UserView = View::User;
@@ -370,16 +395,25 @@ void TForm1::PageControl2Change()
         UserPageChange(PageControl2->currentIndex(), s.UserView == View::User, s.DataRecording,
                        s.GraphRecording, s.Engine.State().ExchangeMode);
     ReportPanel->setVisible(p.Panel25gVisible);
+    ReportPanel->SetFileButtonsEnabled(PageControl2->currentIndex() == PageReport);
     Buttons->setVisible(p.Panel26gVisible);
     Link->Panel2S->setVisible(p.Panel2SVisible);
     Link->Panel3S->setVisible(p.Panel3SVisible);
     for (QAction* a : readingActions_)
         a->setEnabled(p.ActionsEnabled);
+    ShowDiagramState();
     ResetGridSelections();
     if (!p.Message.isEmpty())
         seams_.Inform(this, p.Message);
     else
         s.Engine.SetMode(p.ExchangeMode);
+}
+
+void TForm1::ShowDiagramState()
+{
+    // The diagram runs only while "Нормы" is shown and the readings are not held.
+    Norms->SetDiagramRunning(DiagramRuns(PageControl2->currentIndex(), station_.UserView) &&
+                             !station_.DisplayHeld);
 }
 
 void TForm1::PageControl1Change()

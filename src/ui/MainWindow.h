@@ -28,6 +28,7 @@ class QTabWidget;
 class ReadingButtons;
 class ReadingsPage;
 class ReportButtons;
+class ReportPage;
 class StructurePage;
 class TAboutBox;
 class TForm2;
@@ -69,6 +70,7 @@ public:
 
     QTabWidget *PageControl2, *PageControl1; // the user view, the adjustment view
     ReadingsPage* Readings;
+    ReportPage* Report;
     GraphPage* Graph;
     PrinterPage* Printer;
     NormsPage* Norms;
@@ -102,6 +104,7 @@ private:
     void BuildPages();
     void BuildMenus();
     void ShowViews();
+    void ShowDiagramState();
     void ResetGridSelections();
     void SaveWindowState();
 

@@ -29,18 +29,18 @@ void TForm1::BuildMenus()
     QMenu* file = bar->addMenu(QStringLiteral("Файл"));
     file->setObjectName(QStringLiteral("MenuFile"));
     add(file, QStringLiteral("N_OpenReport"), QStringLiteral("Открыть отчет"),
-        [this, report] { JumpTo(PageReport, report->ReportOpen); });
+        [this, report] { JumpTo(PageReport, report->BitBtn2g); });
     add(file, QStringLiteral("N_SaveReport"), QStringLiteral("Сохранить отчет"),
-        [this, report] { JumpTo(PageReport, report->ReportSave); });
+        [this, report] { JumpTo(PageReport, report->BitBtn1g); });
     add(file, QStringLiteral("N_PrintReport"), QStringLiteral("Печать отчета"),
-        [this, report] { JumpTo(PageReport, report->ReportPrint); });
+        [this, report] { JumpTo(PageReport, report->BitBtn4g); });
     file->addSeparator();
     add(file, QStringLiteral("N_OpenGraph"), QStringLiteral("Открыть график"),
-        [this, report] { JumpTo(PageGraph, report->ReportOpen); });
+        [this, report] { JumpTo(PageGraph, report->BitBtn2g); });
     add(file, QStringLiteral("N_SaveGraph"), QStringLiteral("Сохранить график"),
-        [this, report] { JumpTo(PageGraph, report->ReportSave); });
+        [this, report] { JumpTo(PageGraph, report->BitBtn1g); });
     add(file, QStringLiteral("N_PrintGraph"), QStringLiteral("Печать графика"),
-        [this, report] { JumpTo(PageGraph, report->ReportPrint); });
+        [this, report] { JumpTo(PageGraph, report->BitBtn4g); });
     file->addSeparator();
     PrinterPage* printer = Printer;
     add(file, QStringLiteral("N_OpenHeader"), QStringLiteral("Открыть заголовок"),
@@ -84,7 +84,7 @@ void TForm1::BuildMenus()
     actions->addSeparator();
     add(
         actions, QStringLiteral("N_Format"), QStringLiteral("Оформить"),
-        [this, report] { JumpTo(PageReport, report->ReportFormat); }, Qt::Key_F10);
+        [this, report] { JumpTo(PageReport, report->BitBtn9g); }, Qt::Key_F10);
 
     QMenu* help = bar->addMenu(QStringLiteral("Помощь"));
     help->setObjectName(QStringLiteral("MenuHelp"));

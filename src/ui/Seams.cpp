@@ -5,6 +5,8 @@
 #include <QDialog>
 #include <QFileDialog>
 #include <QMessageBox>
+#include <QPrintDialog>
+#include <QPrinter>
 #include <QUrl>
 
 UiSeams::Answer SystemSeams::Ask(QWidget* parent, const QString& text)
@@ -41,9 +43,20 @@ QString SystemSeams::OpenFileName(QWidget* parent, const QString& dir, const QSt
     return QFileDialog::getOpenFileName(parent, QString(), dir, filter);
 }
 
-QString SystemSeams::SaveFileName(QWidget* parent, const QString& dir, const QString& filter)
+QString SystemSeams::SaveFileName(QWidget* parent, const QString& dir, const QString& filter,
+                                  const QString& defaultSuffix)
 {
-    return QFileDialog::getSaveFileName(parent, QString(), dir, filter);
+    QFileDialog dialog(parent, QString(), dir, filter);
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setDefaultSuffix(defaultSuffix);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return {};
+    return dialog.selectedFiles().first();
+}
+
+bool SystemSeams::ChoosePrinter(QWidget* parent, QPrinter& printer)
+{
+    QPrintDialog dialog(&printer, parent);
+    return dialog.exec() == QDialog::Accepted;
 }
 
 bool SystemSeams::OpenDocument(const QString& path)

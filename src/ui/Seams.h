@@ -9,6 +9,7 @@
 #include <QString>
 
 class QDialog;
+class QPrinter;
 class QWidget;
 
 class UiSeams {
@@ -25,7 +26,12 @@ public:
     // Shows a dialog modally; true when it was accepted.
     virtual bool Exec(QDialog& dialog) = 0;
     virtual QString OpenFileName(QWidget* parent, const QString& dir, const QString& filter) = 0;
-    virtual QString SaveFileName(QWidget* parent, const QString& dir, const QString& filter) = 0;
+    // `dir` may name the proposed file; a name typed without a suffix gets `defaultSuffix`, and
+    // an existing file is asked about before it is chosen.
+    virtual QString SaveFileName(QWidget* parent, const QString& dir, const QString& filter,
+                                 const QString& defaultSuffix = QString()) = 0;
+    // The system's print dialog on `printer`; true when the user confirmed it.
+    virtual bool ChoosePrinter(QWidget* parent, QPrinter& printer) = 0;
     // The system's "open" action of the document's application; false when it failed.
     virtual bool OpenDocument(const QString& path) = 0;
     virtual QDateTime Now() = 0;
@@ -39,7 +45,9 @@ public:
     void Warn(QWidget* parent, const QString& text) override;
     bool Exec(QDialog& dialog) override;
     QString OpenFileName(QWidget* parent, const QString& dir, const QString& filter) override;
-    QString SaveFileName(QWidget* parent, const QString& dir, const QString& filter) override;
+    QString SaveFileName(QWidget* parent, const QString& dir, const QString& filter,
+                         const QString& defaultSuffix = QString()) override;
+    bool ChoosePrinter(QWidget* parent, QPrinter& printer) override;
     bool OpenDocument(const QString& path) override;
     QDateTime Now() override;
     int Draw() override;

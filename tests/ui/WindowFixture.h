@@ -8,6 +8,7 @@
 #include "ui/Seams.h"
 
 #include <QDialog>
+#include <QPrinter>
 #include <QTemporaryDir>
 #include <deque>
 #include <functional>
@@ -43,8 +44,23 @@ struct ScriptedSeams : UiSeams {
         if (onExec) onExec(dialog);
         return dialog.result() == QDialog::Accepted;
     }
-    QString OpenFileName(QWidget*, const QString&, const QString&) override { return {}; }
-    QString SaveFileName(QWidget*, const QString&, const QString&) override { return {}; }
+    QString OpenFileName(QWidget*, const QString&, const QString&) override { return openFile; }
+    // Files the test picks: what a save dialog was offered, and what it answers.
+    QString openFile, saveFile, proposedSave;
+    QString SaveFileName(QWidget*, const QString& dir, const QString&, const QString&) override
+    {
+        proposedSave = dir;
+        return saveFile;
+    }
+    // The print dialog: confirmed with output into this PDF file, or cancelled when empty.
+    QString printToPdf;
+    bool ChoosePrinter(QWidget*, QPrinter& printer) override
+    {
+        if (printToPdf.isEmpty()) return false;
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(printToPdf);
+        return true;
+    }
     bool OpenDocument(const QString& path) override
     {
         opened << path;

@@ -432,7 +432,7 @@ TEST_F(Window, WithoutALinkTheReadingsAreMarkedStaleAndNotCaptured)
     w->TimerIndTimer();
     EXPECT_NE(TextColour(w->Buttons->BitBtn25v), QColor(0, 0x80, 0));
     w->Buttons->BitBtn25vClick();
-    EXPECT_EQ(s.Cells[0][ChCO], QString());
+    EXPECT_TRUE(s.Cells[0][ChCO].trimmed().isEmpty()) << "nothing captured";
     EXPECT_FALSE(s.ReportUnsaved);
     EXPECT_EQ(seams.informed.last(),
               QStringLiteral("Нет связи с прибором: показания не записаны."));
@@ -443,7 +443,7 @@ TEST_F(Window, WithoutALinkTheReadingsAreMarkedStaleAndNotCaptured)
     w->TimerIndTimer();
     EXPECT_NE(co->palette().color(QPalette::Text), QColor(Qt::gray));
     w->Buttons->BitBtn25vClick();
-    EXPECT_FALSE(s.Cells[0][ChCO].isEmpty());
+    EXPECT_FALSE(s.Cells[0][ChCO].trimmed().isEmpty());
 }
 
 TEST_F(Window, OutOfRangeSettingsAreToldOnceWhenTheWindowShows)

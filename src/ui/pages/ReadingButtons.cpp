@@ -9,6 +9,7 @@
 #include "ui/pages/GraphPage.h"
 #include "ui/pages/ReadingsPage.h"
 
+#include <QAction>
 #include <QCheckBox>
 #include <QLabel>
 #include <QPushButton>
@@ -39,8 +40,13 @@ ReadingButtons::ReadingButtons(Station& station, UiSeams& seams, ReadingsPage& r
     for (QPushButton* b : {BitBtn23v, BitBtn24v, BitBtn1v, BitBtn17v, BitBtn18v})
         layout->addWidget(b);
     layout->addSpacing(12);
-    layout->addWidget(
-        Named(new QLabel(QStringLiteral("Запись:"), this), QStringLiteral("Label33g")));
+    auto* record = Named(new QLabel(QStringLiteral("Запись:"), this), QStringLiteral("Label33g"));
+    record->setContextMenuPolicy(Qt::ActionsContextMenu);
+    auto* handEdit = new QAction(QStringLiteral("EDIT"), record);
+    handEdit->setObjectName(QStringLiteral("N_Edit"));
+    connect(handEdit, &QAction::triggered, this, &ReadingButtons::HandEditRequested);
+    record->addAction(handEdit);
+    layout->addWidget(record);
     layout->addWidget(BitBtn25v);
     layout->addWidget(BitBtn26v);
     CheckBox9g =
@@ -82,6 +88,7 @@ void ReadingButtons::BitBtn18vClick()
     BitBtn18v->setText(held ? QStringLiteral("Старт") : QStringLiteral("Стоп"));
     SetLabelColour(BitBtn18v, held ? Bgr::Red : Bgr::Black);
     if (!held) station_.GraphFrozen = false; // live values in the graph's fields again
+    emit HoldChanged();
 }
 
 void ReadingButtons::BitBtn25vClick()
@@ -104,6 +111,7 @@ void ReadingButtons::StoreCaptureInto(int column)
     }
     StoreCapture(station_.Cells, column, readingsPage, readings_.Fields(), graph_.Fields());
     station_.ReportUnsaved = true;
+    emit Captured();
 }
 
 void ReadingButtons::ShowStatus(const StatusReflection& status)

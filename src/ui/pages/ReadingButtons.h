@@ -37,6 +37,15 @@ public:
     // The seven buttons stand in the user view only.
     void SetButtonsShown(bool on);
 
+signals:
+    // A capture went into the report's cells.
+    void Captured();
+    // "Стоп" / "Старт": the readings stand still or run again.
+    void HoldChanged();
+    // "EDIT" in the context menu of "Запись:": the protocols may be edited by hand.
+    void HandEditRequested();
+
+public:
     QPushButton *BitBtn23v, *BitBtn24v, *BitBtn1v, *BitBtn17v, *BitBtn18v, *BitBtn25v, *BitBtn26v;
     QCheckBox* CheckBox9g; // "повторная"
 

@@ -10,13 +10,17 @@ ReportButtons::ReportButtons()
     setObjectName(QStringLiteral("Panel25g"));
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
-    ReportSave = MakeButton(QStringLiteral("BitBtnSave25g"), QStringLiteral("Сохранить"), this);
-    ReportOpen = MakeButton(QStringLiteral("BitBtnOpen25g"), QStringLiteral("Открыть"), this);
-    ReportClear = MakeButton(QStringLiteral("BitBtnClear25g"), QStringLiteral("Стереть"), this);
-    ReportPrint = MakeButton(QStringLiteral("BitBtnPrint25g"), QStringLiteral("Печать"), this);
-    ReportFormat = MakeButton(QStringLiteral("BitBtnFormat25g"), QStringLiteral("Оформить"), this);
-    for (QPushButton* b : {ReportSave, ReportOpen, ReportClear, ReportPrint, ReportFormat}) {
-        b->setEnabled(false);
+    BitBtn1g = MakeButton(QStringLiteral("BitBtn1g"), QStringLiteral("Сохранить"), this);
+    BitBtn2g = MakeButton(QStringLiteral("BitBtn2g"), QStringLiteral("Открыть"), this);
+    BitBtn3g = MakeButton(QStringLiteral("BitBtn3g"), QStringLiteral("Стереть"), this);
+    BitBtn4g = MakeButton(QStringLiteral("BitBtn4g"), QStringLiteral("Печать"), this);
+    BitBtn9g = MakeButton(QStringLiteral("BitBtn9g"), QStringLiteral("Оформить"), this);
+    for (QPushButton* b : {BitBtn1g, BitBtn2g, BitBtn3g, BitBtn4g, BitBtn9g})
         layout->addWidget(b);
-    }
+}
+
+void ReportButtons::SetFileButtonsEnabled(bool on)
+{
+    for (QPushButton* b : {BitBtn1g, BitBtn2g, BitBtn3g, BitBtn4g})
+        b->setEnabled(on);
 }

@@ -1,6 +1,6 @@
 #pragma once
-// The button column that " Отчет " and "График" share: save, open, clear, print, format. The
-// buttons stay disabled until those pages offer their files.
+// The button column that " Отчет " and "График" share: "Сохранить", "Открыть", "Стереть" and
+// "Печать" act on the page shown; "Оформить" opens the report's data on any page.
 
 #include <QWidget>
 
@@ -11,5 +11,8 @@ class ReportButtons : public QWidget {
 public:
     ReportButtons();
 
-    QPushButton *ReportSave, *ReportOpen, *ReportClear, *ReportPrint, *ReportFormat;
+    // The file buttons act only where the page shown has files (the graph's are still to come).
+    void SetFileButtonsEnabled(bool on);
+
+    QPushButton *BitBtn1g, *BitBtn2g, *BitBtn3g, *BitBtn4g, *BitBtn9g;
 };

@@ -1,0 +1,31 @@
+#include "ui/ReportPrinting.h"
+
+#include <QFont>
+#include <QFontMetrics>
+#include <QPainter>
+#include <QPrinter>
+#include <cmath>
+
+QFont ProtocolFont(int pointSize, bool bold)
+{
+    QFont font(QStringLiteral("Lucida Console"), pointSize);
+    font.setStyleHint(QFont::TypeWriter);
+    font.setFixedPitch(true);
+    font.setBold(bold);
+    return font;
+}
+
+bool PrintLines(QPrinter& printer, const QStringList& lines)
+{
+    QPainter painter;
+    if (!painter.begin(&printer)) return false;
+    const QFont font(ProtocolFont(12, false), &printer);
+    painter.setFont(font);
+    painter.setPen(Qt::black);
+    const QFontMetrics metrics(font, &printer);
+    const int step = static_cast<int>(std::lround(1.5 * metrics.height()));
+    // The texts are drawn from their baseline; the line's top is at 20 + i * step.
+    for (int i = 0; i < lines.size(); ++i)
+        painter.drawText(200, 20 + i * step + metrics.ascent(), lines[i]);
+    return painter.end();
+}

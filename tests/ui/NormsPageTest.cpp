@@ -1,0 +1,256 @@
+// "Нормы" on its own: the lists and the settings, the editing of the user rows, the diagram's
+// ticks and the categories dialog, with a scripted desktop and no main window.
+#include "WindowFixture.h"
+
+#include "ui/Colours.h"
+#include "ui/dialogs/CategoriesDialog.h"
+#include "ui/pages/NormsPage.h"
+
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QTest>
+#include <qcustomplot.h>
+
+namespace {
+
+const QString Refusal = QStringLiteral(
+    "Возможно изменение \"Настройки1\" и \"Настройки2\" в сочетании с любой системой "
+    "нейтрализации.");
+
+struct NormsPageTest : testing::Test {
+    QTemporaryDir dir;
+    ScriptedSeams seams;
+    Station station{dir.path()};
+    NormsPage page{station, seams};
+
+    void start(int group, int row, int mode)
+    {
+        station.Settings.NormGroup = group;
+        station.Settings.NormRow = row;
+        station.Settings.NormIdleMode = mode;
+        page.Start();
+        page.resize(1000, 700);
+        page.show();
+    }
+    QString cell(int column) const { return page.StringGrid5n->item(2, column)->text(); }
+    void reading(Line::ValueKey key, const char* text)
+    {
+        station.Table.Set(key.Group, key.Item, QString::fromLatin1(text));
+    }
+    // The labels of a chart's norm marks on its right-hand axis.
+    QMap<double, QString> marks(int chart) const
+    {
+        return page.ChartRects[chart]
+            ->axis(QCPAxis::atRight)
+            ->ticker()
+            .staticCast<QCPAxisTickerText>()
+            ->ticks();
+    }
+};
+
+} // namespace
+
+TEST_F(NormsPageTest, ListsShowAndStoreTheSelection)
+{
+    start(3, 2, 1);
+    EXPECT_EQ(page.ListBox1k->currentRow(), 3);
+    EXPECT_EQ(page.ListBox2k->currentRow(), 2);
+    EXPECT_EQ(page.ListBox3k->currentRow(), 1);
+    EXPECT_TRUE(page.NormRaised);
+    EXPECT_EQ(page.Edit7->text(), QStringLiteral(" ПОВ"));
+    EXPECT_EQ(page.Edit7->palette().color(QPalette::Base), QColor(Qt::yellow));
+    EXPECT_EQ(cell(4), QStringLiteral("        0,970"));
+    EXPECT_EQ(page.StringGrid5n->toolTip(), QStringLiteral("Ручная установка параметров"));
+    EXPECT_EQ(marks(ChCO), (QMap<double, QString>{{0.3, "0,30"}}));
+
+    page.ListBox1k->setCurrentRow(0);
+    page.ListBox2k->setCurrentRow(3);
+    page.ListBox3k->setCurrentRow(0);
+    EXPECT_EQ(station.Settings.NormGroup, 0);
+    EXPECT_EQ(station.Settings.NormRow, 3);
+    EXPECT_EQ(station.Settings.NormIdleMode, 0);
+    EXPECT_EQ(page.StringGrid5n->toolTip(), QStringLiteral("Нормы по ГОСТ Р 52033-2003"));
+    EXPECT_EQ(cell(0), QStringLiteral("        4,50"));
+    EXPECT_EQ(cell(2), QStringLiteral("          ----"));
+    EXPECT_FALSE(page.NormRaised);
+    EXPECT_EQ(page.Edit7->text(), QStringLiteral(" МИН"));
+    EXPECT_EQ(marks(ChCO), (QMap<double, QString>{{4.5, "4,50"}}));
+    EXPECT_TRUE(marks(ChCH).isEmpty());
+    EXPECT_FALSE(station.Norms.NormsEdited);
+}
+
+TEST_F(NormsPageTest, AnAcceptedEditIsStoredClampedAndShown)
+{
+    start(2, 0, 0);
+    const struct Case {
+        int column;
+        const char* text;
+        int16_t stored;
+        const char* shown;
+    } cases[] = {
+        {NormEntry::COMaxAtRaised, "3,5", 350, "        3,50"},
+        {NormEntry::COMaxAtMin, "2.05", 205, "        2,05"},
+        {NormEntry::CHMaxAtMin, "abc", 0, "          ----"}, // no digits: no norm
+        {NormEntry::NRaisedMax, "7000", 6000, "        6000"},
+        {NormEntry::NRaisedMin, "6500", 6000, "        6000"}, // at most Nпов.max
+        {NormEntry::NMin, "9000", 6000, "        6000"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        page.StringGrid5n->setCurrentCell(2, c.column);
+        page.BitBtn8k->click();
+        ASSERT_FALSE(page.Edit2k->isHidden());
+        EXPECT_TRUE(page.BitBtn8k->isHidden());
+        EXPECT_EQ(page.Edit2k->text(), cell(c.column).trimmed());
+        page.Edit2k->setText(QString::fromUtf8(c.text));
+        QTest::keyClick(page.Edit2k, Qt::Key_Return);
+        EXPECT_TRUE(page.Edit2k->isHidden());
+        EXPECT_FALSE(page.BitBtn8k->isHidden());
+        EXPECT_EQ(station.Norms.Entry(2, 0).Values[c.column], c.stored);
+        EXPECT_EQ(cell(c.column), QString::fromUtf8(c.shown));
+    }
+    EXPECT_TRUE(station.Norms.NormsEdited);
+    EXPECT_EQ(station.Norms.Entry(0, 0), NormTable().Entry(0, 0));
+    EXPECT_EQ(marks(ChN), (QMap<double, QString>{{6000, "6000"}}));
+
+    // Esc leaves the entry as it was; a double click accepts.
+    page.StringGrid5n->setCurrentCell(2, NormEntry::CHMaxAtRaised);
+    page.BitBtn8k->click();
+    page.Edit2k->setText(QStringLiteral("5"));
+    QTest::keyClick(page.Edit2k, Qt::Key_Escape);
+    EXPECT_TRUE(page.Edit2k->isHidden());
+    EXPECT_EQ(station.Norms.Entry(2, 0)[NormEntry::CHMaxAtRaised], 600);
+    page.ChangeCellItem->trigger();
+    page.Edit2k->setText(QStringLiteral("5"));
+    QTest::mouseDClick(page.Edit2k, Qt::LeftButton);
+    EXPECT_EQ(station.Norms.Entry(2, 0)[NormEntry::CHMaxAtRaised], 5);
+    EXPECT_TRUE(seams.informed.isEmpty());
+
+    // Another entry chosen while editing drops the edit: its text was the old entry's.
+    page.BitBtn8k->click();
+    page.ListBox2k->setCurrentRow(1);
+    EXPECT_TRUE(page.Edit2k->isHidden());
+    EXPECT_FALSE(page.BitBtn8k->isHidden());
+}
+
+TEST_F(NormsPageTest, TheFixedGroupsRefuseEditing)
+{
+    for (int group : {0, 1}) {
+        start(group, 1, 0);
+        page.StringGrid5n->setCurrentCell(2, 0);
+        page.BitBtn8k->click();
+        page.ChangeCellItem->trigger();
+        EXPECT_TRUE(page.Edit2k->isHidden());
+        EXPECT_FALSE(page.BitBtn8k->isHidden());
+    }
+    EXPECT_EQ(seams.informed, QStringList(4, Refusal));
+    EXPECT_FALSE(station.Norms.NormsEdited);
+}
+
+TEST_F(NormsPageTest, ATickColoursAViolatedChartByTheAlarmStyle)
+{
+    start(0, 0, 0);
+    reading(Line::Key::CO, "4.00"); // above 3,50
+    reading(Line::Key::CH, "100");
+    reading(Line::Key::Speed, "800");
+    const QColor purple = ToQColor(station.Settings.SeriesColour[ChCO]);
+    const QColor window = page.palette().color(QPalette::Base);
+    const QColor red(Qt::red), white(Qt::white);
+    const struct Case {
+        int style;
+        QColor bar, foot, background, title;
+    } cases[] = {
+        {0, purple, purple, window, red}, {1, purple, red, window, red},
+        {2, purple, purple, red, white},  {3, red, purple, window, red},
+        {4, red, red, window, red},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.style);
+        station.Settings.AlarmStyle = c.style;
+        page.TimerDiaTimer();
+        EXPECT_TRUE(page.Charts()[ChCO].Violated);
+        EXPECT_EQ(page.ValueBars[ChCO]->brush().color(), c.bar);
+        EXPECT_EQ(page.ChartFeet[ChCO]->textColor(), c.foot);
+        EXPECT_EQ(page.ChartRects[ChCO]->backgroundBrush().color(), c.background);
+        EXPECT_EQ(page.ChartTitles[ChCO]->textColor(), c.title);
+        EXPECT_EQ(page.ChartFeet[ChCO]->text(), QStringLiteral("4,00"));
+        EXPECT_EQ(page.ValueBars[ChCO]->data()->begin()->value, 4.0);
+        // CH within its norm keeps the ordinary look.
+        EXPECT_EQ(page.ValueBars[ChCH]->brush().color(),
+                  ToQColor(station.Settings.SeriesColour[ChCH]));
+        EXPECT_EQ(page.ChartRects[ChCH]->backgroundBrush().color(), window);
+        EXPECT_EQ(page.ChartFeet[ChCH]->text(), QStringLiteral("100"));
+    }
+}
+
+TEST_F(NormsPageTest, TheAutomaticModeSwitchesByTheEngineSpeed)
+{
+    start(0, 0, 2);
+    const struct Step {
+        const char* n;
+        const char* shown;
+        double coMark;
+    } steps[] = {
+        {"1000", " МИН", 3.5}, {"2150", " МИН", 3.5}, {"2151", " ПОВ", 2.0},
+        {"1450", " ПОВ", 2.0}, {"1449", " МИН", 3.5},
+    };
+    EXPECT_EQ(page.Edit7->text(), QStringLiteral(" МИН"));
+    for (const Step& s : steps) {
+        SCOPED_TRACE(s.n);
+        reading(Line::Key::Speed, s.n);
+        page.TimerDiaTimer();
+        EXPECT_EQ(page.Edit7->text(), QString::fromUtf8(s.shown));
+        EXPECT_EQ(marks(ChCO).firstKey(), s.coMark);
+    }
+    EXPECT_EQ(station.Settings.NormIdleMode, 2);
+}
+
+TEST_F(NormsPageTest, TheCategoriesDialogPicksTheGroup)
+{
+    const struct Case {
+        int group, preselected, chosen;
+        bool accepted;
+        int result;
+    } cases[] = {
+        {2, TForm8::M1, TForm8::N2, true, 1},
+        {1, TForm8::M2, TForm8::N1, true, 0},
+        {3, TForm8::M2, TForm8::M1, false, 3},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.group);
+        start(c.group, 0, 0);
+        int preselected = -1;
+        seams.onExec = [&](QDialog& d) {
+            auto& form = dynamic_cast<TForm8&>(d);
+            preselected = form.ListBox1->currentRow();
+            form.ListBox1->setCurrentRow(c.chosen);
+            (c.accepted ? form.BitBtn1 : form.BitBtn2)->click();
+        };
+        page.BitBtn10->click();
+        EXPECT_EQ(preselected, c.preselected);
+        EXPECT_EQ(station.Settings.NormGroup, c.result);
+        EXPECT_EQ(page.ListBox1k->currentRow(), c.result);
+        EXPECT_EQ(page.StringGrid5n->toolTip(),
+                  c.result < 2 ? QStringLiteral("Нормы по ГОСТ Р 52033-2003")
+                               : QStringLiteral("Ручная установка параметров"));
+    }
+    EXPECT_EQ(seams.executed, QStringList(3, QStringLiteral("TForm8")));
+    EXPECT_EQ(page.Categories()->ListBox1->count(), 6);
+}
+
+TEST_F(NormsPageTest, TheDiagramTimerRunsAtTheChosenInterval)
+{
+    station.Settings.DiagramInterval = 2500;
+    start(0, 0, 0);
+    EXPECT_FALSE(page.TimerDia.isActive());
+    page.SetDiagramRunning(true);
+    EXPECT_TRUE(page.TimerDia.isActive());
+    EXPECT_EQ(page.TimerDia.interval(), 2500);
+    page.SetDiagramRunning(false);
+    EXPECT_FALSE(page.TimerDia.isActive());
+    station.Settings.DiagramInterval = 0; // no interval: the ordinary second
+    page.SetDiagramRunning(true);
+    EXPECT_EQ(page.TimerDia.interval(), 1000);
+}

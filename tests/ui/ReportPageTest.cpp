@@ -1,0 +1,175 @@
+// The exhaust test protocol in the window: captures fill its table, "Оформить" its vehicle data,
+// and it is saved, opened, cleared and printed from the shared button column.
+#include "ui/pages/ReportPage.h"
+#include "WindowFixture.h"
+#include "common/Text1251.h"
+#include "ui/dialogs/ReportDataDialog.h"
+#include "ui/pages/ReadingButtons.h"
+#include "ui/pages/ReadingsPage.h"
+#include "ui/pages/ReportButtons.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QProcess>
+#include <QPushButton>
+#include <QTabWidget>
+
+namespace {
+
+struct Report : Window {
+    void SetUp() override
+    {
+        startQuiet();
+        w->PageControl2->setCurrentIndex(PageReport);
+    }
+    QStringList lines() const { return w->Report->Lines(); }
+    // Columns counted from 1, as a worker counts them on paper.
+    static QString at(const QString& line, int column, int length)
+    {
+        return line.mid(column - 1, length);
+    }
+    void capture(const QString& co)
+    {
+        ++Inside(w->Home().Engine).Answers; // the analyser answers
+        w->TimerIndTimer();
+        w->Readings->ReadingEdits[ChCO]->setText(co);
+        w->PageControl2->setCurrentIndex(PageReadings);
+        w->Buttons->BitBtn25vClick();
+        w->PageControl2->setCurrentIndex(PageReport);
+    }
+    void format(const QString& number, int decision)
+    {
+        seams.onExec = [=](QDialog& d) {
+            auto& f = static_cast<TForm3&>(d);
+            f.Edit1->setText(number);
+            f.ListBox1->setCurrentRow(decision);
+            f.BitBtnOk->click();
+        };
+        w->ReportPanel->BitBtn9g->click();
+    }
+};
+
+} // namespace
+
+TEST_F(Report, ACaptureAndTheVehicleDataLandInTheirColumns)
+{
+    EXPECT_EQ(lines().size(), 23) << "a fresh protocol: lines 0..22";
+    EXPECT_EQ(at(lines()[21], 55, 8), QStringLiteral("________"));
+    capture(QStringLiteral(" 1,234"));
+    EXPECT_EQ(at(lines()[14], 28, 6), QStringLiteral("1,234 "));
+    format(QStringLiteral("А123ВС77"), 1);
+    EXPECT_EQ(at(lines()[6], 18, 8), QStringLiteral("А123ВС77"));
+    EXPECT_EQ(at(lines()[6], 35, 7), QStringLiteral("Марка: "));
+    EXPECT_EQ(at(lines()[21], 55, 5), QStringLiteral("ГОДЕН"));
+    EXPECT_EQ(seams.executed.last(), QStringLiteral("TForm3"));
+}
+
+TEST_F(Report, SavedOpenedAndClearedWithTheRepeatedSection)
+{
+    capture(QStringLiteral(" 0,480"));
+    format(QStringLiteral("../A/B"), 2);
+    ASSERT_TRUE(w->Home().ReportUnsaved);
+
+    // The proposed name sits in the text folder and cannot point elsewhere.
+    seams.saveFile = dir.filePath(QStringLiteral("report.txt"));
+    w->ReportPanel->BitBtn1g->click();
+    EXPECT_TRUE(seams.proposedSave.startsWith(w->Home().Folders.TextDir));
+    EXPECT_FALSE(QFileInfo(seams.proposedSave).fileName().contains(QLatin1Char('/')));
+    EXPECT_FALSE(seams.proposedSave.contains(QStringLiteral("..")));
+    EXPECT_FALSE(w->Home().ReportUnsaved);
+    QFile saved(seams.saveFile);
+    ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
+    const QByteArray bytes = saved.readAll();
+    EXPECT_TRUE(bytes.contains("\r\n"));
+    EXPECT_TRUE(Text1251::Decode(bytes).contains(QStringLiteral("НЕ ГОДЕН")));
+
+    // A save that fails says why and the protocol stays unsaved.
+    capture(QStringLiteral(" 0,470"));
+    seams.saveFile = dir.filePath(QStringLiteral("no-such-folder/report.txt"));
+    w->ReportPanel->BitBtn1g->click();
+    EXPECT_TRUE(w->Home().ReportUnsaved);
+    EXPECT_TRUE(seams.informed.last().startsWith(QStringLiteral("Отчет не сохранен: ")));
+
+    // "Стереть" leaves the vehicle, opening brings it back with the repeated section.
+    w->ReportPanel->BitBtn3g->click();
+    EXPECT_TRUE(at(lines()[14], 28, 6).trimmed().isEmpty());
+    seams.openFile = dir.filePath(QStringLiteral("report.txt"));
+    w->ReportPanel->BitBtn2g->click();
+    EXPECT_TRUE(w->Home().RepeatShown);
+    EXPECT_TRUE(w->Buttons->CheckBox9g->isChecked());
+    EXPECT_EQ(w->Home().Cells[0][ChCO].trimmed(), QStringLiteral("0,480"));
+    EXPECT_EQ(w->Home().Report.Decision1, QStringLiteral("НЕ ГОДЕН"));
+    w->Report->Rebuild();
+    EXPECT_EQ(lines().size(), 35) << "the repeated section follows";
+    w->Buttons->CheckBox9g->setChecked(false);
+    w->Report->Rebuild();
+    EXPECT_EQ(lines().size(), 35) << "unticking keeps it";
+    w->ReportPanel->BitBtn3g->click();
+    EXPECT_EQ(lines().size(), 23) << "only \"Стереть\" removes it";
+    EXPECT_FALSE(w->Buttons->CheckBox9g->isChecked());
+}
+
+TEST_F(Report, FileButtonsActOnlyOnTheReportPage)
+{
+    w->PageControl2->setCurrentIndex(PageGraph);
+    EXPECT_FALSE(w->ReportPanel->BitBtn1g->isEnabled());
+    EXPECT_TRUE(w->ReportPanel->BitBtn9g->isEnabled());
+    w->PageControl2->setCurrentIndex(PageReport);
+    EXPECT_TRUE(w->ReportPanel->BitBtn1g->isEnabled());
+}
+
+TEST_F(Report, HandEditingAndTheCloseQuestionSavesTheReport)
+{
+    EXPECT_TRUE(w->Report->Memo10->isReadOnly());
+    w->findChild<QLabel*>(QStringLiteral("Label33g"))
+        ->findChild<QAction*>(QStringLiteral("N_Edit"))
+        ->trigger();
+    EXPECT_FALSE(w->Report->Memo10->isReadOnly());
+
+    capture(QStringLiteral(" 2,000"));
+    seams.answers = {UiSeams::Yes};
+    seams.saveFile = dir.filePath(QStringLiteral("asked.txt"));
+    EXPECT_FALSE(w->FormCloseQuery());
+    EXPECT_TRUE(QFile::exists(seams.saveFile));
+    EXPECT_FALSE(w->Home().ReportUnsaved);
+}
+
+TEST_F(Report, PrintedLinesKeepTheirColumns)
+{
+    capture(QStringLiteral(" 3,456"));
+    format(QStringLiteral("Х001ХХ"), 3);
+    seams.printToPdf = dir.filePath(QStringLiteral("report.pdf"));
+    w->ReportPanel->BitBtn4g->click();
+    ASSERT_TRUE(QFile::exists(seams.printToPdf));
+
+    QProcess text;
+    text.start(QStringLiteral("pdftotext"),
+               {QStringLiteral("-layout"), seams.printToPdf, QStringLiteral("-")});
+    ASSERT_TRUE(text.waitForFinished(20000)) << "pdftotext (poppler-utils) is needed";
+    const QStringList printed = QString::fromUtf8(text.readAllStandardOutput()).split('\n');
+    const auto find = [&](const QString& needle) {
+        for (const QString& line : printed)
+            if (line.simplified().contains(needle)) return line;
+        return QString();
+    };
+    // Every line with text is on the paper (the text tool evens out the blanks between words).
+    for (const QString& line : lines()) {
+        if (line.trimmed().isEmpty()) continue;
+        EXPECT_FALSE(find(line.simplified()).isEmpty()) << line.toStdString();
+    }
+    // Cells stand under their headings, the decision under "Решение:".
+    const QString header = find(QStringLiteral("Nмин."));
+    const QString coRow = find(QStringLiteral("3,456"));
+    EXPECT_NEAR(coRow.indexOf(QStringLiteral("3,456")) + 5,
+                header.indexOf(QStringLiteral("Nмин.")) + 5, 3);
+    EXPECT_NEAR(find(QStringLiteral("Решение:")).indexOf(QStringLiteral("Решение:")),
+                find(QStringLiteral("НА ДОРАБОТКУ")).indexOf(QStringLiteral("НА ДОРАБОТКУ")), 1);
+
+    seams.printToPdf.clear(); // the print dialog cancelled: nothing happens
+    w->ReportPanel->BitBtn4g->click();
+}
