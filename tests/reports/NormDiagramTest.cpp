@@ -1,5 +1,6 @@
 // The norm diagram of "Нормы": judging the readings, the norm marks and the idle mode.
 #include "measure/NormDiagram.h"
+#include "NormFixtures.h"
 
 #include "common/SystemFormats.h"
 
@@ -7,18 +8,7 @@
 
 namespace {
 
-struct RussianFormats : testing::Test {
-    void SetUp() override { SystemFormats::PinLocale(QLocale(QLocale::Russian, QLocale::Russia)); }
-    void TearDown() override { SystemFormats::UnpinLocale(); }
-};
 using NormDiagram = RussianFormats;
-
-NormEntry MakeEntry(std::array<int16_t, 9> values)
-{
-    NormEntry e;
-    e.Values = values;
-    return e;
-}
 
 constexpr int None = -1;
 

@@ -1,5 +1,6 @@
 // The norm grid of "Нормы": its texts, the speed clamp and the editing of a user row.
 #include "measure/NormGrid.h"
+#include "NormFixtures.h"
 
 #include "common/SystemFormats.h"
 
@@ -7,18 +8,7 @@
 
 namespace {
 
-struct RussianFormats : testing::Test {
-    void SetUp() override { SystemFormats::PinLocale(QLocale(QLocale::Russian, QLocale::Russia)); }
-    void TearDown() override { SystemFormats::UnpinLocale(); }
-};
 using NormGrid = RussianFormats;
-
-NormEntry MakeEntry(std::array<int16_t, 9> values)
-{
-    NormEntry e;
-    e.Values = values;
-    return e;
-}
 
 std::array<int16_t, 3> Speeds(const NormEntry& e)
 {

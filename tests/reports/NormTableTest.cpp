@@ -1,4 +1,5 @@
 #include "reports/NormTable.h"
+#include "NormFixtures.h"
 
 #include "TestFiles.h"
 
@@ -7,13 +8,6 @@
 #include <gtest/gtest.h>
 
 namespace {
-
-NormEntry MakeEntry(std::array<int16_t, 9> values)
-{
-    NormEntry e;
-    e.Values = values;
-    return e;
-}
 
 QString NormsFile(const QTemporaryDir& dir)
 {
