@@ -150,3 +150,20 @@ std::array<NormChart, NormCharts> JudgeReadings(const TReadings& r, const NormEn
         if (chart.Violated) Signal(chart, alarm);
     return charts;
 }
+
+void MarkUnknownReadings(std::array<NormChart, NormCharts>& judged,
+                         const std::array<NormChart, NormCharts>& calm,
+                         const std::array<bool, ChannelCount>& received, bool stale)
+{
+    for (int ch = 0; ch < NormCharts; ++ch) {
+        if (received[ch] && !stale) continue;
+        NormChart c = calm[ch];
+        c.Violated = false;
+        if (!received[ch]) {
+            c.Value = 0;
+            c.FootText = QStringLiteral(" - - - -");
+        }
+        if (stale) c.Foot = ChartColour::Stale;
+        judged[ch] = c;
+    }
+}

@@ -67,7 +67,8 @@ enum class NormAlarm { Off = 0, FootText = 1, Background = 2, Bar = 3, BarAndFoo
 
 // The colour a part of a chart takes: the user's colour of the quantity, the window's colour, the
 // title's ordinary colour, or the alarm colours.
-enum class ChartColour { Quantity, Window, Plain, Red, White };
+// Stale: a value from before the link went silent.
+enum class ChartColour { Quantity, Window, Plain, Red, White, Stale };
 
 // One chart after a diagram tick. The foot frame always takes the window's colour.
 struct NormChart {
@@ -88,3 +89,11 @@ struct NormChart {
 // at raised idle, each speed only when it is a norm. CO2, O2 and NOx have no norm.
 std::array<NormChart, NormCharts> JudgeReadings(const TReadings& readings, const NormEntry& entry,
                                                 bool raised, NormAlarm alarm);
+
+// What the diagram may claim: a quantity the analyser has not sent since the link came up shows
+// " - - - -" and judges nothing; while the link is silent the last values stay, in the stale
+// colour, and judge nothing either. `calm` is the judging without alarms, whose colours these
+// charts take.
+void MarkUnknownReadings(std::array<NormChart, NormCharts>& judged,
+                         const std::array<NormChart, NormCharts>& calm,
+                         const std::array<bool, ChannelCount>& received, bool stale);

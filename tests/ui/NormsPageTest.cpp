@@ -30,6 +30,7 @@ struct NormsPageTest : testing::Test {
         station.Settings.NormGroup = group;
         station.Settings.NormRow = row;
         station.Settings.NormIdleMode = mode;
+        station.LinkAlive = true; // the analyser answers
         page.Start();
         page.resize(1000, 700);
         page.show();
@@ -253,4 +254,27 @@ TEST_F(NormsPageTest, TheDiagramTimerRunsAtTheChosenInterval)
     station.Settings.DiagramInterval = 0; // no interval: the ordinary second
     page.SetDiagramRunning(true);
     EXPECT_EQ(page.TimerDia.interval(), 1000);
+}
+
+TEST_F(NormsPageTest, WhatWasNotSentOrWentStaleJudgesNothing)
+{
+    start(0, 0, 0);
+    reading(Line::Key::CO, "4.00"); // above 3,50
+    station.Settings.AlarmStyle = 4;
+    page.TimerDiaTimer();
+    ASSERT_TRUE(page.Charts()[ChCO].Violated);
+    EXPECT_EQ(page.ChartFeet[ChCH]->text(), QStringLiteral(" - - - -")) << "CH never came";
+    EXPECT_FALSE(page.Charts()[ChCH].Violated);
+
+    station.LinkAlive = false; // the analyser fell silent
+    page.TimerDiaTimer();
+    EXPECT_FALSE(page.Charts()[ChCO].Violated);
+    EXPECT_EQ(page.ChartFeet[ChCO]->text(), QStringLiteral("4,00")) << "the last value stays";
+    EXPECT_EQ(page.ChartFeet[ChCO]->textColor(),
+              page.palette().color(QPalette::Disabled, QPalette::Text));
+    EXPECT_NE(page.ValueBars[ChCO]->brush().color(), QColor(Qt::red));
+
+    station.Demonstration = true; // simulated readings are never stale
+    page.TimerDiaTimer();
+    EXPECT_TRUE(page.Charts()[ChCO].Violated);
 }

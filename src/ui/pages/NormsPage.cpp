@@ -472,7 +472,7 @@ void NormsPage::ShowNormBars()
     const NormEntry& entry = SelectedEntry();
     bars_ = NormBarsFor(entry, NormRaised);
     // The charts' look follows the norms at once, not only at the next tick.
-    charts_ = JudgeReadings(readings_, entry, NormRaised, Alarm());
+    charts_ = Judged(entry);
     DrawMarks();
     DrawCharts();
     Replot();
@@ -490,7 +490,7 @@ void NormsPage::TimerDiaTimer()
             ShowNormBars(); // judges and draws with the marks of the new mode
             return;
         }
-        const auto charts = JudgeReadings(readings_, entry, NormRaised, Alarm());
+        const auto charts = Judged(entry);
         if (charts == charts_) return; // steady readings cost no drawing
         const bool sameLook = std::equal(charts.begin(), charts.end(), charts_.begin(),
                                          [](const NormChart& a, const NormChart& b) {
@@ -507,6 +507,15 @@ void NormsPage::TimerDiaTimer()
     } catch (const std::exception&) {
         // A failed tick leaves the diagram as it was; the next one starts afresh.
     }
+}
+
+std::array<NormChart, NormCharts> NormsPage::Judged(const NormEntry& entry) const
+{
+    auto charts = JudgeReadings(readings_, entry, NormRaised, Alarm());
+    MarkUnknownReadings(charts, JudgeReadings(readings_, entry, NormRaised, NormAlarm::Off),
+                        ChannelsReceived(station_.Table, station_.COCorrected),
+                        !station_.LinkAlive && !station_.Demonstration);
+    return charts;
 }
 
 void NormsPage::DrawMarks()
@@ -556,6 +565,8 @@ void NormsPage::DrawCharts()
                 return ToQColor(Bgr::Red);
             case ChartColour::White:
                 return Qt::white;
+            case ChartColour::Stale:
+                return dimmed;
             }
             return text;
         };

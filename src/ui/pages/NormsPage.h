@@ -81,6 +81,9 @@ private:
     class ChartText;
     static constexpr int MaxMarks = 3;
     NormIdleMode IdleMode() const;
+    // The readings judged, with what the analyser has not sent or the silent link has made old
+    // left unjudged.
+    std::array<NormChart, NormCharts> Judged(const NormEntry& entry) const;
     NormAlarm Alarm() const;
     const NormEntry& SelectedEntry() const;
     void EndEdit();
