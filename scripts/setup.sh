@@ -10,6 +10,7 @@ packages=(
     libgtest-dev libgmock-dev libbenchmark-dev
     clang libclang-rt-14-dev clang-format
     fonts-dejavu-core poppler-utils
+    cups printer-driver-cups-pdf
 )
 
 missing=()

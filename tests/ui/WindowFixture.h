@@ -8,11 +8,13 @@
 #include "ui/Seams.h"
 
 #include <QDialog>
+#include <QPageSize>
 #include <QPrinter>
 #include <QTemporaryDir>
 #include <deque>
 #include <functional>
 #include <gtest/gtest.h>
+#include <optional>
 
 // The caption colour of a button or label.
 inline QColor TextColour(QWidget* w)
@@ -52,13 +54,22 @@ struct ScriptedSeams : UiSeams {
         proposedSave = dir;
         return saveFile;
     }
-    // The print dialog: confirmed with output into this PDF file, or cancelled when empty.
-    QString printToPdf;
+    // The print dialog: confirmed with output into this PDF file, or to the system's queue of
+    // this name, or cancelled when both are empty; on this paper when one is given.
+    QString printToPdf, printerName;
+    std::optional<QPageSize> paper;
     bool ChoosePrinter(QWidget*, QPrinter& printer) override
     {
-        if (printToPdf.isEmpty()) return false;
-        printer.setOutputFormat(QPrinter::PdfFormat);
-        printer.setOutputFileName(printToPdf);
+        if (!printToPdf.isEmpty()) {
+            printer.setOutputFormat(QPrinter::PdfFormat);
+            printer.setOutputFileName(printToPdf);
+        } else if (!printerName.isEmpty()) {
+            printer.setOutputFormat(QPrinter::NativeFormat);
+            printer.setPrinterName(printerName);
+        } else {
+            return false;
+        }
+        if (paper) printer.setPageSize(*paper);
         return true;
     }
     bool OpenDocument(const QString& path) override
