@@ -15,8 +15,9 @@
 #include <QVBoxLayout>
 
 namespace {
-const QString TextFilter = QStringLiteral("Текстовые файлы (*.txt)");
-}
+const QString SaveFilter = QStringLiteral("Текстовые файлы (*.txt)");
+const QString OpenFilter = QStringLiteral("Текстовые файлы(*.txt)");
+} // namespace
 
 ReportPage::ReportPage(Station& station, UiSeams& seams)
     : Page(QStringLiteral("TabSheetReport"), station, seams)
@@ -52,7 +53,7 @@ void ReportPage::BitBtn1gClick()
 {
     const QString proposed = QDir(station_.Folders.TextDir)
                                  .filePath(ProposedReportFileName(station_.Report, seams_.Now()));
-    const QString path = seams_.SaveFileName(this, proposed, TextFilter, QStringLiteral("txt"));
+    const QString path = seams_.SaveFileName(this, proposed, SaveFilter, QStringLiteral("txt"));
     if (path.isEmpty()) return;
     const ReportFileResult saved = SaveReportLines(path, Lines());
     if (!saved) {
@@ -65,7 +66,7 @@ void ReportPage::BitBtn1gClick()
 
 void ReportPage::BitBtn2gClick()
 {
-    const QString path = seams_.OpenFileName(this, station_.Folders.TextDir, TextFilter);
+    const QString path = seams_.OpenFileName(this, station_.Folders.TextDir, OpenFilter);
     if (!path.isEmpty()) {
         QStringList lines;
         const ReportFileResult loaded = LoadReportLines(path, lines);
