@@ -70,23 +70,32 @@ TEST_F(Window, AFirstStartFindsTheAnalyserAndShowsLiveReadings)
     EXPECT_EQ(w->Home().Engine.PollingInterval(), ExchangeEngine::PollInterval);
 }
 
+namespace {
+
+// Runs the program offscreen on `home` with the port map, sends SIGTERM after `ms` and waits for
+// it to end; true when it ended by itself with a normal exit.
+bool SignalledAfter(QProcess& program, const QString& home, const QString& ports, int ms)
+{
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    env.insert(QStringLiteral("ZORG_PORTS"), ports);
+    program.setProcessEnvironment(env);
+    program.start(QStringLiteral(ZORG_LITE_PATH), {QStringLiteral("--home"), home});
+    if (!program.waitForStarted(5000)) return false;
+    QThread::msleep(ms);
+    program.terminate();
+    return program.waitForFinished(10000) && program.exitStatus() == QProcess::NormalExit;
+}
+
+} // namespace
+
 TEST(Program, SigtermClosesLikeExitAndSavesTheState)
 {
     Sim sim({});
     ASSERT_FALSE(sim.Device().isEmpty());
     QTemporaryDir home;
     QProcess program;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-    env.insert(QStringLiteral("ZORG_PORTS"), QStringLiteral("1=") + sim.Device());
-    program.setProcessEnvironment(env);
-    program.setProcessChannelMode(QProcess::ForwardedChannels);
-    program.start(QStringLiteral(ZORG_LITE_PATH), {QStringLiteral("--home"), home.path()});
-    ASSERT_TRUE(program.waitForStarted(5000));
-    QThread::msleep(2500);
-    program.terminate();
-    ASSERT_TRUE(program.waitForFinished(10000));
-    EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
+    ASSERT_TRUE(SignalledAfter(program, home.path(), QStringLiteral("1=") + sim.Device(), 2500));
     EXPECT_EQ(program.exitCode(), 0);
     EXPECT_EQ(QFileInfo(QDir(home.path()).filePath(QStringLiteral("ZORG_LITE.dat"))).size(), 840);
 }
@@ -97,17 +106,10 @@ TEST(Program, SigtermWithAnUnwritableStateEndsWithoutABoxAndSaysSo)
     // A folder where the settings file belongs: the settings cannot be written.
     ASSERT_TRUE(QDir(home.path()).mkdir(QStringLiteral("ZORG_LITE.dat")));
     QProcess program;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-    env.insert(QStringLiteral("ZORG_PORTS"), QStringLiteral("1=/nonexistent/zorg-port-1"));
-    program.setProcessEnvironment(env);
-    program.start(QStringLiteral(ZORG_LITE_PATH), {QStringLiteral("--home"), home.path()});
-    ASSERT_TRUE(program.waitForStarted(5000));
-    QThread::msleep(1500);
-    program.terminate();
+    program.setProcessChannelMode(QProcess::SeparateChannels);
     // A modal box would wait for a click that never comes.
-    ASSERT_TRUE(program.waitForFinished(10000));
-    EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
+    ASSERT_TRUE(
+        SignalledAfter(program, home.path(), QStringLiteral("1=/nonexistent/zorg-port-1"), 1500));
     EXPECT_NE(program.exitCode(), 0);
     EXPECT_TRUE(QString::fromUtf8(program.readAllStandardError())
                     .contains(QStringLiteral("zorg-lite: Диск защищен от записи.")));
