@@ -33,11 +33,11 @@ PrinterPage::PrinterPage(Station& station, UiSeams& seams)
     Memo1p->setPlainText(QStringLiteral("ООО\nОМБРИКС \nпроизводит  \n\"ЗОРГАЛ\""));
     left->addWidget(Memo1p, 1);
     auto* buttons = new QVBoxLayout;
-    PrinterOpen = MakeButton(QStringLiteral("BitBtnOpenP"), QStringLiteral("Открыть"), this);
-    PrinterSave = MakeButton(QStringLiteral("BitBtnSaveP"), QStringLiteral("Сохранить"), this);
-    PrinterTime = MakeButton(QStringLiteral("BitBtnTimeP"), QStringLiteral("Время"), this);
-    PrinterRead = MakeButton(QStringLiteral("BitBtnReadP"), QStringLiteral("Прочитать"), this);
-    PrinterWrite = MakeButton(QStringLiteral("BitBtnWriteP"), QStringLiteral("Записать"), this);
+    PrinterOpen = MakeButton(QStringLiteral("BitBtn11p"), QStringLiteral("Открыть"), this);
+    PrinterSave = MakeButton(QStringLiteral("BitBtn12p"), QStringLiteral("Сохранить"), this);
+    PrinterTime = MakeButton(QStringLiteral("BitBtn14p"), QStringLiteral("Время"), this);
+    PrinterRead = MakeButton(QStringLiteral("BitBtn15p"), QStringLiteral("Прочитать"), this);
+    PrinterWrite = MakeButton(QStringLiteral("BitBtn16p"), QStringLiteral("Записать"), this);
     for (QPushButton* b : {PrinterOpen, PrinterSave, PrinterTime, PrinterRead, PrinterWrite}) {
         b->setEnabled(false);
         buttons->addWidget(b);
