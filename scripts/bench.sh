@@ -10,6 +10,8 @@ echo "== exchange of the readings list against k7sim paced at 9600 baud (20 s)"
 build/bin/bench_exchange 20
 echo "== the same on an unpaced line (5 s)"
 build/bin/bench_exchange 5 --no-pace
+echo "== the graph's data model: one tick with the shift, and .dan files"
+build/bin/bench_graph
 echo "== the norm diagram: one TimerDia tick, offscreen"
 QT_QPA_PLATFORM=offscreen build/bin/bench_norms 500
 echo "== the whole program: start-up, memory and processor share (about 2 minutes)"
