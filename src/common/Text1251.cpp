@@ -45,14 +45,24 @@ bool ReadLines(const QString& path, QStringList& lines)
     return true;
 }
 
-bool WriteLines(const QString& path, const QStringList& lines)
+QByteArray EncodeLines(const QStringList& lines)
 {
     QByteArray bytes;
     for (const QString& line : lines) {
         bytes += Encode(line);
         bytes += "\r\n";
     }
-    return WriteFileSafely(path, bytes);
+    return bytes;
+}
+
+bool WriteLines(const QString& path, const QStringList& lines)
+{
+    return WriteFileSafely(path, EncodeLines(lines));
+}
+
+QString WriteLinesReason(const QString& path, const QStringList& lines)
+{
+    return WriteFileSafelyReason(path, EncodeLines(lines));
 }
 
 } // namespace Text1251

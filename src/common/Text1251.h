@@ -18,8 +18,12 @@ QStringList SplitLines(QByteArrayView bytes);
 // Reads a whole text file. Returns false (and an empty list) when the file cannot be opened.
 bool ReadLines(const QString& path, QStringList& lines);
 
+// Every line followed by CR LF, in Windows-1251.
+QByteArray EncodeLines(const QStringList& lines);
+
 // Writes every line followed by CR LF, safely (see SafeFile.h). False when the file cannot be
-// written.
+// written; the Reason form says why in the system's words, empty when it was written.
 bool WriteLines(const QString& path, const QStringList& lines);
+QString WriteLinesReason(const QString& path, const QStringList& lines);
 
 } // namespace Text1251

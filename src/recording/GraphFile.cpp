@@ -1,11 +1,11 @@
 #include "recording/GraphFile.h"
 
+#include "common/SafeFile.h"
 #include "common/SystemFormats.h"
 #include "common/Text1251.h"
 #include "reports/ReportFiles.h"
 
 #include <QFile>
-#include <QSaveFile>
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -69,17 +69,8 @@ QString GetText(const unsigned char* r)
 
 GraphFileResult WriteWhole(const QString& path, const QByteArray& bytes)
 {
-    // A full disk shows only when the buffer reaches the file: the flush is checked before the new
-    // file may replace the old one.
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) return {false, false, file.errorString()};
-    if (file.write(bytes) != bytes.size() || !file.flush()) {
-        const QString reason = file.errorString();
-        file.cancelWriting();
-        return {false, false, reason};
-    }
-    if (!file.commit()) return {false, false, file.errorString()};
-    return {true, false, {}};
+    const QString reason = WriteFileSafelyReason(path, bytes);
+    return {reason.isEmpty(), false, reason};
 }
 
 QString Field(double y, int32_t scale, Channel ch)
@@ -265,12 +256,7 @@ QStringList GraphTextLines(const GraphModel& graph, const FullScales& scales,
 
 GraphFileResult SaveGraphText(const QString& path, const QStringList& lines)
 {
-    QByteArray bytes;
-    for (const QString& line : lines) {
-        bytes += Text1251::Encode(line);
-        bytes += "\r\n";
-    }
-    return WriteWhole(path, bytes);
+    return WriteWhole(path, Text1251::EncodeLines(lines));
 }
 
 QString ProposedGraphFileName(const DanTexts& texts, const QDateTime& now)

@@ -3,7 +3,6 @@
 #include "common/Text1251.h"
 
 #include <QFile>
-#include <QSaveFile>
 
 namespace {
 
@@ -37,22 +36,8 @@ QString ProposedReportFileName(const ExhaustReport& report, const QDateTime& now
 
 ReportFileResult SaveReportLines(const QString& path, const QStringList& lines)
 {
-    QByteArray bytes;
-    for (const QString& line : lines) {
-        bytes += Text1251::Encode(line);
-        bytes += "\r\n";
-    }
-    // As WriteFileSafely, keeping the reason: a full disk shows only when the buffer reaches the
-    // file, so the flush is checked before the new file may replace the old one.
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) return {false, file.errorString()};
-    if (file.write(bytes) != bytes.size() || !file.flush()) {
-        const QString reason = file.errorString();
-        file.cancelWriting();
-        return {false, reason};
-    }
-    if (!file.commit()) return {false, file.errorString()};
-    return {true, {}};
+    const QString reason = Text1251::WriteLinesReason(path, lines);
+    return {reason.isEmpty(), reason};
 }
 
 ReportFileResult LoadReportLines(const QString& path, QStringList& lines)
