@@ -3,6 +3,8 @@
 #include "common/BgrColours.h"
 #include "common/SystemFormats.h"
 
+#include <algorithm>
+
 namespace {
 
 constexpr uint32_t Yellow = 0x00FFFF;
@@ -151,10 +153,14 @@ std::array<NormChart, NormCharts> JudgeReadings(const TReadings& r, const NormEn
     return charts;
 }
 
-void MarkUnknownReadings(std::array<NormChart, NormCharts>& judged,
-                         const std::array<NormChart, NormCharts>& calm,
+void MarkUnknownReadings(std::array<NormChart, NormCharts>& judged, const TReadings& readings,
+                         const NormEntry& entry, bool raised,
                          const std::array<bool, ChannelCount>& received, bool stale)
 {
+    const bool allKnown =
+        std::all_of(received.begin(), received.begin() + NormCharts, [](bool got) { return got; });
+    if (allKnown && !stale) return; // the usual tick: nothing to judge again
+    const auto calm = JudgeReadings(readings, entry, raised, NormAlarm::Off);
     for (int ch = 0; ch < NormCharts; ++ch) {
         if (received[ch] && !stale) continue;
         NormChart c = calm[ch];

@@ -92,8 +92,7 @@ std::array<NormChart, NormCharts> JudgeReadings(const TReadings& readings, const
 
 // What the diagram may claim: a quantity the analyser has not sent since the link came up shows
 // " - - - -" and judges nothing; while the link is silent the last values stay, in the stale
-// colour, and judge nothing either. `calm` is the judging without alarms, whose colours these
-// charts take.
-void MarkUnknownReadings(std::array<NormChart, NormCharts>& judged,
-                         const std::array<NormChart, NormCharts>& calm,
+// colour, and judge nothing either. Such charts take the colours of the judging without alarms.
+void MarkUnknownReadings(std::array<NormChart, NormCharts>& judged, const TReadings& readings,
+                         const NormEntry& entry, bool raised,
                          const std::array<bool, ChannelCount>& received, bool stale);

@@ -46,6 +46,9 @@ public:
     bool DisplayHeld = false;   // "Стоп": the readings stand still
     bool LinkAlive = false;     // answers arrived since the last indication tick
     bool Demonstration = false; // simulated readings, no analyser
+    // The readings in the table are from before the link went silent (never in the
+    // demonstration).
+    bool ReadingsStale() const { return !LinkAlive && !Demonstration; }
     // The reading fields show values from before the link went silent: they are marked so, and
     // nothing captures them.
     bool ShownStale = true;

@@ -485,7 +485,7 @@ void TForm1::TimerIndTimer()
         }
         if (s.UserView == View::User && !s.DisplayHeld) {
             s.CurrentReadings = ReadReadings(s.Table, s.COCorrected);
-            s.ShownStale = !s.LinkAlive && !s.Demonstration;
+            s.ShownStale = s.ReadingsStale();
             const ReadingFields texts =
                 ReadingTexts(s.CurrentReadings, ChannelsReceived(s.Table, s.COCorrected));
             Readings->ShowReadings(texts, s.ShownStale);

@@ -88,6 +88,22 @@ void MarkStale(QLineEdit* edit, bool stale)
                                       : shows);
 }
 
+void ShowReadingFields(const ReadingEdits& edits, const std::array<QString, 8>& texts, bool stale)
+{
+    for (size_t ch = 0; ch < edits.size(); ++ch) {
+        SetFieldText(edits[ch], texts[ch]);
+        MarkStale(edits[ch], stale);
+    }
+}
+
+std::array<QString, 8> ReadingFieldTexts(const ReadingEdits& edits)
+{
+    std::array<QString, 8> texts;
+    for (size_t ch = 0; ch < edits.size(); ++ch)
+        texts[ch] = edits[ch]->text();
+    return texts;
+}
+
 bool Ticked(const QListWidget* list, int i)
 {
     return list->item(i)->checkState() == Qt::Checked;

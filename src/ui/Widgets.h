@@ -4,6 +4,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <array>
 #include <cstdint>
 
 class QLineEdit;
@@ -43,6 +44,11 @@ void MarkStale(QLineEdit* edit, bool stale);
 // Puts a grid's current cell on an empty cell (column 7, row 1, or the nearest there is), so no
 // value is shown selected.
 void ResetGridSelection(QTableWidget* grid);
+
+// The eight reading fields of a page: their texts shown (each marked stale or not), and read.
+using ReadingEdits = std::array<QLineEdit*, 8>;
+void ShowReadingFields(const ReadingEdits& edits, const std::array<QString, 8>& texts, bool stale);
+std::array<QString, 8> ReadingFieldTexts(const ReadingEdits& edits);
 
 // Whether entry `i` of a check list is ticked; ticks entry `i` or not.
 bool Ticked(const QListWidget* list, int i);

@@ -32,11 +32,7 @@ GraphPage::GraphPage(Station& station, UiSeams& seams)
 
 void GraphPage::ShowReadings(const ReadingFields& texts, bool stale)
 {
-    if (station_.GraphFrozen) return;
-    for (int ch = 0; ch < ChannelCount; ++ch) {
-        SetFieldText(GraphEdits[ch], texts[ch]);
-        MarkStale(GraphEdits[ch], stale);
-    }
+    if (!station_.GraphFrozen) ShowReadingFields(GraphEdits, texts, stale);
 }
 
 void GraphPage::ShowCOCorrected(bool on)
@@ -46,8 +42,5 @@ void GraphPage::ShowCOCorrected(bool on)
 
 ReadingFields GraphPage::Fields() const
 {
-    ReadingFields texts;
-    for (int ch = 0; ch < ChannelCount; ++ch)
-        texts[ch] = GraphEdits[ch]->text();
-    return texts;
+    return ReadingFieldTexts(GraphEdits);
 }

@@ -512,9 +512,9 @@ void NormsPage::TimerDiaTimer()
 std::array<NormChart, NormCharts> NormsPage::Judged(const NormEntry& entry) const
 {
     auto charts = JudgeReadings(readings_, entry, NormRaised, Alarm());
-    MarkUnknownReadings(charts, JudgeReadings(readings_, entry, NormRaised, NormAlarm::Off),
+    MarkUnknownReadings(charts, readings_, entry, NormRaised,
                         ChannelsReceived(station_.Table, station_.COCorrected),
-                        !station_.LinkAlive && !station_.Demonstration);
+                        station_.ReadingsStale());
     return charts;
 }
 

@@ -104,8 +104,7 @@ void ReadingButtons::BitBtn26vClick()
 void ReadingButtons::StoreCaptureInto(int column)
 {
     const bool readingsPage = userPage_() == PageReadings;
-    // A graph point shown on the graph page is a recorded value, not a stale one.
-    if (station_.ShownStale && (readingsPage || !station_.GraphFrozen)) {
+    if (!CaptureAllowed(station_.ShownStale, readingsPage, station_.GraphFrozen)) {
         seams_.Inform(this, QStringLiteral("Нет связи с прибором: показания не записаны."));
         return;
     }

@@ -42,10 +42,7 @@ ReadingsPage::ReadingsPage(Station& station, UiSeams& seams)
 
 void ReadingsPage::ShowReadings(const ReadingFields& texts, bool stale)
 {
-    for (int ch = 0; ch < ChannelCount; ++ch) {
-        SetFieldText(ReadingEdits[ch], texts[ch]);
-        MarkStale(ReadingEdits[ch], stale);
-    }
+    ShowReadingFields(ReadingEdits, texts, stale);
 }
 
 void ReadingsPage::ShowCOCorrected(bool on)
@@ -55,8 +52,5 @@ void ReadingsPage::ShowCOCorrected(bool on)
 
 ReadingFields ReadingsPage::Fields() const
 {
-    ReadingFields texts;
-    for (int ch = 0; ch < ChannelCount; ++ch)
-        texts[ch] = ReadingEdits[ch]->text();
-    return texts;
+    return ReadingFieldTexts(ReadingEdits);
 }
