@@ -18,7 +18,6 @@ QString Station::Load()
         Report.OrgLine1 = state.Org->OrgLine1;
         Report.OrgLine2 = state.Org->OrgLine2;
     }
-    ClearReportCells(Cells, Report);
     if (state.GasList) GasList = *state.GasList;
     QStringList said;
     for (const QString& text : {SettingsLoadMessage(settings), NormsLoadMessage(state)})
