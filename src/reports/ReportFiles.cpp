@@ -23,8 +23,12 @@ bool RefusedInName(QChar c)
 
 QString ProposedReportFileName(const ExhaustReport& report, const QDateTime& now)
 {
-    QString name = NamePart(report.VehicleNumber) + NamePart(report.Owner) +
-                   now.toString(QStringLiteral("MM-dd_hh-mm-ss")) + QStringLiteral(".txt");
+    return SafeFileName(NamePart(report.VehicleNumber) + NamePart(report.Owner) +
+                        now.toString(QStringLiteral("MM-dd_hh-mm-ss")) + QStringLiteral(".txt"));
+}
+
+QString SafeFileName(QString name)
+{
     for (QChar& c : name)
         if (RefusedInName(c)) c = u'_';
     for (QChar& c : name) {

@@ -15,6 +15,11 @@
 // in a name (<>:"/\|?*) and leading dots (a hidden file) become "_".
 QString ProposedReportFileName(const ExhaustReport& report, const QDateTime& now);
 
+// The rule above for any file name built from typed texts (type and serial number of an
+// instrument ...): path separators, control characters, the characters Windows refuses in a name
+// and leading dots become "_", so the name stays one file in the folder it is put in.
+QString SafeFileName(QString name);
+
 struct ReportFileResult {
     bool Ok = false;
     QString Error; // the system's reason when not `Ok`
