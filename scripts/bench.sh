@@ -12,6 +12,8 @@ echo "== the same on an unpaced line (5 s)"
 build/bin/bench_exchange 5 --no-pace
 echo "== the graph's data model: one tick with the shift, and .dan files"
 build/bin/bench_graph
+echo "== the graph's chart: a tick, repaints, opening a .dan, memory (offscreen)"
+build/bin/bench_chart
 echo "== the norm diagram: one TimerDia tick, offscreen"
 QT_QPA_PLATFORM=offscreen build/bin/bench_norms 500
 echo "== the whole program: start-up, memory and processor share (about 2 minutes)"

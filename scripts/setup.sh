@@ -11,6 +11,7 @@ packages=(
     clang libclang-rt-14-dev clang-format
     fonts-dejavu-core poppler-utils
     cups printer-driver-cups-pdf
+    libreoffice-draw
 )
 
 missing=()

@@ -268,3 +268,15 @@ QString ProposedGraphFileName(const DanTexts& texts, const QDateTime& now)
     name.chop(4); // ".txt": the save dialog adds the extension of the chosen form
     return name;
 }
+
+QStringList RefreshGraphTitle(ExhaustReport& report, QDate graphDate)
+{
+    report.VehicleNumber = report.VehicleNumber.trimmed();
+    report.Owner = report.Owner.trimmed();
+    report.Make = report.Make.trimmed();
+    return {report.OrgLine1 + u' ' + report.OrgLine2,
+            QStringLiteral("№ авт.: ") + report.VehicleNumber + QStringLiteral("  Влад.: ") +
+                report.Owner + QStringLiteral("  Марка: ") + report.Make +
+                QStringLiteral("  Дата: ") + SystemFormats::ShortDate(graphDate) +
+                QStringLiteral("  ") + report.Additional};
+}

@@ -13,6 +13,7 @@
 // a wrong count; the caller may write its newest 32768 points instead.
 
 #include "recording/GraphModel.h"
+#include "reports/ExhaustReport.h"
 
 #include <QByteArray>
 #include <QByteArrayView>
@@ -91,3 +92,7 @@ GraphFileResult SaveGraphText(const QString& path, const QStringList& lines);
 // Number + "_" + owner + "_" + "mm-dd_" + "hh-nn-ss", without an extension (the dialog adds the
 // chosen one), cleaned of anything that would point elsewhere, as the report's name is.
 QString ProposedGraphFileName(const DanTexts& texts, const QDateTime& now);
+
+// The chart's two title lines: the organisation, then the vehicle and the graph's date. The
+// vehicle number, owner and make are trimmed in the report record first, as the title shows them.
+QStringList RefreshGraphTitle(ExhaustReport& report, QDate graphDate);

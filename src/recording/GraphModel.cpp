@@ -58,16 +58,30 @@ void GraphModel::ClearGraph(QDate today, int32_t pointsOnScreen)
 {
     Points_.clear();
     Positions_.clear();
+    DroppedAtFront_ = 0;
     AxisMin_ = 0;
     AxisMax_ = pointsOnScreen;
     Date_ = today;
 }
 
-void GraphModel::Add(const TReadings& readings, QTime now, const FullScales& scales,
+void GraphModel::Add(const TReadings* readings, QTime now, const FullScales& scales,
                      int32_t position)
 {
-    Points_.push_back(ScaledPoint(readings, scales, now));
+    if (readings) {
+        Points_.push_back(ScaledPoint(*readings, scales, now));
+    } else {
+        GraphPoint gap;
+        gap.Y.fill(NoValue);
+        gap.Time = now;
+        Points_.push_back(gap);
+    }
     Positions_.push_back(position);
+}
+
+void GraphModel::DropFront(qsizetype count)
+{
+    Points_.erase(Points_.begin(), Points_.begin() + count);
+    DroppedAtFront_ += count;
 }
 
 void GraphModel::AppendPoint(const GraphPoint& point)
@@ -82,13 +96,23 @@ void GraphModel::KeepNewest(qsizetype count)
     // the rest stand at 0, 1, 2 ... as after a fill.
     const qsizetype surplus = qsizetype(Points_.size()) - count;
     if (surplus <= 0) return;
-    Points_.erase(Points_.begin(), Points_.begin() + surplus);
+    DropFront(surplus);
     Positions_.resize(size_t(count));
     for (size_t i = 0; i < Positions_.size(); ++i)
         Positions_[i] = int32_t(i);
 }
 
 GraphTick GraphModel::Tick(const TReadings& readings, QTime now, const GraphSettings& settings)
+{
+    return Step(&readings, now, settings);
+}
+
+GraphTick GraphModel::TickWithoutValues(QTime now, const GraphSettings& settings)
+{
+    return Step(nullptr, now, settings);
+}
+
+GraphTick GraphModel::Step(const TReadings* readings, QTime now, const GraphSettings& settings)
 {
     GraphTick tick;
     const int32_t total = std::max(settings.TotalPoints, 0);
@@ -122,14 +146,14 @@ GraphTick GraphModel::Tick(const TReadings& readings, QTime now, const GraphSett
     if (settings.ShiftByOne) {
         // The values move one to the left and the last position is given up; the newest point
         // goes to the position after the old newest, leaving one position without a point.
-        Points_.pop_front();
+        DropFront(1);
         Positions_.pop_back();
         Add(readings, now, settings.FullScale, count);
     } else {
         // The values move `ShiftPoints` to the left and the last `ShiftPoints` + 1 positions are
         // given up (the newest value among them): the tick's snapshot takes its place.
         const int32_t shift = std::min(shiftPoints, total);
-        Points_.erase(Points_.begin(), Points_.begin() + shift);
+        DropFront(shift);
         Points_.pop_back();
         Positions_.resize(Positions_.size() - size_t(shift) - 1);
         ShiftCounter_ = 1;

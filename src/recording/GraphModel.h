@@ -87,6 +87,9 @@ public:
 
     // One tick of the graph timer with the snapshot taken by it.
     GraphTick Tick(const TReadings& readings, QTime now, const GraphSettings& settings);
+    // A tick while the readings are from before the link went silent: the point keeps its time
+    // and place but has no values, so the curves show a gap instead of a flat line.
+    GraphTick TickWithoutValues(QTime now, const GraphSettings& settings);
 
     // A point at the next position without any scrolling or shifting (loading a file).
     void AppendPoint(const GraphPoint& point);
@@ -108,6 +111,9 @@ public:
     // "Сдвиг на одну точку" unticked: the next tick moves the view at once.
     void ShiftByOneCleared(const GraphSettings& settings);
     int32_t ShiftCounter() const { return ShiftCounter_; }
+    // Points dropped at the front since the graph was cleared: a view that mirrors the points
+    // moves its values left by as many as this grew since it last looked.
+    int64_t DroppedAtFront() const { return DroppedAtFront_; }
 
     QDate Date() const { return Date_; }
     void SetDate(QDate date) { Date_ = date; }
@@ -119,7 +125,9 @@ public:
     std::optional<GraphCursor> CursorAt(double x, const FullScales& scales) const;
 
 private:
-    void Add(const TReadings& readings, QTime now, const FullScales& scales, int32_t position);
+    GraphTick Step(const TReadings* readings, QTime now, const GraphSettings& settings);
+    void Add(const TReadings* readings, QTime now, const FullScales& scales, int32_t position);
+    void DropFront(qsizetype count);
     void KeepNewest(qsizetype count);
 
     std::deque<GraphPoint> Points_;
@@ -128,5 +136,6 @@ private:
     double AxisMin_ = 0;
     double AxisMax_ = 250;
     int32_t ShiftCounter_ = 0;
+    int64_t DroppedAtFront_ = 0;
     QDate Date_;
 };

@@ -1,5 +1,8 @@
 #include "station/Station.h"
 
+#include <algorithm>
+#include <iterator>
+
 Station::Station(const QString& programDir)
     : Folders(programDir), System(QStringLiteral("ARM")), Engine(System, Table),
       Probe(System, Engine)
@@ -29,4 +32,17 @@ bool Station::Save(MessageSink& messages) const
 {
     return SaveSettings(Folders.ProgramDir, Settings, Norms,
                         OrgLines{Report.OrgLine1, Report.OrgLine2}, OrgChanged, messages);
+}
+
+GraphSettings Station::GraphOptions() const
+{
+    const TProgramSettings& s = Settings;
+    GraphSettings g;
+    g.PointsOnScreen = s.PointsOnScreen;
+    g.ShiftPercent = s.ShiftPercent;
+    g.TotalPoints = s.TotalPoints;
+    g.ShiftByOne = s.ShiftByOne() != 0;
+    g.StopWhenFull = s.StopWhenFull != 0;
+    std::copy(std::begin(s.FullScale), std::end(s.FullScale), g.FullScale.begin());
+    return g;
 }

@@ -11,6 +11,7 @@
 #include "link/ReadingsTable.h"
 #include "measure/Readings.h"
 #include "measure/ViewRules.h"
+#include "recording/GraphModel.h"
 #include "reports/ExhaustReport.h"
 #include "reports/NormTable.h"
 #include "reports/ReportCells.h"
@@ -65,6 +66,8 @@ public:
     bool GraphFrozen = false; // a graph point is shown: its fields keep their values
     bool GraphRecording = false;
     bool DataRecording = false;
+    // The graph options as the settings record holds them.
+    GraphSettings GraphOptions() const;
 
     // What the analyser reports, and the readings as numbers at the last display tick.
     ReadingsTable Table;

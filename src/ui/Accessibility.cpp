@@ -35,6 +35,14 @@ QString Plain(QString text)
     return text.remove(QLatin1Char('&')).simplified();
 }
 
+// The combo box a field is part of (an editable combo's line, its drop-down list).
+QWidget* OwningCombo(QWidget* w)
+{
+    for (QWidget* p = w->parentWidget(); p; p = p->parentWidget())
+        if (qobject_cast<QComboBox*>(p)) return p;
+    return nullptr;
+}
+
 } // namespace
 
 void ApplyAccessibleNames(QWidget* root)
@@ -55,6 +63,8 @@ void ApplyAccessibleNames(QWidget* root)
         if (HasOwnCaption(w) || !NeedsName(w) || !w->accessibleName().isEmpty()) continue;
         QString text = w->property(ShowsProperty).toString();
         if (text.isEmpty()) text = labelled.value(w);
+        if (QWidget* combo = OwningCombo(w); text.isEmpty() && combo)
+            text = labelled.value(combo, combo->accessibleName());
         if (text.isEmpty()) text = Plain(w->toolTip());
         if (text.isEmpty()) text = name;
         w->setAccessibleName(text);

@@ -14,3 +14,14 @@ inline void WriteCells(QTableWidget* grid, const GridCells& cells)
         if (item->text() != c.Text) item->setText(c.Text);
     }
 }
+
+// What a display grid shows, cell by cell (empty cells left out).
+inline GridCells ReadCells(const QTableWidget* grid)
+{
+    GridCells cells;
+    for (int r = 0; r < grid->rowCount(); ++r)
+        for (int c = 0; c < grid->columnCount(); ++c)
+            if (const QTableWidgetItem* item = grid->item(r, c); item && !item->text().isEmpty())
+                cells.push_back({c, r, item->text()});
+    return cells;
+}

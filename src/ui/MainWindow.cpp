@@ -5,6 +5,7 @@
 #include "settings/WindowState.h"
 #include "ui/Accessibility.h"
 #include "ui/Colours.h"
+#include "ui/GridWidgets.h"
 #include "ui/LinkPanel.h"
 #include "ui/Seams.h"
 #include "ui/Widgets.h"
@@ -120,21 +121,28 @@ void TForm1::BuildPages()
     Buttons = new ReadingButtons(s, seams_, *Readings, *Graph,
                                  [this] { return PageControl2->currentIndex(); });
     ReportPanel = new ReportButtons;
-    // The file buttons act on the page shown; only the report has its files yet.
-    const auto onReport = [this](void (ReportPage::*handler)()) {
-        return [this, handler] {
-            if (PageControl2->currentIndex() == PageReport) (Report->*handler)();
+    // The file buttons act on the page shown: the report's text or the graph.
+    const auto onPage = [this](void (ReportPage::*report)(), void (GraphPage::*graph)()) {
+        return [this, report, graph] {
+            if (PageControl2->currentIndex() == PageReport) (Report->*report)();
+            if (PageControl2->currentIndex() == PageGraph) (Graph->*graph)();
         };
     };
     connect(ReportPanel->BitBtn1g, &QPushButton::clicked, this,
-            onReport(&ReportPage::BitBtn1gClick));
+            onPage(&ReportPage::BitBtn1gClick, &GraphPage::BitBtn1gClick));
     connect(ReportPanel->BitBtn2g, &QPushButton::clicked, this,
-            onReport(&ReportPage::BitBtn2gClick));
+            onPage(&ReportPage::BitBtn2gClick, &GraphPage::BitBtn2gClick));
     connect(ReportPanel->BitBtn3g, &QPushButton::clicked, this,
-            onReport(&ReportPage::BitBtn3gClick));
+            onPage(&ReportPage::BitBtn3gClick, &GraphPage::BitBtn3gClick));
     connect(ReportPanel->BitBtn4g, &QPushButton::clicked, this,
-            onReport(&ReportPage::BitBtn4gClick));
+            onPage(&ReportPage::BitBtn4gClick, &GraphPage::BitBtn4gClick));
+    connect(ReportPanel->BitBtn7g, &QPushButton::clicked, Graph, &GraphPage::BitBtn7gClick);
+    connect(ReportPanel->BitBtn6g, &QPushButton::clicked, Graph, &GraphPage::BitBtn6gClick);
+    connect(Graph, &GraphPage::RecordingChanged, ReportPanel, &ReportButtons::ShowGraphRecording);
+    connect(Graph, &GraphPage::ReportDataChanged, Report, &ReportPage::Rebuild);
+    Graph->StartDemonstration = [this] { Link->DemoClick(); };
     connect(ReportPanel->BitBtn9g, &QPushButton::clicked, Report, &ReportPage::BitBtn9gClick);
+    connect(ReportPanel->BitBtn9g, &QPushButton::clicked, Graph, &GraphPage::RefreshTitle);
     connect(Buttons, &ReadingButtons::Captured, Report, &ReportPage::Rebuild);
     connect(Buttons, &ReadingButtons::HoldChanged, this, [this] { ShowDiagramState(); });
     connect(Buttons, &ReadingButtons::HandEditRequested, Report, &ReportPage::AllowHandEditing);
@@ -162,6 +170,7 @@ void TForm1::BuildPages()
     PageControl1->addTab(Structure, QStringLiteral("Структура"));
     PageControl1->addTab(Number, QStringLiteral(" НОМЕР "));
     connect(Analysis, &AnalysisPage::Label23ADblClicked, this, [this] { Label23ADblClick(); });
+    Data->CoefficientCells = [this] { return ReadCells(Coefficients->SG2); };
     connect(Data, &DataPage::Label29ZClicked, this, [this] { Label29ZClick(); });
 
     layout->addWidget(userArea, 1);
@@ -220,6 +229,7 @@ void TForm1::FormCreate()
     PageControl2->setCurrentIndex(userPage >= 0 && userPage < PageControl2->count() ? userPage : 0);
 
     Data->Start();
+    Graph->Start();
     Norms->Start();
     Number->Start(GridHeadings::CoefficientRows);
     s.Engine.SetPrinterAddress(s.Settings.PrinterAddressOld ? Line::Printer::AddressOld
@@ -305,6 +315,7 @@ bool TForm1::FormCloseQuery()
             break;
         }
     }
+    Data->EndRecording();
     SaveWindowState();
     station_.Save(*this);
     return true;
@@ -320,6 +331,7 @@ bool TForm1::EndOnSignal(MessageSink& errors)
         errors.ShowMessage(text);
         whole = false;
     }
+    Data->EndRecording();
     SaveWindowState();
     if (!station_.Save(errors)) whole = false;
     quitting_ = true;
@@ -395,7 +407,6 @@ void TForm1::PageControl2Change()
         UserPageChange(PageControl2->currentIndex(), s.UserView == View::User, s.DataRecording,
                        s.GraphRecording, s.Engine.State().ExchangeMode);
     ReportPanel->setVisible(p.Panel25gVisible);
-    ReportPanel->SetFileButtonsEnabled(PageControl2->currentIndex() == PageReport);
     Buttons->setVisible(p.Panel26gVisible);
     Link->Panel2S->setVisible(p.Panel2SVisible);
     Link->Panel3S->setVisible(p.Panel3SVisible);

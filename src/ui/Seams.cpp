@@ -7,6 +7,7 @@
 #include <QMessageBox>
 #include <QPrintDialog>
 #include <QPrinter>
+#include <QRegularExpression>
 #include <QUrl>
 
 UiSeams::Answer SystemSeams::Ask(QWidget* parent, const QString& text)
@@ -49,6 +50,12 @@ QString SystemSeams::SaveFileName(QWidget* parent, const QString& dir, const QSt
     QFileDialog dialog(parent, QString(), dir, filter);
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setDefaultSuffix(defaultSuffix);
+    // Choosing another type of file makes its extension the one a bare name gets.
+    QObject::connect(&dialog, &QFileDialog::filterSelected, &dialog, [&dialog](const QString& f) {
+        static const QRegularExpression pattern(QStringLiteral(R"(\(\*\.(\w+)\))"));
+        const QRegularExpressionMatch m = pattern.match(f);
+        if (m.hasMatch()) dialog.setDefaultSuffix(m.captured(1));
+    });
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return {};
     return dialog.selectedFiles().first();
 }

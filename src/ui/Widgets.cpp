@@ -72,15 +72,31 @@ void SetFieldText(QLineEdit* edit, const QString& text)
     if (edit->text() != text) edit->setText(text);
 }
 
+namespace {
+const char* const StaleProperty = "stale";
+const char* const LiveColourProperty = "liveColour"; // the text colour while not stale
+} // namespace
+
+void SetFieldColours(QLineEdit* edit, const QColor& text, const QColor& base)
+{
+    edit->setProperty(LiveColourProperty, text);
+    QPalette p = edit->palette();
+    if (!edit->property(StaleProperty).toBool()) p.setColor(QPalette::Text, text);
+    p.setColor(QPalette::Base, base);
+    if (p != edit->palette()) edit->setPalette(p);
+}
+
 void MarkStale(QLineEdit* edit, bool stale)
 {
-    static const char* const StaleProperty = "stale";
     const QVariant was = edit->property(StaleProperty);
     if (was.isValid() && was.toBool() == stale) return;
     edit->setProperty(StaleProperty, stale);
     QPalette p = edit->palette();
-    p.setColor(QPalette::Text,
-               stale ? QColor(Qt::gray) : QApplication::palette(edit).color(QPalette::Text));
+    const QVariant live = edit->property(LiveColourProperty);
+    p.setColor(QPalette::Text, stale ? QColor(Qt::gray)
+                               : live.isValid()
+                                   ? live.value<QColor>()
+                                   : QApplication::palette(edit).color(QPalette::Text));
     edit->setPalette(p);
     const QString shows = edit->property(ShowsProperty).toString();
     if (!shows.isEmpty())

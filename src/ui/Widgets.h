@@ -7,6 +7,7 @@
 #include <array>
 #include <cstdint>
 
+class QColor;
 class QLineEdit;
 class QListWidget;
 class QPushButton;
@@ -36,6 +37,10 @@ void SetLabelColour(QWidget* w, uint32_t bgr);
 
 // A field's text, set only when it changed.
 void SetFieldText(QLineEdit* edit, const QString& text);
+
+// A field's text and background colours; the text colour is the one it returns to when a stale
+// mark is taken off.
+void SetFieldColours(QLineEdit* edit, const QColor& text, const QColor& base);
 
 // A reading field whose value is from before the link went silent: grey, and its accessible name
 // says so. Nothing happens when the field is marked so already.

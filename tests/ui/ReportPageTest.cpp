@@ -114,15 +114,6 @@ TEST_F(Report, SavedOpenedAndClearedWithTheRepeatedSection)
     EXPECT_FALSE(w->Buttons->CheckBox9g->isChecked());
 }
 
-TEST_F(Report, FileButtonsActOnlyOnTheReportPage)
-{
-    w->PageControl2->setCurrentIndex(PageGraph);
-    EXPECT_FALSE(w->ReportPanel->BitBtn1g->isEnabled());
-    EXPECT_TRUE(w->ReportPanel->BitBtn9g->isEnabled());
-    w->PageControl2->setCurrentIndex(PageReport);
-    EXPECT_TRUE(w->ReportPanel->BitBtn1g->isEnabled());
-}
-
 TEST_F(Report, HandEditingAndTheCloseQuestionSavesTheReport)
 {
     EXPECT_TRUE(w->Report->Memo10->isReadOnly());

@@ -4,14 +4,20 @@
 #include "measure/Grids.h"
 #include "station/Station.h"
 #include "ui/Accessibility.h"
+#include "ui/Colours.h"
 #include "ui/GridWidgets.h"
+#include "ui/Seams.h"
 #include "ui/Widgets.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateTime>
+#include <QDir>
 #include <QEvent>
+#include <QFileInfo>
 #include <QFormLayout>
+#include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -19,13 +25,16 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPushButton>
 #include <QSpinBox>
 #include <QTableWidget>
 #include <QVBoxLayout>
+#include <limits>
 
 namespace {
 constexpr int RowMarkCount = 11, ColumnMarkCount = 6, ExtraMarkCount = 3;
-}
+constexpr uint32_t CountdownBlue = 0xFF0000, CountdownRed = 0x0000FF; // 0x00BBGGRR
+} // namespace
 
 DataPage::DataPage(Station& station, UiSeams& seams)
     : Page(QStringLiteral("TabSheetData"), station, seams)
@@ -38,33 +47,63 @@ DataPage::DataPage(Station& station, UiSeams& seams)
     SG1->resizeRowsToContents();
     layout->addWidget(SG1, 1);
 
-    auto* recording = Named(new QGroupBox(QStringLiteral(" Запись данных в файл "), this),
-                            QStringLiteral("GroupBoxZ"));
-    auto* form = new QVBoxLayout(recording);
+    // What goes into the file: the three check lists and their presets.
+    auto* marks = new QVBoxLayout;
     QStringList rows;
     for (int i = 1; i <= RowMarkCount; ++i)
         rows << QString::number(i);
     CheckListBox2 =
-        MakeCheckList(QStringLiteral("CheckListBox2"), rows, QStringLiteral("Строки"), recording);
+        MakeCheckList(QStringLiteral("CheckListBox2"), rows, QStringLiteral("Строки"), this);
     CheckListBox1 = MakeCheckList(QStringLiteral("CheckListBox1"),
                                   {QStringLiteral("__CO___"), QStringLiteral("__CH___"),
                                    QStringLiteral("__CO2__"), QStringLiteral("__REF__"),
                                    QStringLiteral("__O2___"), QStringLiteral("__NOx__")},
-                                  QStringLiteral("Столбцы"), recording);
+                                  QStringLiteral("Столбцы"), this);
     CheckListBox3 = MakeCheckList(
         QStringLiteral("CheckListBox3"),
         {QStringLiteral(" Дата"), QStringLiteral(" Время"), QStringLiteral(" Коммент.")},
-        QStringLiteral("Дата, время, комментарий"), recording);
+        QStringLiteral("Дата, время, комментарий"), this);
     auto* lists = new QHBoxLayout;
     lists->addWidget(CheckListBox2);
-    lists->addWidget(CheckListBox1);
-    lists->addWidget(CheckListBox3);
-    form->addLayout(lists);
+    auto* right = new QVBoxLayout;
+    right->addWidget(CheckListBox1);
+    right->addWidget(CheckListBox3);
+    lists->addLayout(right);
+    marks->addLayout(lists);
+    auto* presets =
+        Named(new QGroupBox(QStringLiteral("    Отметки  "), this), QStringLiteral("GroupBox1Y"));
+    auto* presetLayout = new QGridLayout(presets);
+    const std::pair<QPushButton**, QString> presetButtons[] = {
+        {&BitBtn1Y, QStringLiteral("ВСЕ")},
+        {&BitBtn2Y, QStringLiteral("Очистить")},
+        {&BitBtn3Y, QStringLiteral("Ампл")},
+        {&BitBtn4Y, QStringLiteral("Ампл2")},
+        {&BitBtn5Y, QStringLiteral("Ампл3")}};
+    const MarkPreset presetKinds[] = {MarkPreset::All, MarkPreset::Clear, MarkPreset::Ampl,
+                                      MarkPreset::Ampl2, MarkPreset::Ampl3};
+    for (int i = 0; i < 5; ++i) {
+        QPushButton* b = *presetButtons[i].first =
+            MakeButton(QStringLiteral("BitBtn%1Y").arg(i + 1), presetButtons[i].second, presets);
+        presetLayout->addWidget(b, i / 2, i % 2);
+        connect(b, &QPushButton::clicked, this,
+                [this, kind = presetKinds[i]] { ApplyPreset(kind); });
+    }
+    marks->addWidget(presets);
+    marks->addStretch();
+    layout->addLayout(marks);
 
+    // The recording itself.
+    auto* recording = Named(new QGroupBox(QStringLiteral(" Запись данных в файл "), this),
+                            QStringLiteral("GroupBoxZ"));
+    auto* form = new QVBoxLayout(recording);
     auto* fields = new QFormLayout;
+    Edit14Z = Named(new QLineEdit(QStringLiteral("Out"), recording), QStringLiteral("Edit14Z"));
+    fields->addRow(QStringLiteral("Имя:"), Edit14Z);
     Label29Z = Named(new QLabel(QStringLiteral("Интервал записи, с"), recording),
                      QStringLiteral("Label29Z"));
     ComboBox1Z = Named(new QComboBox(recording), QStringLiteral("ComboBox1Z"));
+    ComboBox1Z->setEditable(true);
+    ComboBox1Z->setInsertPolicy(QComboBox::NoInsert);
     ComboBox1Z->addItems({QStringLiteral("1"), QStringLiteral("5"), QStringLiteral("10"),
                           QStringLiteral("30"), QStringLiteral("60")});
     Label29Z->setBuddy(ComboBox1Z);
@@ -73,21 +112,88 @@ DataPage::DataPage(Station& station, UiSeams& seams)
     CheckBox3Z =
         Named(new QCheckBox(QStringLiteral("  1 точка"), recording), QStringLiteral("CheckBox3Z"));
     fields->addRow(CheckBox3Z);
-    SpinEdit11Z = Named(new QSpinBox(recording), QStringLiteral("SpinEdit11Z"));
+    form->addLayout(fields);
+
+    auto* buttons = new QGridLayout;
+    BitBtn1Z = MakeButton(QStringLiteral("BitBtn1Z"), QStringLiteral(" Начать"), recording);
+    BitBtn4Z = MakeButton(QStringLiteral("BitBtn4Z"), QStringLiteral(" Законч."), recording);
+    BitBtn2Z = MakeButton(QStringLiteral("BitBtn2Z"), QStringLiteral(" Пауза"), recording);
+    BitBtn3Z = MakeButton(QStringLiteral("BitBtn3Z"), QStringLiteral(" Продолж"), recording);
+    BitBtn14Z = MakeButton(QStringLiteral("BitBtn14Z"), QStringLiteral("Открыть"), recording);
+    BitBtn10Z = MakeButton(QStringLiteral("BitBtn10Z"), QStringLiteral("КОЭФФ."), recording);
+    BitBtn14Z->setToolTip(QStringLiteral("Дописывать в существующий файл"));
+    BitBtn10Z->setToolTip(QStringLiteral("Записать таблицу коэффициентов в файл"));
+    // Start and Stop share a place, as do Pause and Continue: one of each pair is shown.
+    buttons->addWidget(BitBtn1Z, 0, 0);
+    buttons->addWidget(BitBtn4Z, 0, 0);
+    buttons->addWidget(BitBtn2Z, 0, 1);
+    buttons->addWidget(BitBtn3Z, 0, 1);
+    buttons->addWidget(BitBtn14Z, 1, 0);
+    buttons->addWidget(BitBtn10Z, 1, 1);
+    form->addLayout(buttons);
+
+    auto* written =
+        Named(new QGroupBox(QStringLiteral("          Записано данных       "), recording),
+              QStringLiteral("GroupBox7Z"));
+    auto* writtenLayout = new QHBoxLayout(written);
+    Label7Z = Named(new QLabel(QStringLiteral("0"), written), QStringLiteral("Label7Z"));
+    Label7Z->setAlignment(Qt::AlignCenter);
+    Label7Z->setAccessibleName(QStringLiteral("Записано данных"));
+    writtenLayout->addWidget(Label7Z);
+    form->addWidget(written);
+
+    auto* comment = new QHBoxLayout;
+    Edit15Z = Named(new QLineEdit(recording), QStringLiteral("Edit15Z"));
+    Edit15Z->setAccessibleName(QStringLiteral("Комментарий"));
+    SpinEdit10Z = Named(new QSpinBox(recording), QStringLiteral("SpinEdit10Z"));
+    SpinEdit10Z->setRange(std::numeric_limits<int>::min(), std::numeric_limits<int>::max());
+    SpinEdit10Z->setValue(1);
+    SpinEdit10Z->setAccessibleName(QStringLiteral("Номер комментария"));
+    BitBtn5Z = MakeButton(QStringLiteral("BitBtn5Z"), QStringLiteral("Коммент."), recording);
+    BitBtn5Z->setToolTip(QStringLiteral("Следующая запись с комментарием"));
+    comment->addWidget(Edit15Z, 1);
+    comment->addWidget(SpinEdit10Z);
+    comment->addWidget(BitBtn5Z);
+    form->addLayout(comment);
+    ListBox2Z = Named(new QListWidget(recording), QStringLiteral("ListBox2Z"));
+    ListBox2Z->setAccessibleName(QStringLiteral("Газы"));
+    ListBox2Z->setMaximumHeight(ListBox2Z->fontMetrics().height() * 6);
+    form->addWidget(ListBox2Z);
+
+    auto* countdown = Named(new QGroupBox(QStringLiteral("      Таймер   "), recording),
+                            QStringLiteral("GroupBox5Z"));
+    auto* countdownLayout = new QHBoxLayout(countdown);
+    SpinEdit11Z = Named(new QSpinBox(countdown), QStringLiteral("SpinEdit11Z"));
     SpinEdit11Z->setRange(1, 100000);
-    auto* timerLabel = new QLabel(QStringLiteral("      Таймер   "), recording);
-    timerLabel->setBuddy(SpinEdit11Z);
-    fields->addRow(timerLabel, SpinEdit11Z);
+    SpinEdit11Z->setValue(30);
+    SpinEdit11Z->setAccessibleName(QStringLiteral("Длительность, с"));
+    Edit16Z = Named(new QLineEdit(QStringLiteral("  0"), countdown), QStringLiteral("Edit16Z"));
+    Edit16Z->setReadOnly(true);
+    Edit16Z->setAccessibleName(QStringLiteral("Осталось, с"));
+    Edit16Z->setMaximumWidth(Edit16Z->fontMetrics().horizontalAdvance(QStringLiteral("  000000")));
+    BitBtn5 = MakeButton(QStringLiteral("BitBtn5"), QStringLiteral("OK"), countdown);
+    BitBtn5->setToolTip(QStringLiteral("Следующий газ"));
+    countdownLayout->addWidget(SpinEdit11Z);
+    countdownLayout->addWidget(Edit16Z);
+    countdownLayout->addWidget(BitBtn5);
+    form->addWidget(countdown);
+    ShowCountdownColour(false);
+
+    auto* clock = new QFormLayout;
     Edit3Z = Named(new QLineEdit(recording), QStringLiteral("Edit3Z"));
     Edit3Z->setReadOnly(true);
     Edit3Z->setProperty(ShowsProperty, QStringLiteral("Дата"));
     Edit6Z = Named(new QLineEdit(recording), QStringLiteral("Edit6Z"));
     Edit6Z->setReadOnly(true);
     Edit6Z->setProperty(ShowsProperty, QStringLiteral("Время"));
-    fields->addRow(QStringLiteral("Дата"), Edit3Z);
-    fields->addRow(QStringLiteral("Время"), Edit6Z);
-    form->addLayout(fields);
+    clock->addRow(QStringLiteral("Дата"), Edit3Z);
+    clock->addRow(QStringLiteral("Время"), Edit6Z);
+    form->addLayout(clock);
+    form->addStretch();
+    recording->setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Preferred);
 
+    auto* side = new QVBoxLayout;
+    side->addWidget(recording);
     auto* interval = new QGroupBox(QStringLiteral("  Интервал индикации,  мс.  "), this);
     auto* intervalLayout = new QFormLayout(interval);
     SpinEdit2Ind = Named(new QSpinBox(interval), QStringLiteral("SpinEdit2Ind"));
@@ -97,10 +203,33 @@ DataPage::DataPage(Station& station, UiSeams& seams)
     auto* dataLabel = new QLabel(QStringLiteral("Данные"), interval);
     dataLabel->setBuddy(SpinEdit2Ind);
     intervalLayout->addRow(dataLabel, SpinEdit2Ind);
-    form->addWidget(interval);
-    form->addStretch();
-    recording->setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Preferred);
-    layout->addWidget(recording);
+    side->addWidget(interval);
+    layout->addLayout(side);
+
+    connect(BitBtn1Z, &QPushButton::clicked, this, [this] { BitBtn1ZClick(); });
+    connect(BitBtn2Z, &QPushButton::clicked, this, [this] { BitBtn2ZClick(); });
+    connect(BitBtn3Z, &QPushButton::clicked, this, [this] { BitBtn3ZClick(); });
+    connect(BitBtn4Z, &QPushButton::clicked, this, [this] { BitBtn4ZClick(); });
+    connect(BitBtn14Z, &QPushButton::clicked, this, [this] { BitBtn14ZClick(); });
+    connect(BitBtn10Z, &QPushButton::clicked, this, [this] { BitBtn10ZClick(); });
+    connect(BitBtn5Z, &QPushButton::clicked, this, [this] { BitBtn5ZClick(); });
+    connect(BitBtn5, &QPushButton::clicked, this, [this] { BitBtn5Click(); });
+    connect(ListBox2Z, &QListWidget::itemClicked, this,
+            [this](QListWidgetItem* item) { ListBox2ZClick(ListBox2Z->row(item)); });
+    connect(CheckBox3Z, &QCheckBox::toggled, this, [this](bool on) { recorder_.SetOnePoint(on); });
+    // An interval takes effect when it is chosen from the list or its typing is finished.
+    connect(ComboBox1Z, &QComboBox::textActivated, this,
+            [this](const QString& text) { ComboBox1ZChange(text); });
+    connect(ComboBox1Z->lineEdit(), &QLineEdit::editingFinished, this,
+            [this] { ComboBox1ZChange(ComboBox1Z->currentText()); });
+    TimerZap.setObjectName(QStringLiteral("TimerZap"));
+    connect(&TimerZap, &QTimer::timeout, this, [this] { TimerZapTimer(); });
+    ShowState();
+}
+
+DataPage::~DataPage()
+{
+    EndRecording();
 }
 
 void DataPage::Start()
@@ -113,10 +242,14 @@ void DataPage::Start()
     for (int i = 0; i < ExtraMarkCount; ++i)
         SetTicked(CheckListBox3, i, s.ExtraMarks[i]);
     SpinEdit2Ind->setValue(s.IndIntervalSlow);
-    const int comboIndex = ComboBox1Z->findText(QString::number(s.RecordInterval));
-    ComboBox1Z->setCurrentIndex(comboIndex >= 0 ? comboIndex : 0); // "1" when it cannot be shown
+    recorder_.SetIntervalSeconds(s.RecordInterval);
+    ComboBox1Z->setEditText(QString::number(s.RecordInterval));
     CheckBox3Z->setChecked(s.OnePoint != 0);
+    recorder_.SetOnePoint(s.OnePoint != 0);
     SpinEdit11Z->setValue(s.CountdownSeconds);
+    ListBox2Z->clear();
+    ListBox2Z->addItems(station_.GasList.isEmpty() ? BuiltInGasList() : station_.GasList);
+    ShowState();
 }
 
 void DataPage::Store(TProgramSettings& settings) const
@@ -128,12 +261,18 @@ void DataPage::Store(TProgramSettings& settings) const
     for (int i = 0; i < ExtraMarkCount; ++i)
         settings.ExtraMarks[i] = Ticked(CheckListBox3, i);
     settings.CountdownSeconds = SpinEdit11Z->value();
+    settings.RecordInterval = recorder_.IntervalSeconds();
+    settings.OnePoint = recorder_.OnePoint() ? 1 : 0;
 }
 
 void DataPage::ShowClock(const QDateTime& now)
 {
     SetFieldText(Edit6Z, QStringLiteral("   ") + SystemFormats::LongTime(now.time()));
     SetFieldText(Edit3Z, QStringLiteral(" ") + SystemFormats::ShortDate(now.date()));
+    if (const auto show = countdown_.Tick(SecondsOfDay(now.time()))) {
+        if (show->Text) SetFieldText(Edit16Z, *show->Text);
+        ShowCountdownColour(show->Red);
+    }
 }
 
 void DataPage::ShowSignals()
@@ -154,6 +293,195 @@ void DataPage::ShowSignals()
 void DataPage::ResetSelection()
 {
     ResetGridSelection(SG1);
+}
+
+RecordMarks DataPage::Marks() const
+{
+    RecordMarks m;
+    for (int i = 0; i < RowMarkCount; ++i)
+        m.Rows[i] = Ticked(CheckListBox2, i);
+    for (int i = 0; i < ColumnMarkCount; ++i)
+        m.Columns[i] = Ticked(CheckListBox1, i);
+    for (int i = 0; i < ExtraMarkCount; ++i)
+        m.Extras[i] = Ticked(CheckListBox3, i);
+    return m;
+}
+
+void DataPage::SetMarks(const RecordMarks& m)
+{
+    for (int i = 0; i < RowMarkCount; ++i)
+        SetTicked(CheckListBox2, i, m.Rows[i]);
+    for (int i = 0; i < ColumnMarkCount; ++i)
+        SetTicked(CheckListBox1, i, m.Columns[i]);
+    for (int i = 0; i < ExtraMarkCount; ++i)
+        SetTicked(CheckListBox3, i, m.Extras[i]);
+}
+
+QString DataPage::DataFolder() const
+{
+    return station_.Folders.OutputDir;
+}
+
+// The buttons, the counter and the record timer as the recording's state says.
+void DataPage::ShowState()
+{
+    const RecordingControls c = recorder_.Controls();
+    BitBtn1Z->setVisible(c.StartShown);
+    BitBtn4Z->setVisible(c.StopShown);
+    BitBtn2Z->setVisible(c.PauseShown);
+    BitBtn2Z->setEnabled(c.PauseEnabled);
+    BitBtn3Z->setVisible(c.ContinueShown);
+    Edit14Z->setEnabled(c.PrefixEnabled);
+    BitBtn14Z->setEnabled(c.OpenEnabled);
+    Label7Z->setText(QString::number(recorder_.Counter()));
+    if (recorder_.TimerRuns()) {
+        if (TimerZap.interval() != recorder_.TimerInterval())
+            TimerZap.setInterval(recorder_.TimerInterval());
+        if (!TimerZap.isActive()) TimerZap.start();
+    } else {
+        TimerZap.stop();
+    }
+    station_.DataRecording = TimerZap.isActive();
+}
+
+void DataPage::ShowMessage(const QString& text)
+{
+    seams_.Warn(this, text);
+}
+
+void DataPage::ShowCountdownColour(bool red)
+{
+    QPalette p = Edit16Z->palette();
+    const QColor back = ToQColor(red ? CountdownRed : CountdownBlue);
+    if (p.color(QPalette::Base) == back) return;
+    p.setColor(QPalette::Base, back);
+    p.setColor(QPalette::Text, Qt::white);
+    Edit16Z->setPalette(p);
+}
+
+void DataPage::BitBtn1ZClick()
+{
+    if (recorder_.State() != RecordingState::Idle) return;
+    const RecordingControls busy = ControlsFor(RecordingState::Recording);
+    BitBtn1Z->setVisible(busy.StartShown);
+    BitBtn4Z->setVisible(busy.StopShown);
+    Edit14Z->setEnabled(busy.PrefixEnabled);
+    BitBtn14Z->setEnabled(busy.OpenEnabled);
+    const QDir folder(DataFolder());
+    QString path = folder.filePath(DataFileName(Edit14Z->text(), seams_.Now()));
+    if (QFileInfo::exists(path) &&
+        seams_.Ask(this, RecordTexts::OverwriteQuestion(QDir::toNativeSeparators(path))) !=
+            UiSeams::Yes) {
+        ShowState();
+        seams_.Inform(this, RecordTexts::NotSaved());
+        return;
+    }
+    // The question may have taken a while: the name is that of the moment the file is made.
+    path = folder.filePath(DataFileName(Edit14Z->text(), seams_.Now()));
+    recorder_.Start(path, HeaderLine(Marks(), ComboBox1Z->currentText()));
+    ShowState();
+}
+
+void DataPage::BitBtn2ZClick()
+{
+    if (const std::optional<QString> comment = recorder_.Pause()) Edit15Z->setText(*comment);
+    ShowState();
+}
+
+void DataPage::BitBtn3ZClick()
+{
+    recorder_.Continue();
+    ShowState();
+}
+
+void DataPage::BitBtn4ZClick()
+{
+    recorder_.Stop();
+    countdown_.Stop();
+    ShowCountdownColour(false);
+    ShowState();
+}
+
+void DataPage::EndRecording()
+{
+    if (recorder_.State() != RecordingState::Idle) BitBtn4ZClick();
+}
+
+void DataPage::BitBtn14ZClick()
+{
+    if (recorder_.State() != RecordingState::Idle) return;
+    const QString path =
+        seams_.OpenFileName(this, DataFolder(), QStringLiteral("текстовые файлы (*.txt)"));
+    if (path.isEmpty() || !QFileInfo(path).isFile()) return;
+    Edit14Z->setText(QDir::toNativeSeparators(path));
+    recorder_.Open(path);
+    ShowState();
+}
+
+void DataPage::BitBtn10ZClick()
+{
+    const QString path =
+        QDir(DataFolder()).filePath(CoefficientFileName(Edit14Z->text(), seams_.Now()));
+    if (QFileInfo::exists(path) &&
+        seams_.Ask(this, RecordTexts::OverwriteQuestion(QDir::toNativeSeparators(path))) !=
+            UiSeams::Yes) {
+        seams_.Inform(this, RecordTexts::NotSaved());
+        return;
+    }
+    const GridCells cells = CoefficientCells ? CoefficientCells() : GridCells{};
+    WriteRecordFile(path, CoefficientLines(cells, Edit15Z->text()), *this);
+}
+
+void DataPage::BitBtn5ZClick()
+{
+    recorder_.RequestComment();
+}
+
+void DataPage::ListBox2ZClick(int row)
+{
+    if (QListWidgetItem* item = ListBox2Z->item(row)) Edit15Z->setText(item->text());
+    recorder_.RequestComment();
+}
+
+void DataPage::BitBtn5Click()
+{
+    const int count = ListBox2Z->count();
+    if (count > 0) {
+        const int next = NextGasIndex(ListBox2Z->currentRow(), count);
+        ListBox2Z->setCurrentRow(next);
+        Edit15Z->setText(ListBox2Z->item(next)->text());
+    }
+    QApplication::beep();
+    recorder_.RequestComment();
+    countdown_.Begin(SpinEdit11Z->value(), SecondsOfDay(seams_.Now().time()));
+    SetFieldText(Edit16Z, QStringLiteral("  ") + QString::number(countdown_.Remaining()));
+    ShowCountdownColour(false);
+}
+
+void DataPage::ComboBox1ZChange(const QString& text)
+{
+    if (!recorder_.EnterInterval(text, SystemFormats::Locale())) {
+        seams_.Inform(this, RecordTexts::BadEntry());
+        return;
+    }
+    ShowState();
+}
+
+void DataPage::ApplyPreset(MarkPreset preset)
+{
+    RecordMarks m = Marks();
+    ::ApplyPreset(preset, m);
+    SetMarks(m);
+    if (station_.Engine.State().ExchangeMode == PollMode::Signals) ShowSignals();
+}
+
+void DataPage::TimerZapTimer()
+{
+    const ExchangeState& e = station_.Engine.State();
+    const RecordSource source{station_.Table, e.CellPowerText, e.CellTemperatureText,
+                              Edit6Z->text(), Edit3Z->text()};
+    recorder_.Tick(Marks(), source, Edit15Z->text(), SpinEdit10Z->value());
+    ShowState();
 }
 
 bool DataPage::eventFilter(QObject* watched, QEvent* event)

@@ -1,9 +1,16 @@
 #pragma once
-// "ДАННЫЕ": the signal grid and the data recording's choices (rows, columns, date/time/comment,
-// interval, one point, the gas-step timer), the clock, and the indication interval of the
-// signals. A click on "Интервал записи, с" is the second half of the hidden gesture.
+// "ДАННЫЕ": the signal grid, the data recording into a table file (its choices, the buttons that
+// start, pause, continue, stop and append, the comments and gas steps with their countdown, the
+// coefficients export), the clock, and the indication interval of the signals. A click on
+// "Интервал записи, с" is the second half of the hidden gesture.
 
+#include "common/MessageSink.h"
+#include "measure/Grids.h"
+#include "recording/DataRecording.h"
 #include "ui/pages/Page.h"
+
+#include <QTimer>
+#include <functional>
 
 class QCheckBox;
 class QComboBox;
@@ -11,34 +18,74 @@ class QDateTime;
 class QLabel;
 class QLineEdit;
 class QListWidget;
+class QPushButton;
 class QSpinBox;
 class QTableWidget;
 struct TProgramSettings;
 
-class DataPage : public Page {
+class DataPage : public Page, private MessageSink {
     Q_OBJECT
 public:
     DataPage(Station& station, UiSeams& seams);
+    ~DataPage() override;
 
     // The choices as the settings keep them.
     void Start();
     void Store(TProgramSettings& settings) const;
+    // The clock fields; also the gas-step countdown, which counts with the readings tick.
     void ShowClock(const QDateTime& now);
     // The signals the analyser sent; also tells the exchange which of them to ask for.
     void ShowSignals();
     void ResetSelection();
+    // The program ends: a recording file is closed with every record in it.
+    void EndRecording();
+
+    // The coefficient grid as "КОЭФФ." shows it, for the export.
+    std::function<GridCells()> CoefficientCells;
+
+    void BitBtn1ZClick();  // " Начать"
+    void BitBtn2ZClick();  // " Пауза"
+    void BitBtn3ZClick();  // " Продолж"
+    void BitBtn4ZClick();  // " Законч."
+    void BitBtn14ZClick(); // "Открыть": append to a file
+    void BitBtn10ZClick(); // "КОЭФФ.": the coefficients export
+    void BitBtn5ZClick();  // "Коммент."
+    void ListBox2ZClick(int row);
+    void BitBtn5Click(); // "OK": the next gas step
+    void ComboBox1ZChange(const QString& text);
+    void ApplyPreset(MarkPreset preset); // BitBtn1Y..BitBtn5Y
+    void TimerZapTimer();
+
+    const DataRecorder& Recorder() const { return recorder_; }
+    RecordMarks Marks() const;
 
     QTableWidget* SG1 = nullptr;
     QListWidget *CheckListBox1 = nullptr, *CheckListBox2 = nullptr, *CheckListBox3 = nullptr;
     QComboBox* ComboBox1Z = nullptr;
     QCheckBox* CheckBox3Z = nullptr;
-    QSpinBox *SpinEdit11Z = nullptr, *SpinEdit2Ind = nullptr;
-    QLineEdit *Edit3Z = nullptr, *Edit6Z = nullptr;
-    QLabel* Label29Z = nullptr;
+    QSpinBox *SpinEdit11Z = nullptr, *SpinEdit2Ind = nullptr, *SpinEdit10Z = nullptr;
+    QLineEdit *Edit3Z = nullptr, *Edit6Z = nullptr, *Edit14Z = nullptr, *Edit15Z = nullptr,
+              *Edit16Z = nullptr;
+    QLabel *Label29Z = nullptr, *Label7Z = nullptr;
+    QPushButton *BitBtn1Z, *BitBtn2Z, *BitBtn3Z, *BitBtn4Z, *BitBtn14Z, *BitBtn10Z, *BitBtn5Z,
+        *BitBtn5;
+    QPushButton *BitBtn1Y, *BitBtn2Y, *BitBtn3Y, *BitBtn4Y, *BitBtn5Y;
+    QListWidget* ListBox2Z = nullptr;
+    QTimer TimerZap;
 
 signals:
     void Label29ZClicked();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void ShowMessage(const QString& text) override; // the recorder's failures
+    void ShowState();
+    void SetMarks(const RecordMarks& marks);
+    QString DataFolder() const;
+    void ShowCountdownColour(bool red);
+
+    DataRecorder recorder_{*this};
+    GasCountdown countdown_;
 };

@@ -1,33 +1,98 @@
 #include "ui/pages/GraphPage.h"
 
 #include "measure/ChannelCaptions.h"
+#include "picture/EmfDevice.h"
+#include "recording/GraphFile.h"
 #include "station/Station.h"
 #include "ui/Accessibility.h"
+#include "ui/Colours.h"
+#include "ui/GraphChart.h"
+#include "ui/Seams.h"
 #include "ui/Widgets.h"
 
+#include <QCheckBox>
+#include <QDir>
+#include <QFileInfo>
 #include <QGridLayout>
-#include <QLabel>
+#include <QImage>
 #include <QLineEdit>
+#include <QPrinter>
 #include <QVBoxLayout>
+
+namespace {
+
+const QString SaveFilter = QStringLiteral(
+    "Файлы данных (*.dan);;Метафайлы (*.emf);;Точечные рисунки (*.bmp);;Текстовые файлы (*.txt)");
+const QString OpenFilter = QStringLiteral("Файлы данных (*.dan)");
+
+// The captions of the channel boxes, in display order.
+const std::array<QString, ChannelCount> BoxCaptions = {
+    QStringLiteral("CO,%"),    QStringLiteral("CH,ppm"),    QStringLiteral("CO2,%"),
+    QStringLiteral("O2,%"),    QStringLiteral("N,об\\мин"), QStringLiteral("Lambda"),
+    QStringLiteral("NOx,ppm"), QStringLiteral("Тмас")};
+
+} // namespace
 
 GraphPage::GraphPage(Station& station, UiSeams& seams)
     : Page(QStringLiteral("TabSheetGraph"), station, seams)
 {
     auto* layout = new QVBoxLayout(this);
-    layout->addStretch(1);
+    layout->setContentsMargins(2, 2, 2, 2);
+    Chart3 = new GraphChart(this);
+    layout->addWidget(Chart3, 1);
     auto* fields = new QGridLayout;
     for (int ch = 0; ch < ChannelCount; ++ch) {
-        auto* name = new QLabel(QString::fromUtf8(ChannelCaptions[ch].Shows), this);
+        auto* box = Named(new QCheckBox(BoxCaptions[size_t(ch)], this),
+                          QStringLiteral("CheckBox%1").arg(1 + ch));
+        box->setChecked(true);
         auto* edit = Named(new QLineEdit(this), QStringLiteral("Edit%1g").arg(1 + ch));
         edit->setReadOnly(true);
         edit->setProperty(ShowsProperty, QString::fromUtf8(ChannelCaptions[ch].Shows));
-        name->setBuddy(edit);
-        if (ch == ChCO) LabelCOg = Named(name, QStringLiteral("LabelCOg"));
-        GraphEdits[ch] = edit;
-        fields->addWidget(name, 0, ch);
+        CheckBoxes[size_t(ch)] = box;
+        GraphEdits[size_t(ch)] = edit;
+        fields->addWidget(box, 0, ch);
         fields->addWidget(edit, 1, ch);
+        connect(box, &QCheckBox::clicked, this,
+                [this, ch](bool on) { CheckBoxClick(Channel(ch), on); });
     }
     layout->addLayout(fields);
+
+    TimerGRP.setObjectName(QStringLiteral("TimerGRP"));
+    connect(&TimerGRP, &QTimer::timeout, this, [this] { TimerGRPTimer(); });
+    connect(Chart3, &GraphChart::PlotClicked, this, [this](double x) { Chart3Click(x); });
+    connect(Chart3, &GraphChart::Panned, this,
+            [this](double min, double max) { Model.PanAxis(min, max); });
+}
+
+void GraphPage::Start()
+{
+    const TProgramSettings& s = station_.Settings;
+    for (int ch = 0; ch < ChannelCount; ++ch)
+        CheckBoxes[size_t(ch)]->setChecked(s.SeriesHidden[ch] == 0);
+    ApplySettings();
+    ClearGraph();
+}
+
+void GraphPage::ApplySettings()
+{
+    const TProgramSettings& s = station_.Settings;
+    TimerGRP.setInterval(std::max(1, s.GraphInterval));
+    ChartLook look;
+    for (int ch = 0; ch < ChannelCount; ++ch) {
+        look.SeriesColour[size_t(ch)] = s.SeriesColour[ch];
+        look.SeriesHidden[size_t(ch)] = s.SeriesHidden[ch] != 0;
+        SetFieldColours(GraphEdits[size_t(ch)], ToQColor(s.SeriesColour[ch]),
+                        ToQColor(s.ChartBackColour));
+    }
+    look.FullScale = station_.GraphOptions().FullScale;
+    look.BackColour = s.ChartBackColour;
+    look.FontColour = s.ChartFontColour;
+    look.LineWidth = s.LineWidth;
+    look.LegendHidden = s.LegendHidden != 0;
+    Chart3->ApplyLook(look);
+    Model.ApplySettings(station_.GraphOptions());
+    Chart3->Rebuild(Model);
+    Chart3->replot();
 }
 
 void GraphPage::ShowReadings(const ReadingFields& texts, bool stale)
@@ -37,10 +102,224 @@ void GraphPage::ShowReadings(const ReadingFields& texts, bool stale)
 
 void GraphPage::ShowCOCorrected(bool on)
 {
-    LabelCOg->setText(on ? QStringLiteral("COкор,%") : QStringLiteral("CO,%"));
+    CheckBoxes[ChCO]->setText(on ? QStringLiteral("COкор,%") : BoxCaptions[ChCO]);
 }
 
 ReadingFields GraphPage::Fields() const
 {
     return ReadingFieldTexts(GraphEdits);
+}
+
+void GraphPage::RefreshTitle()
+{
+    const QDate today = seams_.Now().date();
+    Model.SetDate(today);
+    Chart3->SetTitle(RefreshGraphTitle(station_.Report, today));
+    Chart3->replot();
+}
+
+void GraphPage::ClearGraph()
+{
+    Model.ClearGraph(seams_.Now().date(), station_.Settings.PointsOnScreen);
+    station_.GraphFrozen = false;
+    station_.GraphUnsaved = false;
+    Chart3->HideCursor();
+    Chart3->Rebuild(Model);
+    RefreshTitle();
+}
+
+void GraphPage::BitBtn7gClick()
+{
+    if (!station_.LinkAlive && !station_.Demonstration && StartDemonstration) StartDemonstration();
+    Chart3->HideCursor();
+    station_.GraphFrozen = false;
+    TimerGRP.start();
+    station_.GraphRecording = true;
+    station_.GraphUnsaved = true;
+    Chart3->replot();
+    emit RecordingChanged(true);
+}
+
+void GraphPage::BitBtn6gClick()
+{
+    Chart3->HideCursor();
+    TimerGRP.stop();
+    station_.GraphRecording = false;
+    Chart3->replot();
+    emit RecordingChanged(false);
+}
+
+void GraphPage::TimerGRPTimer()
+{
+    const GraphSettings options = station_.GraphOptions();
+    const QTime now = seams_.Now().time();
+    GraphTick tick;
+    try {
+        // Readings from before the link went silent are not measurements of this moment.
+        tick = station_.ReadingsStale()
+                   ? Model.TickWithoutValues(now, options)
+                   : Model.Tick(ReadReadings(station_.Table, station_.COCorrected), now, options);
+        Chart3->Follow(Model);
+        Chart3->replot(QCustomPlot::rpQueuedReplot);
+    } catch (const std::exception&) {
+        // A tick that failed loses only its own point.
+    }
+    if (tick.Stopped) {
+        BitBtn6gClick();
+        seams_.Inform(this, GraphFullMessage.toString());
+    }
+}
+
+void GraphPage::Chart3Click(double x)
+{
+    if (station_.GraphRecording) return;
+    const std::optional<GraphCursor> cursor = Model.CursorAt(x, station_.GraphOptions().FullScale);
+    if (!cursor || cursor->Failed) return;
+    for (int ch = 0; ch < ChannelCount; ++ch) {
+        SetFieldText(GraphEdits[size_t(ch)], cursor->Texts[size_t(ch)]);
+        MarkStale(GraphEdits[size_t(ch)], false);
+    }
+    Chart3->ShowCursor(cursor->Position);
+    Chart3->replot();
+    station_.GraphFrozen = true;
+}
+
+void GraphPage::CheckBoxClick(Channel channel, bool on)
+{
+    station_.Settings.SeriesHidden[channel] = on ? 0 : 1;
+    Chart3->SetSeriesVisible(channel, on);
+    Chart3->replot();
+}
+
+void GraphPage::BitBtn3gClick()
+{
+    if (station_.GraphUnsaved &&
+        seams_.Ask(this, QStringLiteral("Вы действительно хотите стереть текущий график ?")) !=
+            UiSeams::Yes)
+        return;
+    ClearGraph();
+}
+
+void GraphPage::BitBtn1gClick()
+{
+    BitBtn6gClick();
+    station_.GraphFrozen = false;
+    const DanTexts texts{station_.Report.VehicleNumber, station_.Report.Owner};
+    const QString proposed =
+        QDir(station_.Folders.GraphDir).filePath(ProposedGraphFileName(texts, seams_.Now()));
+    const QString path = seams_.SaveFileName(this, proposed, SaveFilter, QStringLiteral("dan"));
+    if (path.isEmpty()) return;
+    const QString suffix = QFileInfo(path).suffix().toLower();
+    const FullScales scales = station_.GraphOptions().FullScale;
+    QString error;
+    bool saved = false;
+    if (suffix == QLatin1String("txt")) {
+        const GraphFileResult r =
+            SaveGraphText(path, GraphTextLines(Model, scales, Chart3->TitleLines(), {}));
+        saved = r.Ok;
+        error = r.Error;
+    } else if (suffix == QLatin1String("bmp")) {
+        saved = Picture(true).save(path, "BMP");
+        if (!saved) error = QStringLiteral("не удалось записать файл");
+    } else if (suffix == QLatin1String("emf")) {
+        saved = SaveEmf(path, error);
+    } else {
+        GraphFileResult r = SaveDanFile(path, Model, scales, texts);
+        if (r.TooManyPoints &&
+            seams_.Ask(this, QStringLiteral("В графике %1 точек, а файл графика вмещает не более "
+                                            "%2. Сохранить последние %2 точек?\n(Все точки "
+                                            "сохраняет текстовый файл.)")
+                                 .arg(Model.GraphPointCount())
+                                 .arg(DanMaxPoints)) == UiSeams::Yes)
+            r = SaveDanFile(path, Model, scales, texts, DanOverflow::KeepNewest);
+        else if (r.TooManyPoints)
+            return;
+        saved = r.Ok;
+        error = r.Error;
+    }
+    if (!saved) {
+        // A graph that was not written must not look saved.
+        seams_.Inform(this, QStringLiteral("График не сохранен: ") + error);
+        return;
+    }
+    station_.GraphUnsaved = false;
+}
+
+void GraphPage::BitBtn2gClick()
+{
+    BitBtn6gClick();
+    const QString path = seams_.OpenFileName(this, station_.Folders.GraphDir, OpenFilter);
+    if (path.isEmpty()) return;
+    const DanLoad load = LoadDanFile(path, station_.GraphOptions().FullScale);
+    if (load.Refused) {
+        seams_.Inform(this, QStringLiteral("График не открыт: ") + load.Error);
+        return;
+    }
+    ClearGraph();
+    LoadIntoGraph(Model, load, station_.Settings.PointsOnScreen);
+    if (load.Texts) {
+        station_.Report.VehicleNumber = load.Texts->VehicleNumber;
+        station_.Report.Owner = load.Texts->Owner;
+    }
+    Chart3->Rebuild(Model);
+    RefreshTitle();
+    emit ReportDataChanged();
+    if (!load.Error.isEmpty())
+        seams_.Inform(this, QStringLiteral("График открыт не полностью: ") + load.Error);
+}
+
+void GraphPage::SetBackground(bool white)
+{
+    const TProgramSettings& s = station_.Settings;
+    const QColor back = white ? QColor(Qt::white) : ToQColor(s.ChartBackColour);
+    Chart3->setBackground(back);
+    Chart3->axisRect()->setBackground(back);
+    Chart3->legend->setBrush(back);
+}
+
+QImage GraphPage::Picture(bool white) const
+{
+    auto* self = const_cast<GraphPage*>(this);
+    if (white) self->SetBackground(true);
+    const QImage image = Chart3->toPixmap(Chart3->width(), Chart3->height()).toImage();
+    if (white) self->SetBackground(false);
+    return image;
+}
+
+void GraphPage::BitBtn4gClick()
+{
+    BitBtn6gClick();
+    station_.GraphFrozen = false;
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setPageOrientation(QPageLayout::Landscape);
+    if (!seams_.ChoosePrinter(this, printer)) return;
+    // At the screen's resolution the chart's fonts keep their size on paper; lines and text stay
+    // vectors for the printer.
+    printer.setResolution(96);
+    printer.setPageOrientation(QPageLayout::Landscape);
+    SetBackground(true);
+    QCPPainter painter;
+    const bool started = painter.begin(&printer);
+    if (started) {
+        const QRect page = printer.pageLayout().paintRectPixels(printer.resolution());
+        painter.setMode(QCPPainter::pmVectorized);
+        painter.setMode(QCPPainter::pmNoCaching);
+        Chart3->toPainter(&painter, page.width(), page.height());
+        painter.end();
+    }
+    SetBackground(false);
+    Chart3->replot();
+    if (!started) seams_.Inform(this, QStringLiteral("Печать не удалась: принтер недоступен."));
+}
+
+bool GraphPage::SaveEmf(const QString& path, QString& error) const
+{
+    const QSize size = Chart3->size();
+    EmfDevice device(size);
+    QCPPainter painter(&device);
+    painter.setMode(QCPPainter::pmVectorized);
+    painter.setMode(QCPPainter::pmNoCaching);
+    Chart3->toPainter(&painter, size.width(), size.height());
+    painter.end();
+    return device.Save(path, &error);
 }

@@ -1,12 +1,18 @@
 #pragma once
-// "График": the value fields under the graph, live readings unless a graph point is shown.
+// "График": the live graph of the eight readings (`Chart3`), its recording timer, the cursor that
+// shows a point's values in the value fields, the channel check boxes, and the graph's files:
+// ".dan" saved and opened, ".txt", ".emf" and ".bmp" exports, and printing.
 
 #include "measure/Capture.h"
+#include "recording/GraphModel.h"
 #include "ui/pages/Page.h"
 
+#include <QTimer>
 #include <array>
+#include <functional>
 
-class QLabel;
+class GraphChart;
+class QCheckBox;
 class QLineEdit;
 
 class GraphPage : public Page {
@@ -14,11 +20,49 @@ class GraphPage : public Page {
 public:
     GraphPage(Station& station, UiSeams& seams);
 
+    // Start-up: the options applied, the boxes from the hidden flags, an empty graph.
+    void Start();
+    // The graph options and looks as the settings hold them, applied at once.
+    void ApplySettings();
+
     // Live readings; left alone while a graph point is shown.
     void ShowReadings(const ReadingFields& texts, bool stale);
     void ShowCOCorrected(bool on);
     ReadingFields Fields() const;
 
+    // The title from the report record; the graph's date becomes today's.
+    void RefreshTitle();
+    void ClearGraph();
+
+    void BitBtn7gClick(); // "Запись"
+    void BitBtn6gClick(); // "Останов"
+    void BitBtn3gClick(); // "Стереть"
+    void BitBtn1gClick(); // "Сохранить"
+    void BitBtn2gClick(); // "Открыть"
+    void BitBtn4gClick(); // "Печать"
+    void TimerGRPTimer();
+    void Chart3Click(double x);
+    void CheckBoxClick(Channel channel, bool on);
+
+    // The chart as a picture of its whole area; `white` paints it on white.
+    QImage Picture(bool white) const;
+    // Writes the chart as an enhanced metafile; false with the reason when it could not.
+    bool SaveEmf(const QString& path, QString& error) const;
+
+    GraphModel Model;
+    GraphChart* Chart3 = nullptr;
+    std::array<QCheckBox*, ChannelCount> CheckBoxes{}; // CheckBox1..CheckBox8
     std::array<QLineEdit*, ChannelCount> GraphEdits{}; // Edit1g..Edit8g
-    QLabel* LabelCOg = nullptr;
+    QTimer TimerGRP;
+
+    // "Запись" with no link: the demonstration takes its place.
+    std::function<void()> StartDemonstration;
+
+signals:
+    void RecordingChanged(bool on);
+    // A graph file was opened: the report's vehicle number and owner are those of the file.
+    void ReportDataChanged();
+
+private:
+    void SetBackground(bool white);
 };

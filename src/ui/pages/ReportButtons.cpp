@@ -15,12 +15,17 @@ ReportButtons::ReportButtons()
     BitBtn3g = MakeButton(QStringLiteral("BitBtn3g"), QStringLiteral("Стереть"), this);
     BitBtn4g = MakeButton(QStringLiteral("BitBtn4g"), QStringLiteral("Печать"), this);
     BitBtn9g = MakeButton(QStringLiteral("BitBtn9g"), QStringLiteral("Оформить"), this);
-    for (QPushButton* b : {BitBtn1g, BitBtn2g, BitBtn3g, BitBtn4g, BitBtn9g})
+    BitBtn7g = MakeButton(QStringLiteral("BitBtn7g"), QStringLiteral("Запись"), this);
+    BitBtn7g->setToolTip(QStringLiteral("Начать/продолжить запись графика"));
+    BitBtn6g = MakeButton(QStringLiteral("BitBtn6g"), QStringLiteral("Останов"), this);
+    BitBtn6g->setToolTip(QStringLiteral("Остановить запись графика."));
+    BitBtn6g->hide();
+    for (QPushButton* b : {BitBtn1g, BitBtn2g, BitBtn3g, BitBtn4g, BitBtn9g, BitBtn7g, BitBtn6g})
         layout->addWidget(b);
 }
 
-void ReportButtons::SetFileButtonsEnabled(bool on)
+void ReportButtons::ShowGraphRecording(bool on)
 {
-    for (QPushButton* b : {BitBtn1g, BitBtn2g, BitBtn3g, BitBtn4g})
-        b->setEnabled(on);
+    BitBtn7g->setVisible(!on);
+    BitBtn6g->setVisible(on);
 }

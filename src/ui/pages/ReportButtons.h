@@ -1,6 +1,7 @@
 #pragma once
 // The button column that " Отчет " and "График" share: "Сохранить", "Открыть", "Стереть" and
-// "Печать" act on the page shown; "Оформить" opens the report's data on any page.
+// "Печать" act on the page shown; "Оформить" opens the report's data on any page; "Запись" and
+// "Останов" start and stop the graph's recording.
 
 #include <QWidget>
 
@@ -11,8 +12,8 @@ class ReportButtons : public QWidget {
 public:
     ReportButtons();
 
-    // The file buttons act only where the page shown has files (the graph's are still to come).
-    void SetFileButtonsEnabled(bool on);
+    // "Запись" while the graph is not recorded, "Останов" while it is.
+    void ShowGraphRecording(bool on);
 
-    QPushButton *BitBtn1g, *BitBtn2g, *BitBtn3g, *BitBtn4g, *BitBtn9g;
+    QPushButton *BitBtn1g, *BitBtn2g, *BitBtn3g, *BitBtn4g, *BitBtn9g, *BitBtn7g, *BitBtn6g;
 };

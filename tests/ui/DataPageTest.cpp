@@ -1,0 +1,194 @@
+// The data recording in the window: the buttons drive the recorder, its file lands in "Output",
+// the record timer never spins, and closing the program closes the file whole.
+#include "ui/pages/DataPage.h"
+#include "WindowFixture.h"
+#include "common/Text1251.h"
+#include "ui/pages/CoefficientPage.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QTableWidget>
+
+namespace {
+
+struct Data : Window {
+    DataPage* page = nullptr;
+    void SetUp() override
+    {
+        startQuiet();
+        page = w->Data;
+        page->Edit14Z->setText(QStringLiteral("Out"));
+        page->ApplyPreset(MarkPreset::Clear); // the header is then just the comment and interval
+    }
+    QString file(const QString& name) const
+    {
+        return QDir(w->Home().Folders.OutputDir).filePath(name);
+    }
+    // The recording file, line by line (CR LF), as written so far.
+    QStringList lines(const QString& path) const
+    {
+        QFile f(path);
+        if (!f.open(QIODevice::ReadOnly)) return {QStringLiteral("<missing>")};
+        return Text1251::Decode(f.readAll()).split(QStringLiteral("\r\n"));
+    }
+    bool shown(QWidget* b) const { return b->isVisibleTo(page); }
+};
+
+} // namespace
+
+TEST_F(Data, StartPauseContinueStopWriteTheFileAndShowTheirState)
+{
+    QDir(w->Home().Folders.OutputDir).removeRecursively(); // a first start: nothing made it yet
+    page->BitBtn1Z->click();
+    const QString path = file(QStringLiteral("Out_05-17_13-05-01.txt"));
+    EXPECT_TRUE(QFile::exists(path));
+    EXPECT_FALSE(shown(page->BitBtn1Z));
+    EXPECT_TRUE(shown(page->BitBtn4Z));
+    EXPECT_TRUE(page->BitBtn2Z->isEnabled());
+    EXPECT_FALSE(page->Edit14Z->isEnabled());
+    EXPECT_FALSE(page->BitBtn14Z->isEnabled());
+    EXPECT_TRUE(page->TimerZap.isActive());
+    EXPECT_EQ(page->TimerZap.interval(), 1000);
+    EXPECT_TRUE(w->Home().DataRecording);
+
+    page->TimerZapTimer();
+    page->TimerZapTimer();
+    EXPECT_EQ(page->Label7Z->text(), QStringLiteral("2"));
+    page->BitBtn2ZClick();
+    EXPECT_EQ(page->Edit15Z->text(), QStringLiteral("пауза"));
+    EXPECT_TRUE(shown(page->BitBtn3Z));
+    EXPECT_FALSE(page->TimerZap.isActive());
+    page->BitBtn3ZClick();
+    page->TimerZapTimer(); // carries "пауза" once
+    page->TimerZapTimer();
+    page->BitBtn4ZClick();
+    EXPECT_TRUE(shown(page->BitBtn1Z));
+    EXPECT_EQ(page->Label7Z->text(), QStringLiteral("0"));
+    EXPECT_FALSE(w->Home().DataRecording);
+    EXPECT_EQ(lines(path),
+              (QStringList{"Коммент.\tИнтервал=1с.\t", "", "", "", "пауза\t", "", ""}));
+}
+
+TEST_F(Data, DecliningTheOverwriteLeavesTheFileAndTheButtonsAlone)
+{
+    const QString path = file(QStringLiteral("Out_05-17_13-05-01.txt"));
+    QDir().mkpath(w->Home().Folders.OutputDir);
+    QFile old(path);
+    ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+    old.write("keep\r\n");
+    old.close();
+    seams.answers = {UiSeams::No};
+    page->BitBtn1Z->click();
+    EXPECT_EQ(seams.informed, QStringList{"Данные не сохранены !"});
+    EXPECT_TRUE(shown(page->BitBtn1Z));
+    EXPECT_FALSE(page->TimerZap.isActive());
+    EXPECT_EQ(lines(path).value(0), QStringLiteral("keep"));
+}
+
+TEST_F(Data, OnePointModeWritesOneRecordPerContinue)
+{
+    page->CheckBox3Z->setChecked(true);
+    page->BitBtn1Z->click();
+    EXPECT_EQ(page->TimerZap.interval(), 1);
+    page->TimerZapTimer();
+    EXPECT_TRUE(shown(page->BitBtn3Z));
+    EXPECT_FALSE(page->TimerZap.isActive());
+    EXPECT_EQ(page->Label7Z->text(), QStringLiteral("1"));
+    EXPECT_TRUE(page->Edit15Z->text().isEmpty()); // no "пауза" in this mode
+}
+
+TEST_F(Data, TheIntervalEntryNeverLetsTheTimerSpin)
+{
+    page->ComboBox1ZChange(QStringLiteral("0,5"));
+    EXPECT_EQ(page->TimerZap.interval(), 0); // not running: nothing to change yet
+    page->BitBtn1Z->click();
+    // Start takes the whole seconds, 0 here: the timer waits instead of firing continuously.
+    EXPECT_FALSE(page->TimerZap.isActive());
+    EXPECT_FALSE(w->Home().DataRecording);
+    page->ComboBox1ZChange(QStringLiteral("0,5"));
+    EXPECT_TRUE(page->TimerZap.isActive());
+    EXPECT_EQ(page->TimerZap.interval(), 500);
+    page->ComboBox1ZChange(QStringLiteral("abc"));
+    EXPECT_EQ(seams.informed, QStringList{"Ошибочный ввод !"});
+    EXPECT_EQ(page->TimerZap.interval(), 500);
+    page->BitBtn4ZClick();
+
+    TProgramSettings kept;
+    page->Store(kept);
+    EXPECT_EQ(kept.RecordInterval, 0);
+}
+
+TEST_F(Data, ClosingTheProgramWhileRecordingClosesTheFileWhole)
+{
+    page->BitBtn1Z->click();
+    page->TimerZapTimer();
+    const QString path = file(QStringLiteral("Out_05-17_13-05-01.txt"));
+    EXPECT_TRUE(w->FormCloseQuery());
+    EXPECT_EQ(page->Recorder().State(), RecordingState::Idle);
+    EXPECT_EQ(lines(path), (QStringList{"Коммент.\tИнтервал=1с.\t", "", ""}));
+}
+
+TEST_F(Data, AppendingToAChosenFileWritesNoHeader)
+{
+    const QString path = dir.filePath(QStringLiteral("old.txt"));
+    QFile old(path);
+    ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+    old.write("head\t\r\n");
+    old.close();
+    seams.openFile = path;
+    page->BitBtn14Z->click();
+    EXPECT_EQ(page->Edit14Z->text(), QDir::toNativeSeparators(path));
+    page->TimerZapTimer();
+    page->BitBtn4ZClick();
+    EXPECT_EQ(lines(path), (QStringList{"head\t", "", "", ""}));
+}
+
+TEST_F(Data, GasStepsCommentTheNextRecordAndCountDown)
+{
+    page->SpinEdit11Z->setValue(2);
+    page->BitBtn5->click(); // the first gas step: the list's empty first item
+    EXPECT_EQ(page->ListBox2Z->currentRow(), 0);
+    page->BitBtn5->click();
+    EXPECT_EQ(page->Edit15Z->text(), QStringLiteral("воздух"));
+    EXPECT_EQ(page->ListBox2Z->currentRow(), 1);
+    page->ShowClock(seams.now.addSecs(1));
+    EXPECT_EQ(page->Edit16Z->text(), QStringLiteral("  1"));
+    page->ShowClock(seams.now.addSecs(2));
+    page->ShowClock(seams.now.addSecs(3));
+    EXPECT_EQ(page->Edit16Z->palette().color(QPalette::Base), QColor(Qt::red));
+
+    page->BitBtn1Z->click();
+    page->TimerZapTimer();
+    page->TimerZapTimer();
+    page->BitBtn4ZClick();
+    EXPECT_EQ(page->Edit16Z->palette().color(QPalette::Base), QColor(Qt::blue));
+    EXPECT_EQ(lines(file(QStringLiteral("Out_05-17_13-05-01.txt"))).mid(1),
+              (QStringList{"воздух\t", "", ""}));
+}
+
+TEST_F(Data, TheCoefficientsExportWritesWhatTheGridShows)
+{
+    w->Coefficients->SG2->item(1, 1)->setText(QStringLiteral(" 1.2345"));
+    page->Edit15Z->setText(QStringLiteral("поверка"));
+    page->BitBtn10Z->click();
+    const QStringList l = lines(file(QStringLiteral("Out_05-17_13-05-01_koeff.txt")));
+    ASSERT_EQ(l.size(), 19); // 16 rows, an empty line, the comment, the final line end
+    EXPECT_TRUE(l[1].contains(QStringLiteral("1.2345      \t")));
+    EXPECT_EQ(l[17], QStringLiteral("КОММЕНТАРИЙ:  поверка"));
+}
+
+TEST_F(Data, PresetsTickTheirMarks)
+{
+    page->BitBtn5Y->click(); // "Ампл3": rows 2, 3, 5; CO, CH, CO2, REF
+    const RecordMarks m = page->Marks();
+    EXPECT_EQ(m.Rows, (std::array<bool, 11>{false, true, true, false, true}));
+    EXPECT_EQ(m.Columns, (std::array<bool, 6>{true, true, true, true, false, false}));
+    EXPECT_EQ(m.Extras, (std::array<bool, 3>{}));
+}

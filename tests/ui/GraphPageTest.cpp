@@ -1,0 +1,332 @@
+// The graph page in the window: recording ticks become chart lines that always equal the graph's
+// points, the cursor shows a point's values, and the graph is saved, opened, exported and printed
+// from the shared button column.
+#include "ui/pages/GraphPage.h"
+#include "WindowFixture.h"
+#include "common/Text1251.h"
+#include "measure/Demo.h"
+#include "recording/GraphFile.h"
+#include "ui/GraphChart.h"
+#include "ui/LinkPanel.h"
+#include "ui/pages/ReportButtons.h"
+#include "ui/pages/ReportPage.h"
+
+#include <QCheckBox>
+#include <QFile>
+#include <QImage>
+#include <QLineEdit>
+#include <QProcess>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QTabWidget>
+#include <cmath>
+
+namespace {
+
+struct Graph : Window {
+    void SetUp() override
+    {
+        startQuiet();
+        // Smaller than the options dialog allows, so a test fills the graph quickly.
+        TProgramSettings& s = home().Settings;
+        s.PointsOnScreen = 20;
+        s.TotalPoints = 50;
+        s.ShiftPercent = 25;
+        w->Graph->ApplySettings();
+        w->Graph->ClearGraph();
+        w->PageControl2->setCurrentIndex(PageGraph);
+        w->PageControl2Change();
+    }
+    Station& home() { return w->Home(); }
+    // The analyser answers with these readings (CO %, CH ppm) and the graph takes a point.
+    void tick(double co = 1.23, int ch = 1999)
+    {
+        home().LinkAlive = true;
+        home().Table.Set(ChannelMap::CO.Group, ChannelMap::CO.Item, QString::number(co, 'f', 3));
+        home().Table.Set(ChannelMap::CH.Group, ChannelMap::CH.Item, QString::number(ch));
+        seams.now = seams.now.addSecs(1);
+        w->Graph->TimerGRPTimer();
+    }
+    // Every line of the chart holds exactly the graph's points, at their positions.
+    void expectChartEqualsModel()
+    {
+        const GraphModel& m = w->Graph->Model;
+        for (int c = 0; c < ChannelCount; ++c) {
+            const QCPGraphDataContainer& data = *w->Graph->Chart3->Series(Channel(c))->data();
+            ASSERT_EQ(data.size(), m.GraphPointCount()) << "channel " << c;
+            int i = 0;
+            for (auto it = data.constBegin(); it != data.constEnd(); ++it, ++i) {
+                ASSERT_EQ(it->key, m.Position(i)) << "channel " << c << " point " << i;
+                const double y = m.Point(i).Y[size_t(c)];
+                if (std::isnan(y))
+                    ASSERT_TRUE(std::isnan(it->value));
+                else
+                    ASSERT_EQ(it->value, y) << "channel " << c << " point " << i;
+            }
+        }
+    }
+};
+
+} // namespace
+
+TEST_F(Graph, RecordingWithoutALinkStartsTheDemonstrationAndStopsWithTheButtons)
+{
+    ReportButtons* panel = w->ReportPanel;
+    EXPECT_TRUE(panel->BitBtn7g->isVisibleTo(panel));
+    EXPECT_FALSE(panel->BitBtn6g->isVisibleTo(panel));
+    panel->BitBtn7g->click();
+    EXPECT_TRUE(home().Demonstration);
+    EXPECT_TRUE(w->Link->DemoRunning());
+    EXPECT_TRUE(w->Graph->TimerGRP.isActive());
+    EXPECT_TRUE(home().GraphRecording && home().GraphUnsaved);
+    EXPECT_FALSE(panel->BitBtn7g->isVisibleTo(panel));
+    EXPECT_TRUE(panel->BitBtn6g->isVisibleTo(panel));
+    panel->BitBtn6g->click();
+    EXPECT_FALSE(w->Graph->TimerGRP.isActive());
+    EXPECT_FALSE(home().GraphRecording);
+    EXPECT_TRUE(panel->BitBtn7g->isVisibleTo(panel));
+}
+
+TEST_F(Graph, TheChartFollowsTheGraphThroughEveryKindOfShift)
+{
+    struct Case {
+        const char* name;
+        bool byOne, stop;
+    };
+    for (const Case c : {Case{"by one", true, false}, Case{"by percent", false, false},
+                         Case{"stop when full", false, true}}) {
+        SCOPED_TRACE(c.name);
+        home().Settings.ShiftByOne() = c.byOne;
+        home().Settings.StopWhenFull = c.stop;
+        w->Graph->ClearGraph();
+        seams.informed.clear();
+        w->Graph->BitBtn7gClick();
+        for (int k = 0; k < 140 && w->Graph->TimerGRP.isActive(); ++k) {
+            tick(0.01 * k, k);
+            expectChartEqualsModel();
+            if (HasFatalFailure()) return;
+        }
+        if (c.stop) {
+            EXPECT_EQ(w->Graph->Model.GraphPointCount(), 51); // positions 0 ... 50
+            EXPECT_EQ(seams.informed, QStringList{"Запись графика закончена."});
+            EXPECT_FALSE(home().GraphRecording);
+        } else {
+            EXPECT_TRUE(home().GraphRecording);
+        }
+        EXPECT_EQ(w->Graph->Chart3->xAxis->range().lower, w->Graph->Model.AxisMin());
+        w->Graph->BitBtn6gClick();
+    }
+}
+
+TEST_F(Graph, ReadingsFromBeforeTheLinkWentSilentLeaveAGap)
+{
+    w->Graph->BitBtn7gClick();
+    home().Demonstration = false;
+    w->Link->TimerDemo.stop();
+    tick();
+    home().LinkAlive = false;
+    seams.now = seams.now.addSecs(1);
+    w->Graph->TimerGRPTimer();
+    const GraphModel& m = w->Graph->Model;
+    ASSERT_EQ(m.GraphPointCount(), 2);
+    EXPECT_DOUBLE_EQ(m.Point(0).Y[ChCO], 246); // CO 1.23 % of 5 %
+    EXPECT_TRUE(std::isnan(m.Point(1).Y[ChCO]));
+    EXPECT_EQ(m.Label(1), QStringLiteral("13:05:03 "));
+    expectChartEqualsModel();
+}
+
+TEST_F(Graph, TheCursorShowsAPointUntilRecordingGoesOn)
+{
+    w->Graph->BitBtn7gClick();
+    for (int k = 0; k < 5; ++k)
+        tick(1.23, 1999);
+    w->Graph->Chart3Click(2.2); // while recording: nothing
+    EXPECT_FALSE(home().GraphFrozen);
+    w->Graph->BitBtn6gClick();
+
+    w->Graph->Chart3Click(4.0); // the newest point: nothing
+    EXPECT_FALSE(home().GraphFrozen);
+    w->Graph->Chart3Click(2.2);
+    EXPECT_TRUE(home().GraphFrozen);
+    EXPECT_TRUE(w->Graph->Chart3->CursorShown());
+    EXPECT_EQ(w->Graph->GraphEdits[ChCO]->text(), QStringLiteral(" 1,23"));
+    EXPECT_EQ(w->Graph->GraphEdits[ChCH]->text(), QStringLiteral(" 1999"));
+    // The live readings do not overwrite the point's values.
+    w->Graph->ShowReadings({QStringLiteral(" 9,999")}, false);
+    EXPECT_EQ(w->Graph->GraphEdits[ChCO]->text(), QStringLiteral(" 1,23"));
+
+    w->Graph->BitBtn7gClick();
+    EXPECT_FALSE(home().GraphFrozen);
+    EXPECT_FALSE(w->Graph->Chart3->CursorShown());
+}
+
+TEST_F(Graph, SavedAsDanAndOpenedAgainTheCurvesAndTheVehicleComeBack)
+{
+    home().Report.VehicleNumber = QStringLiteral("А123ВС");
+    home().Report.Owner = QStringLiteral("Петров");
+    w->Graph->BitBtn7gClick();
+    for (int k = 0; k < 30; ++k)
+        tick(0.5 + 0.01 * k, 100 * k);
+    ASSERT_TRUE(home().GraphUnsaved);
+    const GraphModel before = w->Graph->Model;
+
+    seams.saveFile = dir.filePath(QStringLiteral("g.dan"));
+    w->ReportPanel->BitBtn1g->click();
+    EXPECT_FALSE(home().GraphRecording);
+    EXPECT_FALSE(home().GraphUnsaved);
+    EXPECT_TRUE(seams.proposedSave.contains(QStringLiteral("А123ВС_Петров_05-17_13-05-")));
+    EXPECT_EQ(QFileInfo(seams.saveFile).size(), 22 * (30 + 3));
+
+    home().Report.VehicleNumber.clear();
+    home().Report.Owner.clear();
+    w->Graph->BitBtn3gClick(); // saved: cleared without a question
+    EXPECT_TRUE(seams.asked.isEmpty());
+    EXPECT_EQ(w->Graph->Model.GraphPointCount(), 0);
+
+    seams.openFile = seams.saveFile;
+    w->ReportPanel->BitBtn2g->click();
+    const GraphModel& after = w->Graph->Model;
+    ASSERT_EQ(after.GraphPointCount(), before.GraphPointCount());
+    for (int i = 0; i < after.GraphPointCount(); ++i) {
+        EXPECT_EQ(after.Label(i), before.Label(i));
+        // Stored in hundredths of a percent and read back truncated to whole thousandths.
+        EXPECT_NEAR(after.Point(i).Y[ChCO], before.Point(i).Y[ChCO], 1.0);
+    }
+    expectChartEqualsModel();
+    EXPECT_EQ(home().Report.VehicleNumber, QStringLiteral("А123ВС"));
+    EXPECT_EQ(home().Report.Owner, QStringLiteral("Петров"));
+    EXPECT_TRUE(w->Graph->Chart3->TitleLines().value(1).startsWith(
+        QStringLiteral("№ авт.: А123ВС  Влад.: Петров  Марка: ")));
+    EXPECT_TRUE(w->Report->Lines().join('\n').contains(QStringLiteral("А123ВС")));
+}
+
+TEST_F(Graph, TextAndPicturesAreWrittenAndAFailureKeepsTheGraphUnsaved)
+{
+    w->Graph->resize(800, 500);
+    w->Graph->BitBtn7gClick();
+    for (int k = 0; k < 10; ++k)
+        tick(2.5, 1000);
+    w->Graph->BitBtn6gClick();
+
+    seams.saveFile = dir.filePath(QStringLiteral("g.txt"));
+    w->ReportPanel->BitBtn1g->click();
+    QFile text(seams.saveFile);
+    ASSERT_TRUE(text.open(QIODevice::ReadOnly));
+    const QStringList lines = Text1251::Decode(text.readAll()).split(QStringLiteral("\r\n"));
+    EXPECT_EQ(lines.value(0), QStringLiteral("CO\tCH\tCO2\tO2\tlamb\tn\tNOx\tTmas\tTime"));
+    EXPECT_TRUE(lines.value(1).startsWith(QStringLiteral("2,50\t1000\t")));
+
+    seams.saveFile = dir.filePath(QStringLiteral("g.bmp"));
+    home().GraphUnsaved = true;
+    w->ReportPanel->BitBtn1g->click();
+    EXPECT_FALSE(home().GraphUnsaved);
+    const QImage bmp(seams.saveFile);
+    ASSERT_FALSE(bmp.isNull());
+    EXPECT_EQ(bmp.pixelColor(2, 2), QColor(Qt::white)); // on white, not the chart's colour
+
+    seams.saveFile = dir.filePath(QStringLiteral("g.emf"));
+    home().GraphUnsaved = true;
+    w->ReportPanel->BitBtn1g->click();
+    EXPECT_FALSE(home().GraphUnsaved);
+    QFile emf(seams.saveFile);
+    ASSERT_TRUE(emf.open(QIODevice::ReadOnly));
+    EXPECT_EQ(emf.read(44).mid(40), QByteArray(" EMF"));
+
+    // A folder that does not exist: told, and the graph stays unsaved.
+    for (const char* name : {"g.dan", "g.txt", "g.emf", "g.bmp"}) {
+        seams.informed.clear();
+        home().GraphUnsaved = true;
+        seams.saveFile = dir.filePath(QStringLiteral("missing/") + QLatin1String(name));
+        w->ReportPanel->BitBtn1g->click();
+        EXPECT_TRUE(home().GraphUnsaved) << name;
+        EXPECT_EQ(seams.informed.size(), 1) << name;
+    }
+}
+
+TEST_F(Graph, AGraphTooLongForADanFileIsSavedAsItsNewestPointsOnlyWhenAsked)
+{
+    GraphModel& m = w->Graph->Model;
+    GraphPoint p;
+    p.Time = QTime(10, 0);
+    for (int i = 0; i < DanMaxPoints + 5; ++i)
+        m.AppendPoint(p);
+    home().GraphUnsaved = true;
+    seams.saveFile = dir.filePath(QStringLiteral("long.dan"));
+    seams.answers = {UiSeams::No};
+    w->Graph->BitBtn1gClick();
+    EXPECT_FALSE(QFile::exists(seams.saveFile));
+    EXPECT_TRUE(home().GraphUnsaved);
+    seams.answers = {UiSeams::Yes};
+    w->Graph->BitBtn1gClick();
+    EXPECT_EQ(QFileInfo(seams.saveFile).size(), 22 * (DanMaxPoints + 3));
+    EXPECT_FALSE(home().GraphUnsaved);
+}
+
+TEST_F(Graph, ClearingAnUnsavedGraphAsksFirst)
+{
+    w->Graph->BitBtn7gClick();
+    tick();
+    w->Graph->BitBtn6gClick();
+    seams.answers = {UiSeams::No};
+    w->ReportPanel->BitBtn3g->click();
+    EXPECT_EQ(seams.asked, QStringList{"Вы действительно хотите стереть текущий график ?"});
+    EXPECT_EQ(w->Graph->Model.GraphPointCount(), 1);
+    seams.answers = {UiSeams::Yes};
+    w->ReportPanel->BitBtn3g->click();
+    EXPECT_EQ(w->Graph->Model.GraphPointCount(), 0);
+    EXPECT_FALSE(home().GraphUnsaved);
+}
+
+TEST_F(Graph, TheCloseQuestionSavesAnUnsavedGraph)
+{
+    w->Graph->BitBtn7gClick();
+    tick();
+    w->PageControl2->setCurrentIndex(PageReadings);
+    seams.answers = {UiSeams::Yes};
+    seams.saveFile = dir.filePath(QStringLiteral("asked.dan"));
+    EXPECT_FALSE(w->FormCloseQuery());
+    EXPECT_EQ(w->PageControl2->currentIndex(), PageGraph);
+    EXPECT_TRUE(QFile::exists(seams.saveFile));
+    EXPECT_FALSE(home().GraphUnsaved);
+}
+
+TEST_F(Graph, ChannelBoxesHideTheirLinesAndTheSettingsKeepIt)
+{
+    w->Graph->CheckBoxes[ChCH]->click();
+    EXPECT_FALSE(w->Graph->Chart3->Series(ChCH)->visible());
+    EXPECT_EQ(home().Settings.SeriesHidden[ChCH], 1);
+    w->Graph->CheckBoxes[ChCH]->click();
+    EXPECT_TRUE(w->Graph->Chart3->Series(ChCH)->visible());
+    EXPECT_EQ(home().Settings.SeriesHidden[ChCH], 0);
+    EXPECT_EQ(w->Graph->Chart3->Series(ChLambda)->name(), QStringLiteral("lam.: 2,00"));
+    EXPECT_EQ(w->Graph->Chart3->Series(ChN)->name(), QStringLiteral("n: 6000об\\мин"));
+}
+
+TEST_F(Graph, PrintedInLandscapeWithTheTitleAsText)
+{
+    home().Report.VehicleNumber = QStringLiteral("Х777ХХ");
+    w->Graph->RefreshTitle();
+    w->Graph->BitBtn7gClick();
+    for (int k = 0; k < 10; ++k)
+        tick(1.0 + 0.1 * k, 500);
+    seams.printToPdf = dir.filePath(QStringLiteral("graph.pdf"));
+    w->ReportPanel->BitBtn4g->click();
+    EXPECT_FALSE(home().GraphRecording);
+    ASSERT_TRUE(QFile::exists(seams.printToPdf));
+
+    QProcess info;
+    info.start(QStringLiteral("pdfinfo"), {seams.printToPdf});
+    ASSERT_TRUE(info.waitForFinished(20000)) << "pdfinfo (poppler-utils) is needed";
+    const QString infoText = QString::fromUtf8(info.readAllStandardOutput());
+    const QRegularExpression size(QStringLiteral(R"(Page size:\s+([\d.]+) x ([\d.]+))"));
+    const auto m = size.match(infoText);
+    ASSERT_TRUE(m.hasMatch()) << infoText.toStdString();
+    EXPECT_GT(m.captured(1).toDouble(), m.captured(2).toDouble()); // landscape
+
+    QProcess text;
+    text.start(QStringLiteral("pdftotext"), {seams.printToPdf, QStringLiteral("-")});
+    ASSERT_TRUE(text.waitForFinished(20000));
+    const QString printed = QString::fromUtf8(text.readAllStandardOutput());
+    EXPECT_TRUE(printed.contains(QStringLiteral("Х777ХХ"))) << printed.toStdString();
+    EXPECT_TRUE(printed.contains(QStringLiteral("CO : 5 %")));
+}
