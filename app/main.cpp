@@ -9,6 +9,7 @@
 
 #include <QApplication>
 #include <QDialog>
+#include <QIcon>
 #include <QSocketNotifier>
 #include <csignal>
 #include <cstdio>
@@ -68,6 +69,8 @@ int main(int argc, char** argv)
     QCoreApplication::setOrganizationName(QStringLiteral("zorg-lite"));
     QCoreApplication::setApplicationName(QStringLiteral("zorg-lite"));
     QCoreApplication::setApplicationVersion(QString::fromLatin1(TAboutBox::Version));
+    QApplication::setWindowIcon(QIcon(QStringLiteral(":/about/zorg-lite.png")));
+    QGuiApplication::setDesktopFileName(QStringLiteral("zorg-lite"));
     QGuiApplication::setApplicationDisplayName(QStringLiteral("ЗОРГАЛ - К7"));
     InstallQtTranslations(app, QLocale::system());
 

@@ -10,6 +10,8 @@ echo "== exchange of the readings list against k7sim paced at 9600 baud (20 s)"
 build/bin/bench_exchange 20
 echo "== the same on an unpaced line (5 s)"
 build/bin/bench_exchange 5 --no-pace
+echo "== the structure tree: one poll of task 5 and one variable answer, up to 50 000 variables"
+build/bin/bench_old
 echo "== the graph's data model: one tick with the shift, and .dan files"
 build/bin/bench_graph
 echo "== the graph's chart: a tick, repaints, opening a .dan, memory (offscreen)"

@@ -12,6 +12,8 @@ packages=(
     fonts-dejavu-core poppler-utils
     cups printer-driver-cups-pdf
     libreoffice-draw
+    lintian
+    xvfb xdotool x11-utils x11-apps netpbm
 )
 
 missing=()

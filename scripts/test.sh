@@ -18,6 +18,10 @@ QT_QPA_PLATFORM=offscreen ctest --test-dir build --output-on-failure -j "$jobs" 
 status=${PIPESTATUS[0]}
 set -e
 
+# The .deb: built, checked by lintian, installed, run from its installed paths, removed.
+package_status=0
+scripts/package.sh build || package_status=$?
+
 fuzz_status=0
 scripts/fuzz.sh "${FUZZ_SECONDS:-30}" || fuzz_status=$?
 
@@ -26,5 +30,6 @@ summary=$(grep -E '^[0-9]+% tests passed, [0-9]+ tests failed out of [0-9]+' "$l
 total=$(sed -E 's/.* out of ([0-9]+).*/\1/' <<<"$summary")
 failed=$(sed -E 's/.* ([0-9]+) tests failed.*/\1/' <<<"$summary")
 [ "$fuzz_status" -eq 0 ] || failed=$((failed + 1))
+[ "$package_status" -eq 0 ] || failed=$((failed + 1))
 echo "tests: $((total - failed)) passed, $failed failed"
-[ "$status" -eq 0 ] && [ "$fuzz_status" -eq 0 ]
+[ "$status" -eq 0 ] && [ "$fuzz_status" -eq 0 ] && [ "$package_status" -eq 0 ]

@@ -16,6 +16,14 @@ QString Made(const QString& dir)
 
 } // namespace
 
+QString InstalledDataDir(const QString& executableDir)
+{
+    const QDir bin(executableDir);
+    if (bin.dirName() != QLatin1String("bin")) return {};
+    const QString share = QDir::cleanPath(bin.filePath(QStringLiteral("../share/zorg-lite")));
+    return QFileInfo(share).isDir() ? share : QString();
+}
+
 bool IsWritableFolder(const QString& dir)
 {
     if (!QFileInfo(dir).isDir()) return false;
@@ -27,7 +35,7 @@ QString WorkingFolder(const QString& executableDir, const QString& homeOption,
                       const QString& userDataDir)
 {
     if (!homeOption.isEmpty()) return Made(homeOption);
-    if (IsWritableFolder(executableDir))
+    if (InstalledDataDir(executableDir).isEmpty() && IsWritableFolder(executableDir))
         return QDir::cleanPath(QFileInfo(executableDir).absoluteFilePath());
     return Made(userDataDir.isEmpty()
                     ? QStandardPaths::writableLocation(QStandardPaths::AppDataLocation)

@@ -12,6 +12,11 @@
 QString WorkingFolder(const QString& executableDir, const QString& homeOption,
                       const QString& userDataDir = QString());
 
+// The folder of the documents an installed program brings (<prefix>/share/zorg-lite beside
+// <prefix>/bin); empty for a program run from where it was built or unpacked. An installed program
+// never keeps its files beside the executable, not even when run by the superuser.
+QString InstalledDataDir(const QString& executableDir);
+
 // True when a file can actually be created in the folder; permission bits alone do not say so
 // (read-only mounts, the superuser, network drives).
 bool IsWritableFolder(const QString& dir);

@@ -127,6 +127,12 @@ public:
     // A newer command overwrites one that has not gone out yet.
     void Command(InstrumentCommand command) { PendingCommand = command; }
     void SetMode(PollMode mode) { ExchangeMode = mode; }
+    // A coefficient pass from the first entry of its list, wherever the list shown last stood.
+    void StartCoefficientPass()
+    {
+        ExchangeMode = PollMode::Coefficients;
+        PollPosition = 0;
+    }
     void SetMechanism(Mechanism mechanism) { ExchangeMechanism = mechanism; }
     void SetDebugLog(bool on) { DebugLog = on; }
     void SetPrinterAddress(int address) { PrinterAddress = address; }

@@ -56,13 +56,20 @@ bool TESystem::AddVariable(TVAROBJ* parent, TVar* variable)
     parent->Children.Pack();
     if (FindVariable(parent, variable->Number)) return false;
     parent->Children.Add(variable);
+    ++VariableCount;
     return true;
 }
 
 TVar* TESystem::FindVariable(const TVAROBJ* parent, uint8_t number) const
 {
     if (!parent) return nullptr;
-    for (TVar* v : parent->Children)
+    const TMList<TVar>& list = parent->Children;
+    // AddVariable keeps numbers unique within a list, so the variable found where its number
+    // usually stands is the first with it: a lookup costs nothing while the walk of a large
+    // instrument looks up every variable by number.
+    for (int guess : {int(number), int(number) - 1})
+        if (TVar* v = list[guess]; v && v->Number == number) return v;
+    for (TVar* v : list)
         if (v && v->Number == number) return v;
     return nullptr;
 }

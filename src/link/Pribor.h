@@ -31,6 +31,18 @@ private:
 
 class TVar;
 
+// What an instrument can make the program learn, whatever it reports about itself: each list of
+// the model is bounded, so a description that never ends or keeps nesting cannot exhaust memory
+// or the cursors that walk it.
+namespace ModelLimits {
+inline constexpr int Objects = 255;     // object numbers are one byte
+inline constexpr int Children = 255;    // variables of one object or one composite
+inline constexpr int Levels = 7;        // nesting of variables, the top level counting one
+inline constexpr int Variables = 50000; // variables of the whole model
+inline constexpr int Methods = 255;     // methods of one object
+inline constexpr int MethodNames = 255; // the instrument's method names
+} // namespace ModelLimits
+
 // What variables and objects share: a number, a list of variables below and the node showing it.
 class TVAROBJ {
 public:
@@ -105,6 +117,9 @@ public:
 
     // Unique by number; false for a duplicate, which the caller then destroys.
     bool AddObject(TEObject* object);
+    // Variables are unique by number within their parent; lists stay short (one-byte numbers), and
+    // a number is looked for first where it usually stands: top-level variables are numbered
+    // from 0 in list order, sub-variables from 1.
     TEObject* FindObject(uint8_t number) const; // the last one wins if several carry it
     bool AddVariable(TVAROBJ* parent, TVar* variable);
     TVar* FindVariable(const TVAROBJ* parent, uint8_t number) const;
@@ -114,7 +129,8 @@ public:
     const QString& SystemName() const { return systemName_; }
     void SetSystemName(const QString& name) { systemName_ = name.left(SystemNameLimit); }
 
-    TMList<TEObject> Objects; // owned
+    TMList<TEObject> Objects;  // owned
+    int32_t VariableCount = 0; // variables added, at every level
     QStringList MethodNames;
     int32_t PortNumber = 1;
     int32_t Baud = 9600;
@@ -132,6 +148,8 @@ public:
     static constexpr uint16_t TaskPollVariables = 5;
     static constexpr uint16_t TaskPrinterClock = 9;
 
+    // The call chosen on the structure page.
+    TEObject* SelectedObject = nullptr;
     TMetod* SelectedMethod = nullptr;
     TreeNode Tree; // root of the structure tree; its children are the objects' nodes
 

@@ -198,6 +198,7 @@ void ExchangeEngine::SetPrinterClock(const std::array<uint8_t, 2 * Printer::Cloc
 
 void ExchangeEngine::ReadPrinterHeader()
 {
+    PrinterHeader.fill(0); // nothing of an earlier header survives a read that stops short
     StartPrinterJob(PrinterJob::ReadHeader);
 }
 

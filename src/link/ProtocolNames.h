@@ -182,6 +182,40 @@ inline constexpr int ThermostatPower = 33;         // signals: the thermostat ob
 inline constexpr int ThermostatTemperature = 34;   // signals: the thermostat's temperature
 } // namespace Polling
 
+// The self-describing exchange ("OLD"): the instrument tells its objects, variables and methods
+// through methods of the system object and of each object, and executes any method with typed
+// parameters.
+namespace Discovery {
+inline constexpr uint8_t System = Object::Identity;     // the object the search asks
+inline constexpr uint8_t SystemKey = Data::IdentityKey; // first data byte of the search and answer
+inline constexpr uint8_t ErrorAnswer = 0;               // method of an answer refusing a request
+inline constexpr uint8_t ReadVariable = Method::Read;   // a variable's value, by its numbers
+inline constexpr uint8_t WriteVariable = Method::Write; // what a click on a variable prepares
+inline constexpr uint8_t ObjectAt = 12;                 // system: the object at an index
+inline constexpr uint8_t VariableAt = 13;               // object: the variable at a path
+inline constexpr uint8_t MethodName = 14;               // system: the name of a method number
+inline constexpr uint8_t MethodAt = 15;                 // object: a method with its parameters
+inline constexpr uint8_t Composite = 10;                // variable type holding sub-variables
+inline constexpr int VariableRequestLength = 24;        // data bytes of a variable request
+inline constexpr int MethodRequestLength = 24;          // data bytes of a method request
+inline constexpr int MethodNameRequestLength = 25;      // data bytes of a method name request
+inline constexpr int MethodNameEnd = 23;                // last data index of a method name
+inline constexpr int ParameterTriplesEnd = 24;          // last data index of a method's parameters
+// The program's answer to a search request addressed to it.
+inline constexpr uint16_t SearchReplyValue = 255;
+inline constexpr uint8_t SearchReply[] = {SystemKey, 207, 202, Data::TextEnd, Data::End};
+} // namespace Discovery
+
+// Parameter types of a method: how "Выполнить" sends a value.
+namespace Parameter {
+inline constexpr uint8_t Byte = 1;    // one byte
+inline constexpr uint8_t Word = 2;    // two bytes, low first
+inline constexpr uint8_t WordToo = 3; // sent as a word too
+inline constexpr uint8_t Long = 4;    // four bytes, low first
+inline constexpr uint8_t Text = 6;    // the characters and a 0
+inline constexpr uint8_t Unsent = 7;  // a call that has one is never sent
+} // namespace Parameter
+
 // Serial ports by number, COM1 ... COM64.
 namespace Ports {
 inline constexpr int Polled = 8;        // ports a polled search may mark: COM1 ... COM8

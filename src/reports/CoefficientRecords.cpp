@@ -6,6 +6,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <cmath>
 
 namespace {
 
@@ -15,6 +16,8 @@ const QString CellsPrefix = QStringLiteral(" Кислородная ячейка
 const QString NOxLabel = QStringLiteral(" Ячейка NOx №:  ");
 constexpr qsizetype TypeWidth = 10, OxygenWidth = 5;
 const QString LabelRule = QStringLiteral("—————");
+const QDate PickerEpoch(1899, 12, 30);
+constexpr int MsPerDay = 24 * 60 * 60 * 1000;
 
 // Grid rows of the record, in order: 0..8, 10..12, 14.
 constexpr int ListedRows[] = {0, 1, 2, 3, 4, 5, 6, 7, 8, 10, 11, 12, 14};
@@ -101,6 +104,29 @@ void PutCoefficientListing(QStringList& memo, const CoefficientRows& rows)
     const QStringList lines = CoefficientListing(rows);
     for (int i = 0; i < lines.size(); ++i)
         SetRecordLine(memo, RecordLine::FirstCoefficient + i, lines[i]);
+}
+
+std::optional<QDate> PickerDate(double days)
+{
+    if (!(days >= 1 && days < 3e6)) return std::nullopt; // also not a number
+    return PickerEpoch.addDays(static_cast<qint64>(std::floor(days)));
+}
+
+double PickerDays(const QDate& date)
+{
+    return date.isValid() ? static_cast<double>(PickerEpoch.daysTo(date)) : 0.0;
+}
+
+QTime PickerTime(double fraction)
+{
+    if (!(fraction >= 0 && fraction < 1)) fraction = 0;
+    const int ms = static_cast<int>(std::lround(fraction * MsPerDay));
+    return QTime(0, 0).addMSecs(std::min(ms, MsPerDay - 1));
+}
+
+double PickerFraction(const QTime& time)
+{
+    return time.isValid() ? time.msecsSinceStartOfDay() / double(MsPerDay) : 0.0;
 }
 
 QString RecordIdentityLine(const QString& type, const QString& serial)

@@ -53,6 +53,13 @@ struct RecordHead {
 };
 inline constexpr QStringView SensorMarkText = u" (ВЕРНИК 9)";
 
+// The date and time pickers as the settings record keeps them: days since 30 December 1899 and
+// the fraction of a day. Day 0, which a record that never had a date holds, is no date.
+std::optional<QDate> PickerDate(double days);
+double PickerDays(const QDate& date);
+QTime PickerTime(double fraction);
+double PickerFraction(const QTime& time);
+
 // Line 0: " Данные калибровки прибора. Тип: " + the type cut or padded to 10 + " Зав.№ " + serial.
 QString RecordIdentityLine(const QString& type, const QString& serial);
 // Line 1: the oxygen cell number cut or padded to 5, the mark or as many blanks (so

@@ -36,6 +36,8 @@ std::optional<TProgramSettings> SettingsFromBytes(QByteArrayView bytes)
     qFromLittleEndian<quint32>(bytes.data(), Words, out);
     qFromLittleEndian<quint64>(bytes.data() + WordBytes, Doubles, out + WordBytes);
     if (settings.FormatMark != TProgramSettings::ValidMark) return std::nullopt;
+    // From now on the option lives in its own word, whatever the row mark becomes.
+    settings.SetShiftByOne(settings.ShiftByOne());
     return settings;
 }
 

@@ -23,6 +23,8 @@ struct TProgramSettings {
     static constexpr int32_t ServiceModeOn = 255;
     // `DebugPages` shows the debug pages and menus only with this value.
     static constexpr int32_t DebugPagesOn = 80734;
+    // The two values of `ShiftByOneWord`; "SB" in the high half, so no stray word passes for one.
+    static constexpr int32_t ShiftByOneOff = 0x53420000, ShiftByOneOn = 0x53420001;
 
     int32_t FormatMark = ValidMark;
     int32_t Reserved4 = 1;
@@ -87,7 +89,10 @@ struct TProgramSettings {
     int32_t CopyToNumGen = 0; // "Копия в NumGen"
     // CO %, CH ppm, CO2 %, O2 %, Lambda×10, n rpm, NOx ppm, Tмас °C: Lambda comes before n here.
     int32_t FullScale[8] = {5, 2000, 20, 25, 20, 6000, 4000, 100};
-    int32_t Reserved408[8] = {};
+    int32_t Reserved408[7] = {};
+    // "Сдвиг на одну точку" in a word of its own: `ShiftByOneOff` or `ShiftByOneOn`. Files of
+    // older versions hold 0 here and keep the option in the ninth row mark (see `ShiftByOne`).
+    int32_t ShiftByOneWord = ShiftByOneOn;
     int32_t RowMarks[11] = {1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1}; // CheckListBox2 "1".."11"
     int32_t ColumnMarks[6] = {1, 1, 1, 1, 1, 1}; // CheckListBox1, the six signal columns
     int32_t ExtraMarks[3] = {1, 1, 1}; // CheckListBox3 " Дата", " Время", " Коммент."
@@ -132,10 +137,16 @@ struct TProgramSettings {
     double CalibrationDate = 0.0; // days since 30 December 1899, as the date picker keeps it
     double CalibrationTime = 0.0; // fraction of a day
 
-    // The data recording's ninth row mark doubles as the graph's "Сдвиг на одну точку": both are
-    // stored in this one slot, so older files keep meaning the same.
-    int32_t& ShiftByOne() { return RowMarks[8]; }
-    int32_t ShiftByOne() const { return RowMarks[8]; }
+    // The graph's "Сдвиг на одну точку". Older versions kept it in the data recording's ninth row
+    // mark, which the close overwrites with that row's tick; it now has its own word. A word
+    // without either value (a record from an older file) still means the ninth row mark.
+    bool ShiftByOne() const
+    {
+        if (ShiftByOneWord == ShiftByOneOn) return true;
+        if (ShiftByOneWord == ShiftByOneOff) return false;
+        return RowMarks[8] != 0;
+    }
+    void SetShiftByOne(bool on) { ShiftByOneWord = on ? ShiftByOneOn : ShiftByOneOff; }
 
     bool operator==(const TProgramSettings&) const = default;
 };
@@ -199,6 +210,7 @@ ZORG_AT(Reserved360, 360);
 ZORG_AT(CopyToNumGen, 372);
 ZORG_AT(FullScale, 376);
 ZORG_AT(Reserved408, 408);
+ZORG_AT(ShiftByOneWord, 436);
 ZORG_AT(RowMarks, 440);
 ZORG_AT(ColumnMarks, 484);
 ZORG_AT(ExtraMarks, 508);
@@ -243,7 +255,9 @@ inline constexpr char SettingsFileName[] = "ZORG_LITE.dat";
 // The record's 840 bytes as they stand in the file.
 QByteArray SettingsToBytes(const TProgramSettings& settings);
 
-// The first 840 bytes as a record; nothing when there are fewer or the format mark is not 30.
+// The first 840 bytes as a record; nothing when there are fewer or the format mark is not 30. A
+// record of an older file, without the word of "Сдвиг на одну точку", takes the option from the
+// ninth row mark, where that file kept it.
 std::optional<TProgramSettings> SettingsFromBytes(QByteArrayView bytes);
 
 // The range one interpreted field of the record must lie in; a value outside it is damage (a

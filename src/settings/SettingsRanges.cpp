@@ -128,7 +128,7 @@ constexpr SettingsRange Ranges[] = {
     Item<&S::RowMarks, 5>("отметка строки 6", Off, On),
     Item<&S::RowMarks, 6>("отметка строки 7", Off, On),
     Item<&S::RowMarks, 7>("отметка строки 8", Off, On),
-    Item<&S::RowMarks, 8>("отметка строки 9 (сдвиг на одну точку)", Off, On),
+    Item<&S::RowMarks, 8>("отметка строки 9", Off, On),
     Item<&S::RowMarks, 9>("отметка строки 10", Off, On),
     Item<&S::RowMarks, 10>("отметка строки 11", Off, On),
     Item<&S::ColumnMarks, 0>("отметка столбца CO", Off, On),

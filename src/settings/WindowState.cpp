@@ -1,5 +1,7 @@
 #include "settings/WindowState.h"
 
+#include <cstdlib>
+
 WindowGeometry GeometryToRestore(const WindowGeometry& saved, int workWidth, int workHeight)
 {
     const bool offScreen = saved.Height > workHeight || saved.Width > workWidth ||
@@ -22,4 +24,46 @@ void StoreWindowState(TProgramSettings& settings, bool maximised, const WindowGe
     settings.WindowLeft = normal.Left;
     settings.WindowHeight = normal.Height;
     settings.WindowWidth = normal.Width;
+}
+
+namespace {
+
+// Whole pixels of a 4 : 3 box, halves rounded up.
+int HeightFor(int width)
+{
+    return int((int64_t(width) * 3 + 2) / 4);
+}
+
+int WidthFor(int height)
+{
+    return int((int64_t(height) * 4 + 1) / 3);
+}
+
+} // namespace
+
+ProportionStep FitFourByThree(int boxWidth, int boxHeight)
+{
+    const int height = HeightFor(boxWidth);
+    if (height < boxHeight) return {boxWidth, height};
+    return {WidthFor(boxHeight), boxHeight};
+}
+
+ProportionStep KeepProportions(int width, int height, int lastWidth, int lastHeight, bool maximised,
+                               int workWidth, int workHeight)
+{
+    if (maximised) return {width, height};
+    ProportionStep step{width, height};
+    if (std::abs(int64_t(height) - lastHeight) < std::abs(int64_t(width) - lastWidth))
+        step.Height = HeightFor(width);
+    else
+        step.Width = WidthFor(height);
+    if (step.Width > workWidth || step.Height > workHeight) {
+        step = FitFourByThree(workWidth, workHeight);
+        step.MoveToOrigin = true;
+    }
+    if (step.Width < WindowGeometry::DefaultWidth || step.Height < WindowGeometry::DefaultHeight) {
+        step = FitFourByThree(WindowGeometry::DefaultWidth, WindowGeometry::DefaultHeight);
+        step.MoveToOrigin = true;
+    }
+    return step;
 }

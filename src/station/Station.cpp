@@ -5,8 +5,9 @@
 
 Station::Station(const QString& programDir)
     : Folders(programDir), System(QStringLiteral("ARM")), Engine(System, Table),
-      Probe(System, Engine)
+      Probe(System, Engine), Old(System)
 {
+    Engine.SetOldMechanism(&Old);
 }
 
 QString Station::Load()

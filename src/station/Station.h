@@ -6,6 +6,7 @@
 // never reach into each other's widgets.
 
 #include "link/Exchange.h"
+#include "link/OldMechanism.h"
 #include "link/Pribor.h"
 #include "link/Probing.h"
 #include "link/ReadingsTable.h"
@@ -15,6 +16,7 @@
 #include "reports/ExhaustReport.h"
 #include "reports/NormTable.h"
 #include "reports/ReportCells.h"
+#include "reports/SerialNumbers.h"
 #include "settings/ProgramFolders.h"
 #include "settings/ProgramSettings.h"
 #include "settings/StateFiles.h"
@@ -69,6 +71,10 @@ public:
     // The graph options as the settings record holds them.
     GraphSettings GraphOptions() const;
 
+    // The model chosen in the number page's list (`ListBox1N`, "   K72" ... "    ---", 0..4; -1
+    // none): the self-check's limits follow it. The start-up selects "   K73".
+    int ModelItem = NumberModel::K73;
+
     // What the analyser reports, and the readings as numbers at the last display tick.
     ReadingsTable Table;
     TReadings CurrentReadings;
@@ -76,4 +82,5 @@ public:
     TESystem System;
     ExchangeEngine Engine;
     PortProbe Probe;
+    OldExchange Old; // the "OLD" mechanism: discovery and the structure tree's polling
 };

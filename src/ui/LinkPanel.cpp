@@ -2,6 +2,7 @@
 
 #include "measure/Demo.h"
 #include "measure/LinkDisplay.h"
+#include "measure/SelfCheck.h"
 #include "station/Station.h"
 #include "ui/Accessibility.h"
 #include "ui/Colours.h"
@@ -35,7 +36,8 @@ LinkPanel::LinkPanel(Station& station, UiSeams& seams, QWidget* bar,
     Gauge1S->setValue(0);
     Gauge1S->setMaximumWidth(160);
     Gauge1S->setProperty(ShowsProperty, QStringLiteral("Поиск прибора"));
-    Label2S = Named(new QLabel(Panel2S), QStringLiteral("Label2S"));
+    Label2S = Named(new QLabel(VerdictUnknown.toString(), Panel2S), QStringLiteral("Label2S"));
+    Label2S->setCursor(Qt::PointingHandCursor);
     Label2S->installEventFilter(this);
     Label2S->hide();
     layout->addWidget(BitBtn1S);
@@ -126,9 +128,24 @@ void LinkPanel::SetGauge(int percent)
     Gauge1S->setValue(std::clamp(percent, 0, 100));
 }
 
+void LinkPanel::SetGaugeColour(uint32_t bgr)
+{
+    QPalette p = Gauge1S->palette();
+    p.setColor(QPalette::Highlight, ToQColor(bgr));
+    Gauge1S->setPalette(p);
+}
+
 void LinkPanel::ShowPrinterStatus(const QString& text)
 {
     Label3S->setText(text);
+}
+
+void LinkPanel::ShowVerdict(const QString& text, std::optional<uint32_t> bgr)
+{
+    Label2S->setText(text);
+    if (!bgr) return;
+    verdictColour_ = *bgr;
+    SetLabelColour(Label2S, verdictColour_);
 }
 
 // ---- the demonstration: no instrument, plausible readings written straight into the table ----
@@ -157,9 +174,10 @@ bool LinkPanel::eventFilter(QObject* watched, QEvent* event)
             if (watched == Label1S)
                 SetLabelColour(Label1S, DemoRunning() ? Bgr::Fuchsia : Bgr::Black);
             else
-                SetLabelColour(Label2S, Bgr::Black);
+                SetLabelColour(Label2S, verdictColour_);
         }
         if (watched == Label1S && type == QEvent::MouseButtonRelease) N11Click();
+        if (watched == Label2S && type == QEvent::MouseButtonRelease) emit Label2SClicked();
     }
     return QObject::eventFilter(watched, event);
 }

@@ -4,7 +4,9 @@
 
 #include <QTimer>
 #include <QWidget>
+#include <cstdint>
 #include <functional>
+#include <optional>
 
 class QLabel;
 class QProgressBar;
@@ -29,7 +31,11 @@ public:
     // Green while answers arrive, red otherwise.
     void ShowLinkAlive(bool alive);
     void SetGauge(int percent);
+    void SetGaugeColour(uint32_t bgr);
     void ShowPrinterStatus(const QString& text);
+    // The self-check's verdict line `Label2S`: its text, and its colour unless it keeps the one it
+    // has; the mouse leaving it brings that colour back.
+    void ShowVerdict(const QString& text, std::optional<uint32_t> bgr);
 
     void DemoClick();
     void TimerDemoTimer();
@@ -45,6 +51,9 @@ public:
     QProgressBar* Gauge1S;
     QTimer TimerDemo;
 
+signals:
+    void Label2SClicked();
+
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
@@ -52,4 +61,5 @@ private:
     Station& station_;
     UiSeams& seams_;
     std::function<TForm2*()> portDialog_;
+    uint32_t verdictColour_ = 0; // black
 };

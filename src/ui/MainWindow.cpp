@@ -1,7 +1,9 @@
 #include "ui/MainWindow.h"
 
+#include "common/WorkingFolder.h"
 #include "measure/Grids.h"
 #include "measure/LinkDisplay.h"
+#include "reports/PrinterHeader.h"
 #include "settings/WindowState.h"
 #include "ui/Accessibility.h"
 #include "ui/Colours.h"
@@ -19,6 +21,7 @@
 #include "ui/pages/NormsPage.h"
 #include "ui/pages/NumberPage.h"
 #include "ui/pages/PrinterPage.h"
+#include "ui/pages/ProtocolPage.h"
 #include "ui/pages/ReadingButtons.h"
 #include "ui/pages/ReadingsPage.h"
 #include "ui/pages/ReportButtons.h"
@@ -33,6 +36,7 @@
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
 #include <QScreen>
@@ -66,6 +70,7 @@ TForm1::TForm1(const QString& programDir, UiSeams& seams, QWidget* parent)
     TimerRes.setObjectName(QStringLiteral("TimerRes"));
     TimerRes.setSingleShot(true);
     TimerRes.setInterval(10);
+    connect(&TimerRes, &QTimer::timeout, this, [this] { TimerResTimer(); });
 
     BuildPages();
     BuildMenus();
@@ -163,16 +168,42 @@ void TForm1::BuildPages()
     Number = new NumberPage(s, seams_);
     PageControl1->addTab(Data, QStringLiteral("ДАННЫЕ"));
     PageControl1->addTab(Coefficients, QStringLiteral("КОЭФФ."));
-    PageControl1->addTab(new Page(QStringLiteral("TabSheetProtocol"), s, seams_),
-                         QStringLiteral("ПРОТОКОЛ"));
+    Protocol = new ProtocolPage(s, seams_);
+    PageControl1->addTab(Protocol, QStringLiteral("ПРОТОКОЛ"));
     PageControl1->addTab(Analysis, QStringLiteral("АНАЛИЗ"));
+    BuildColourGroup();
     PageControl1->addTab(Debug, QStringLiteral("Отладка"));
     PageControl1->addTab(Structure, QStringLiteral("Структура"));
     PageControl1->addTab(Number, QStringLiteral(" НОМЕР "));
     connect(Analysis, &AnalysisPage::Label23ADblClicked, this, [this] { Label23ADblClick(); });
     Data->CoefficientCells = [this] { return ReadCells(Coefficients->SG2); };
+    connect(Printer, &PrinterPage::JobStarted, this,
+            [this](PrinterJob job) { PrinterJobStarted(job); });
     connect(Data, &DataPage::Label29ZClicked, this, [this] { Label29ZClick(); });
+    // The number page: its type, serial number and date head the calibration protocol; its
+    // "ГЕНЕРИРОВАТЬ" follows the coefficient passes as the analysis page allows it.
+    connect(Number, &NumberPage::TypeComposed, Protocol,
+            [this](const QString& type, const QString& serial) {
+                Protocol->Edit4PRO->setText(type);
+                Protocol->Edit5PRO->setText(serial);
+            });
+    connect(Number, &NumberPage::PickedDateChanged, Protocol, &ProtocolPage::SetPickedDate);
+    connect(Number, &NumberPage::ModelChanged, Protocol, &ProtocolPage::BuildCalibrationProtocol);
+    connect(Protocol->Edit5PRO, &QLineEdit::returnPressed, Number, &NumberPage::Edit9NEnter);
+    connect(Analysis, &AnalysisPage::GenerateEnabledChanged, Number,
+            &NumberPage::ShowGenerateEnabled);
+    connect(Analysis, &AnalysisPage::RefreshRequested, Number, &NumberPage::BitBtn25NClick);
+    connect(Number, &NumberPage::GenerateHeld, Analysis, &AnalysisPage::HoldGenerate);
+    connect(Number, &NumberPage::GenerateReleased, Analysis, &AnalysisPage::ReleaseGenerate);
+    connect(Number, &NumberPage::CoefficientPassStarted, this, [this] {
+        Analysis->CoefficientPassStarted();
+        Link->SetGaugeColour(Bgr::Lime);
+    });
+    connect(Number, &NumberPage::CoefficientsWanted, this, [this] { CoefficientsRead(); });
+    connect(Buttons, &ReadingButtons::SwitchRequested, Number, &NumberPage::SwitchClick);
+    Number->PrinterPageShown = [this] { return PageControl2->currentIndex() == PagePrinter; };
 
+    MakePagesScrollable();
     layout->addWidget(userArea, 1);
     layout->addWidget(PageControl1, 1);
     setCentralWidget(central);
@@ -193,6 +224,11 @@ void TForm1::BuildPages()
     SpeedButtonView->setToolTip(QStringLiteral("наладчик \\ пользователь"));
     connect(SpeedButtonView, &QPushButton::clicked, this, [this] { SwitchViewClick(); });
     bar->addPermanentWidget(SpeedButtonView);
+
+    // The self-check's verdict line, and "EDIT" for the calibration protocol too.
+    connect(Analysis, &AnalysisPage::VerdictChanged, Link, &LinkPanel::ShowVerdict);
+    connect(Link, &LinkPanel::Label2SClicked, Analysis, &AnalysisPage::Label2SClick);
+    connect(Buttons, &ReadingButtons::HandEditRequested, Protocol, &ProtocolPage::AllowHandEditing);
 }
 
 // The creation handler: the state, then each page's start-up step, then the link.
@@ -218,6 +254,8 @@ void TForm1::FormCreate()
 
     Debug->Start();
     Report->Start();
+    Protocol->Start();
+    Analysis->Start();
 
     // The saved pages of both views.
     const int adjustmentPage = s.Settings.AdjustmentPage;
@@ -231,13 +269,12 @@ void TForm1::FormCreate()
     Data->Start();
     Graph->Start();
     Norms->Start();
-    Number->Start(GridHeadings::CoefficientRows);
-    s.Engine.SetPrinterAddress(s.Settings.PrinterAddressOld ? Line::Printer::AddressOld
-                                                            : Line::Printer::Address);
+    Number->Start();
     Printer->Start();
     Structure->Start();
 
     SwitchViewClick();
+    StartOptions();
     ResetGridSelections();
 
     // The instrument model and its port.
@@ -267,6 +304,8 @@ void TForm1::FormShow(QSize workArea)
     setWindowState(windowState() & ~Qt::WindowMaximized);
     move(g.Left, g.Top);
     resize(g.Width, g.Height);
+    WorkArea = workArea;
+    lastSize_ = size(); // the proportion step goes on from here
     if (station_.Settings.WindowMaximised) setWindowState(windowState() | Qt::WindowMaximized);
     if (!loadMessage_.isEmpty()) {
         const QString text = std::exchange(loadMessage_, QString());
@@ -277,7 +316,8 @@ void TForm1::FormShow(QSize workArea)
 void TForm1::resizeEvent(QResizeEvent* event)
 {
     QMainWindow::resizeEvent(event);
-    TimerRes.start();
+    // A burst of resizes is adjusted once: a running timer is not restarted.
+    if (!TimerRes.isActive()) TimerRes.start();
 }
 
 void TForm1::closeEvent(QCloseEvent* event)
@@ -519,6 +559,8 @@ void TForm1::TimerIndTimer()
 void TForm1::IdentityRead(const QString& identity)
 {
     setWindowTitle(CaptionForIdentity(identity));
+    Analysis->ClearFirstRefreshMark();
+    Number->BitBtn25NClick();
 }
 
 void TForm1::StatusRead(int fuelType, PumpStatus pumpState)
@@ -534,6 +576,18 @@ void TForm1::Progress(int percent)
 void TForm1::CoefficientsRead()
 {
     Coefficients->ShowCoefficients();
+    Protocol->CoefficientPassDone();
+    Number->ShowCoefficients();
+    Analysis->RefreshAnalysis();
+}
+
+void TForm1::PrinterJobStarted(PrinterJob job)
+{
+    if (const auto start = PrinterJobStartFor(job)) {
+        Link->SetGauge(0);
+        Link->SetGaugeColour(start->GaugeColour);
+        Link->ShowPrinterStatus(start->StatusText);
+    }
 }
 
 void TForm1::PrinterJobDone(PrinterJob job)
@@ -545,6 +599,26 @@ void TForm1::PrinterJobDone(PrinterJob job)
 void TForm1::ReceiveStopped(ReceiveFault fault)
 {
     ShowMessage(ReceiveFaultText(fault));
+}
+
+void TForm1::ShowTask(int task, int objectIndex, int path0, int path1)
+{
+    Structure->ShowTask(task, objectIndex, path0, path1);
+}
+
+void TForm1::ShowErrorCount(int count)
+{
+    Structure->ShowErrorCount(count);
+}
+
+void TForm1::ShowMethodResult(const TProtokol& frame)
+{
+    Structure->ShowMethodResult(frame);
+}
+
+void TForm1::LogFrame(const TProtokol& frame)
+{
+    Debug->LogFrame(frame);
 }
 
 void TForm1::ShowMessage(const QString& text)
@@ -560,8 +634,14 @@ void TForm1::OpenHelpDocument(const QString& fileName)
     if (!QFileInfo::exists(path)) {
         // A working folder apart from the program (--home, the user's data folder) finds the
         // documents that came with the program beside the executable.
-        const QString shipped = QDir(QCoreApplication::applicationDirPath()).filePath(fileName);
-        if (QFileInfo::exists(shipped)) path = shipped;
+        const QString exeDir = QCoreApplication::applicationDirPath();
+        for (const QString& dir : {exeDir, InstalledDataDir(exeDir)}) {
+            const QString shipped = QDir(dir).filePath(fileName);
+            if (!dir.isEmpty() && QFileInfo::exists(shipped)) {
+                path = shipped;
+                break;
+            }
+        }
     }
     if (!QFileInfo::exists(path)) {
         seams_.Warn(this, QStringLiteral("Файл не найден :") + QDir::toNativeSeparators(path));

@@ -13,6 +13,7 @@
 #include <QTimer>
 
 class AnalysisPage;
+class ColourGroup;
 class CoefficientPage;
 class DataPage;
 class DebugPage;
@@ -21,6 +22,7 @@ class LinkPanel;
 class NormsPage;
 class NumberPage;
 class PrinterPage;
+class ProtocolPage;
 class QAction;
 class QMenu;
 class QPushButton;
@@ -31,6 +33,7 @@ class ReportButtons;
 class ReportPage;
 class StructurePage;
 class TAboutBox;
+class TPagesDlg;
 class TForm2;
 class UiSeams;
 
@@ -63,6 +66,17 @@ public:
     void N7Click(); // hidden "Выход": ends at once, nothing saved
     void TimerIndTimer();
 
+    // The options and the window's colours and proportions (WindowOptions.cpp).
+    TPagesDlg* PagesDlg(); // made on first use
+    // "Опции": the dialog on its page `page` (`OptionsPage`), or on the page it showed last.
+    void OptionsClick(int page);
+    void ApplyOptions();    // the options' settings onto the pages and timers, at once
+    void Panel10DblClick(); // the stored colours of the adjustment view onto their controls
+    void Panel3DblClick();  // the 4 : 3 proportion after a resize
+    void TimerResTimer();
+    QSize WorkArea{32767, 32767};   // the desktop's work area, read when the window is shown
+    ColourGroup* Colours = nullptr; // on "АНАЛИЗ"
+
     QTimer TimerInd; // the readings display
     QTimer Timer5;   // disarms the hidden gesture
     QTimer TimerRes; // re-lays out the panels after a resize
@@ -76,6 +90,7 @@ public:
     NormsPage* Norms;
     DataPage* Data;
     CoefficientPage* Coefficients;
+    ProtocolPage* Protocol;
     AnalysisPage* Analysis;
     DebugPage* Debug;
     StructurePage* Structure;
@@ -91,7 +106,15 @@ public:
     void Progress(int percent) override;
     void CoefficientsRead() override;
     void PrinterJobDone(PrinterJob job) override;
+    // A job the printer page started: its text in the status bar, the gauge in its colour.
+    void PrinterJobStarted(PrinterJob job);
     void ReceiveStopped(ReceiveFault fault) override;
+    // The structure and debug pages: the discovery task, the error count, a method's result and
+    // the frame log.
+    void ShowTask(int task, int objectIndex, int path0, int path1) override;
+    void ShowErrorCount(int count) override;
+    void ShowMethodResult(const TProtokol& frame) override;
+    void LogFrame(const TProtokol& frame) override;
     void ShowMessage(const QString& text) override; // also MessageSink
 
 protected:
@@ -114,6 +137,12 @@ private:
     QList<QAction*> readingActions_; // the "Действия" entries of the reading buttons
     TForm2* portDialog_ = nullptr;
     TAboutBox* aboutBox_ = nullptr;
+    TPagesDlg* pagesDlg_ = nullptr;
+    QSize lastSize_; // the size the proportion step last set
+    void BuildColourGroup();
+    void MakePagesScrollable();
+    void StartOptions();
+    void ServiceModeChanged();
     uint64_t answersSeen_ = 0;
     QString loadMessage_; // what the start-up has to tell, once the window is there // the
                           // exchange's answer count at the last indication tick

@@ -3,15 +3,18 @@
 #include "ui/MainWindow.h"
 
 #include "measure/ViewRules.h"
+#include "settings/DisplayOptions.h"
 #include "ui/LinkPanel.h"
 #include "ui/pages/PrinterPage.h"
 #include "ui/pages/ReadingButtons.h"
 #include "ui/pages/ReportButtons.h"
+#include "ui/pages/StructurePage.h"
 
 #include <QAction>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QTabWidget>
 
 void TForm1::BuildMenus()
 {
@@ -44,20 +47,22 @@ void TForm1::BuildMenus()
     file->addSeparator();
     PrinterPage* printer = Printer;
     add(file, QStringLiteral("N_OpenHeader"), QStringLiteral("Открыть заголовок"),
-        [this, printer] { JumpTo(PagePrinter, printer->PrinterOpen); });
+        [this, printer] { JumpTo(PagePrinter, printer->BitBtn11p); });
     add(file, QStringLiteral("N_SaveHeader"), QStringLiteral("Сохранить заголовок"),
-        [this, printer] { JumpTo(PagePrinter, printer->PrinterSave); });
+        [this, printer] { JumpTo(PagePrinter, printer->BitBtn12p); });
     add(file, QStringLiteral("N_SetTime"), QStringLiteral("Установить время"),
-        [this, printer] { JumpTo(PagePrinter, printer->PrinterTime); });
+        [this, printer] { JumpTo(PagePrinter, printer->BitBtn14p); });
     add(file, QStringLiteral("N_ReadHeader"), QStringLiteral("Прочитать заголовок"),
-        [this, printer] { JumpTo(PagePrinter, printer->PrinterRead); });
+        [this, printer] { JumpTo(PagePrinter, printer->BitBtn15p); });
     add(file, QStringLiteral("N_WriteHeader"), QStringLiteral("Записать заголовок"),
-        [this, printer] { JumpTo(PagePrinter, printer->PrinterWrite); });
+        [this, printer] { JumpTo(PagePrinter, printer->BitBtn16p); });
     file->addSeparator();
     add(file, QStringLiteral("N11"), QStringLiteral("Переключить порт"),
         [this] { Link->N11Click(); });
     file->addSeparator();
-    add(file, QStringLiteral("N_Exit"), QStringLiteral("Выход"), [this] { close(); });
+    add(
+        file, QStringLiteral("N_Exit"), QStringLiteral("Выход"), [this] { close(); },
+        QKeySequence(Qt::CTRL | Qt::Key_Q));
 
     QMenu* actions = bar->addMenu(QStringLiteral("Действия"));
     actions->setObjectName(QStringLiteral("MenuActions"));
@@ -86,6 +91,12 @@ void TForm1::BuildMenus()
         actions, QStringLiteral("N_Format"), QStringLiteral("Оформить"),
         [this, report] { JumpTo(PageReport, report->BitBtn9g); }, Qt::Key_F10);
 
+    // "Опции" opens on the page that fits the page shown.
+    QAction* options = bar->addAction(QStringLiteral("Опции"));
+    options->setObjectName(QStringLiteral("N_Options"));
+    connect(options, &QAction::triggered, this,
+            [this] { OptionsClick(OptionsPageFor(PageControl2->currentIndex())); });
+
     QMenu* help = bar->addMenu(QStringLiteral("Помощь"));
     help->setObjectName(QStringLiteral("MenuHelp"));
     add(
@@ -105,6 +116,15 @@ void TForm1::BuildMenus()
     add(fileM_, QStringLiteral("N6"), QStringLiteral("Подключиться"), [this] { Link->N6Click(); });
     add(fileM_, QStringLiteral("Jnrkxbnmcz1"), QStringLiteral("Отключиться"),
         [this] { Link->Jnrkxbnmcz1Click(); });
+    add(fileM_, QStringLiteral("N4"), QStringLiteral("Открыть"), [this] { Structure->N4Click(); });
+    add(fileM_, QStringLiteral("N5"), QStringLiteral("Сохранить"),
+        [this] { Structure->N5Click(); });
+    add(fileM_, QStringLiteral("N8"), QStringLiteral("Выдать доступные типы"),
+        [this] { Structure->N8Click(); });
+    add(fileM_, QStringLiteral("N9"), QStringLiteral("Записывать данные"),
+        [this] { Structure->N9Click(); });
+    add(fileM_, QStringLiteral("N10"), QStringLiteral("Остановить запись"),
+        [this] { Structure->N10Click(); });
     add(fileM_, QStringLiteral("N7"), QStringLiteral("Выход"), [this] { N7Click(); });
     fileM_->menuAction()->setVisible(false);
 }

@@ -29,3 +29,31 @@ bool PrintLines(QPrinter& printer, const QStringList& lines)
         painter.drawText(200, 20 + i * step + metrics.ascent(), lines[i]);
     return painter.end();
 }
+
+QFont PrinterFont(const PrintFont& font)
+{
+    if (font.Family.compare(QStringLiteral("Lucida console"), Qt::CaseInsensitive) == 0)
+        return ProtocolFont(font.PointSize, font.Bold);
+    QFont f(font.Family, font.PointSize);
+    f.setStyleHint(QFont::Serif);
+    f.setBold(font.Bold);
+    return f;
+}
+
+int FontPixelHeight(const PrintFont& font, const QPaintDevice& device)
+{
+    return static_cast<int>(std::lround(font.PointSize * device.logicalDpiY() / 72.0));
+}
+
+bool PrintLayoutOn(QPrinter& printer, const PrintLayout& layout)
+{
+    QPainter painter;
+    if (!painter.begin(&printer)) return false;
+    painter.setPen(Qt::black);
+    for (const PrintedText& text : layout) {
+        const QFont font(PrinterFont(text.Font), &printer);
+        painter.setFont(font);
+        painter.drawText(text.X, text.Y + QFontMetrics(font, &printer).ascent(), text.Text);
+    }
+    return painter.end();
+}

@@ -1,6 +1,7 @@
 #include "ui/Seams.h"
 
 #include <QApplication>
+#include <QColorDialog>
 #include <QDesktopServices>
 #include <QDialog>
 #include <QFileDialog>
@@ -66,6 +67,11 @@ bool SystemSeams::ChoosePrinter(QWidget* parent, QPrinter& printer)
     return dialog.exec() == QDialog::Accepted;
 }
 
+void SystemSeams::DefaultPrinter(QPrinter&)
+{
+    // A QPrinter starts on the system's default printer (CUPS's default on Linux).
+}
+
 bool SystemSeams::OpenDocument(const QString& path)
 {
     return QDesktopServices::openUrl(QUrl::fromLocalFile(path));
@@ -79,4 +85,9 @@ QDateTime SystemSeams::Now()
 int SystemSeams::Draw()
 {
     return draw_();
+}
+
+QColor SystemSeams::ChooseColour(QWidget* parent, const QColor& initial)
+{
+    return QColorDialog::getColor(initial, parent);
 }

@@ -5,6 +5,7 @@
 
 #include "measure/Demo.h"
 
+#include <QColor>
 #include <QDateTime>
 #include <QString>
 
@@ -32,10 +33,14 @@ public:
                                  const QString& defaultSuffix = QString()) = 0;
     // The system's print dialog on `printer`; true when the user confirmed it.
     virtual bool ChoosePrinter(QWidget* parent, QPrinter& printer) = 0;
+    // The system's default printer, without asking: `printer` is left as Qt makes it.
+    virtual void DefaultPrinter(QPrinter& printer) = 0;
     // The system's "open" action of the document's application; false when it failed.
     virtual bool OpenDocument(const QString& path) = 0;
     virtual QDateTime Now() = 0;
     virtual int Draw() = 0; // a whole number 0..49 for the demonstration
+    // The system's colour picker preset with `initial`; an invalid colour when it was cancelled.
+    virtual QColor ChooseColour(QWidget* parent, const QColor& initial) = 0;
 };
 
 class SystemSeams : public UiSeams {
@@ -48,9 +53,11 @@ public:
     QString SaveFileName(QWidget* parent, const QString& dir, const QString& filter,
                          const QString& defaultSuffix = QString()) override;
     bool ChoosePrinter(QWidget* parent, QPrinter& printer) override;
+    void DefaultPrinter(QPrinter& printer) override;
     bool OpenDocument(const QString& path) override;
     QDateTime Now() override;
     int Draw() override;
+    QColor ChooseColour(QWidget* parent, const QColor& initial) override;
 
 private:
     DemoDraw draw_ = SystemDemoDraw();

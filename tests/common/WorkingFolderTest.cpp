@@ -15,6 +15,12 @@ TEST(WorkingFolder, HomeOptionWinsThenAWritableExecutableFolderThenTheUserDataFo
     ASSERT_TRUE(PutFile(fileNotFolder, "x"));
     const QString data = r.filePath(QStringLiteral("data/zorg-lite"));
     const QString home = r.filePath(QStringLiteral("home/station"));
+    // An installed program: <prefix>/bin beside <prefix>/share/zorg-lite, writable or not.
+    const QString installed = r.filePath(QStringLiteral("usr/bin"));
+    ASSERT_TRUE(r.mkpath(QStringLiteral("usr/bin")));
+    ASSERT_TRUE(r.mkpath(QStringLiteral("usr/share/zorg-lite")));
+    EXPECT_EQ(InstalledDataDir(installed), r.filePath(QStringLiteral("usr/share/zorg-lite")));
+    EXPECT_TRUE(InstalledDataDir(exe).isEmpty());
 
     struct Case {
         const char* what;
@@ -28,6 +34,7 @@ TEST(WorkingFolder, HomeOptionWinsThenAWritableExecutableFolderThenTheUserDataFo
         {"writable executable folder", exe + QStringLiteral("/"), {}, exe},
         {"executable folder is not a folder", fileNotFolder, {}, data},
         {"executable folder is gone", r.filePath(QStringLiteral("missing")), {}, data},
+        {"installed, even where it could write", installed, {}, data},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

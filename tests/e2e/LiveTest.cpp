@@ -3,6 +3,7 @@
 #include "../sim/SimProcess.h"
 #include "../ui/WindowFixture.h"
 #include "ui/LinkPanel.h"
+#include "ui/pages/PrinterPage.h"
 #include "ui/pages/ReadingsPage.h"
 
 #include <QCoreApplication>
@@ -11,8 +12,10 @@
 #include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QProcess>
 #include <QPushButton>
+#include <QTableWidget>
 #include <QTemporaryDir>
 #include <QThread>
 #include <csignal>
@@ -131,4 +134,45 @@ TEST(Program, HelpAndVersion)
     program.start(QStringLiteral(ZORG_LITE_PATH), {QStringLiteral("--bogus")});
     ASSERT_TRUE(program.waitForFinished(5000));
     EXPECT_EQ(program.exitCode(), 2);
+}
+
+TEST_F(Window, ThePrinterPageWritesAHeaderReadsItBackAndSetsTheClock)
+{
+    Sim sim({});
+    ASSERT_FALSE(sim.Device().isEmpty());
+    const QByteArray ports = qgetenv("ZORG_PORTS");
+    qputenv("ZORG_PORTS", ("1=" + sim.Device()).toLocal8Bit());
+    start();
+    qputenv("ZORG_PORTS", ports);
+    ASSERT_TRUE(WaitFor([&] { return w->windowTitle() == QStringLiteral("К-72 №001234"); }, 15000));
+    w->PageControl2->setCurrentIndex(PagePrinter);
+    w->PageControl2Change();
+    const auto idle = [&] { return w->Home().Engine.State().PrinterTask == 0; };
+
+    PrinterPage* page = w->Printer;
+    page->Memo1p->setPlainText(QStringLiteral("СТО \"Заря\"\nг. Тверь"));
+    page->BitBtn16p->click();
+    ASSERT_TRUE(WaitFor(idle, 20000));
+    EXPECT_EQ(w->Link->Label3S->text(), QStringLiteral("Заголовок записан в принтер."));
+    page->BitBtn15p->click();
+    EXPECT_TRUE(page->Memo1p->toPlainText().isEmpty());
+    ASSERT_TRUE(WaitFor(idle, 20000));
+    // The printer's lines and the blanks that fill its header after them.
+    EXPECT_EQ(page->Memo1p->toPlainText().split('\n').mid(0, 2),
+              (QStringList{QStringLiteral("СТО \"Заря\""), QStringLiteral("г. Тверь")}));
+    EXPECT_EQ(w->Link->Label3S->text(), QStringLiteral("Заголовок прочитан из принтера."));
+
+    seams.now = QDateTime(QDate(2024, 12, 31), QTime(23, 59, 50));
+    page->BitBtn14p->click();
+    ASSERT_TRUE(WaitFor(idle, 20000));
+    EXPECT_TRUE(WaitFor(
+        [&] {
+            const QTableWidgetItem* date = page->StringGrid2p->item(2, 1);
+            const QTableWidgetItem* time = page->StringGrid2p->item(2, 2);
+            return date && time && date->text().contains(QStringLiteral("31.12.24")) &&
+                   time->text().contains(QStringLiteral("23:59:5"));
+        },
+        10000))
+        << page->StringGrid2p->item(2, 1)->text().toStdString() << " | "
+        << page->StringGrid2p->item(2, 2)->text().toStdString();
 }

@@ -85,6 +85,18 @@ TEST_F(Engine, CoefficientPassEndsInSignalModeAndCompletesOnItsLastAnswer)
     EXPECT_EQ(view.gauge.back(), 0);
 }
 
+TEST_F(Engine, ACoefficientPassStartsAtItsFirstEntryWhereverTheListStood)
+{
+    Inside(engine).IdentityRequested = false;
+    Inside(engine).ExchangeMode = PollMode::Signals;
+    Inside(engine).SignalEnabled.fill(true);
+    for (int i = 0; i < 20; ++i)
+        poll();
+    engine.StartCoefficientPass();
+    EXPECT_EQ(poll().data, (Bytes{1, 6, 255}));
+    EXPECT_EQ(Inside(engine).PollPosition, 1);
+}
+
 TEST_F(Engine, AnswersFillTheReadingsTableWithinItsBounds)
 {
     struct Case {

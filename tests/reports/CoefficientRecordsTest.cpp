@@ -6,6 +6,7 @@
 
 #include <QFileInfo>
 #include <QTemporaryDir>
+#include <cmath>
 #include <gtest/gtest.h>
 
 using namespace Qt::StringLiterals;
@@ -127,6 +128,19 @@ TEST_F(RussianRecords, HeadFieldsAreCutToTheirWidthsAndTheMarkKeepsTheColumns)
     ASSERT_EQ(memo.size(), 18);
     SetRecordLine(memo, 20, u"x"_s);
     EXPECT_EQ(memo.size(), 21);
+}
+
+TEST(RecordPickers, DateAndTimeAsTheSettingsRecordKeepsThem)
+{
+    EXPECT_EQ(PickerDate(46090.0), QDate(2026, 3, 9));
+    EXPECT_EQ(PickerDate(46090.75), QDate(2026, 3, 9)) << "the time part is not the date's";
+    EXPECT_EQ(PickerDays(QDate(2026, 3, 9)), 46090.0);
+    for (double never : {0.0, -5.0, std::nan("")})
+        EXPECT_EQ(PickerDate(never), std::nullopt) << never;
+
+    EXPECT_EQ(PickerTime(0.5), QTime(12, 0));
+    EXPECT_EQ(PickerTime(PickerFraction(QTime(23, 59, 59))), QTime(23, 59, 59));
+    EXPECT_EQ(PickerTime(1.0), QTime(0, 0)) << "out of a day: midnight";
 }
 
 TEST(RecordFiles, AllK7ModelsShareOneFolderAndPrefix)

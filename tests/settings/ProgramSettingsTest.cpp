@@ -94,6 +94,7 @@ std::vector<Slot> FileTable()
     KEPT(368, 478);
     FIELD(CopyToNumGen, 372, 0);
     ARRAY(FullScale, 376, 5, 2000, 20, 25, 20, 6000, 4000, 100);
+    FIELD(ShiftByOneWord, 436, TProgramSettings::ShiftByOneOn);
     ARRAY(RowMarks, 440, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1);
     ARRAY(ColumnMarks, 484, 1, 1, 1, 1, 1, 1);
     ARRAY(ExtraMarks, 508, 1, 1, 1);
@@ -240,6 +241,8 @@ QByteArray OddRecord()
         x = x * 1103515245u + 12345u;
         Put(bytes, slot, slot.lowest + (x >> 8) % uint32_t(slot.highest - slot.lowest + 1));
     }
+    // "Сдвиг на одну точку" in its own word, as this version writes it.
+    qToLittleEndian<qint32>(TProgramSettings::ShiftByOneOff, bytes.data() + 436);
     // Fewer points on screen than in all, whichever edge a test then tries.
     qToLittleEndian<qint32>(50, bytes.data() + 56);
     qToLittleEndian<qint32>(100000, bytes.data() + 64);
@@ -289,8 +292,9 @@ TEST(ProgramSettings, EveryNamedFieldLandsAtItsOffsetLittleEndian)
     }
 
     TProgramSettings settings;
-    settings.ShiftByOne() = 0;
-    EXPECT_EQ(WordAt(SettingsToBytes(settings), 472), 0u); // the ninth row mark
+    settings.SetShiftByOne(false);
+    EXPECT_EQ(WordAt(SettingsToBytes(settings), 436), 0x53420000u);
+    EXPECT_EQ(WordAt(SettingsToBytes(settings), 472), 1u); // the ninth row mark is the tick's
     settings.CalibrationDate = 46090.0;                    // 9 March 2026
     settings.CalibrationTime = 0.5;
     const QByteArray bytes = SettingsToBytes(settings);
@@ -336,6 +340,39 @@ TEST(ProgramSettings, FieldsNotInterpretedSurviveLoadAndSaveByteForByte)
     QByteArray expected = odd;
     qToLittleEndian<qint32>(5, expected.data() + 88);
     EXPECT_EQ(FileBytes(path), expected);
+}
+
+// "Сдвиг на одну точку" and the tick of row 9 of the data recording were one word, so the close
+// wrote the tick over the option. Each now survives a restart with its own value, and a file of an
+// older version, where the row mark held both, still means what it meant.
+TEST(ProgramSettings, ShiftByOneAndTheRowNineTickEachSurviveARestart)
+{
+    for (const bool option : {false, true}) {
+        for (const bool tick : {false, true}) {
+            SCOPED_TRACE(testing::Message() << "option " << option << ", tick " << tick);
+            QTemporaryDir dir;
+            TProgramSettings settings;
+            settings.SetShiftByOne(option);
+            settings.RowMarks[8] = tick ? 1 : 0;
+            ASSERT_TRUE(WriteSettingsFile(dir.path(), settings));
+            const TProgramSettings read = LoadSettings(dir.path());
+            EXPECT_EQ(read.ShiftByOne(), option);
+            EXPECT_EQ(read.RowMarks[8], tick ? 1 : 0);
+        }
+    }
+    for (const int32_t oldWord : {0, 7}) { // what older versions hold there, or a stray value
+        for (const bool mark : {false, true}) {
+            SCOPED_TRACE(testing::Message() << "word " << oldWord << ", row mark " << mark);
+            QByteArray old = SettingsToBytes(TProgramSettings{});
+            qToLittleEndian<qint32>(oldWord, old.data() + 436);
+            qToLittleEndian<qint32>(mark ? 1 : 0, old.data() + 472);
+            std::optional<TProgramSettings> read = SettingsFromBytes(old);
+            ASSERT_TRUE(read);
+            EXPECT_EQ(read->ShiftByOne(), mark);
+            read->RowMarks[8] = mark ? 0 : 1; // the user changes the tick, the close stores it
+            EXPECT_EQ(SettingsFromBytes(SettingsToBytes(*read))->ShiftByOne(), mark);
+        }
+    }
 }
 
 TEST(ProgramSettings, SaveThatCannotCreateTheFileSaysSoAndChangesNothing)

@@ -40,6 +40,37 @@ TEST(WindowState, AMaximisedWindowKeepsItsNormalGeometry)
     EXPECT_EQ(SavedGeometry(s), (WindowGeometry{5, 6, 700, 900}));
 }
 
+TEST(WindowState, TheWindowKeepsFourByThree)
+{
+    struct Case {
+        const char* what;
+        int width, height, lastWidth, lastHeight;
+        bool maximised;
+        int workWidth, workHeight;
+        ProportionStep expected;
+    } cases[] = {
+        {"right edge dragged", 1200, 750, 1000, 750, false, 1920, 1080, {1200, 900, false}},
+        {"bottom edge dragged", 1000, 900, 1000, 750, false, 1920, 1080, {1200, 900, false}},
+        {"both, the width more", 1300, 800, 1000, 750, false, 1920, 1080, {1300, 975, false}},
+        {"both alike", 1100, 850, 1000, 750, false, 1920, 1080, {1133, 850, false}},
+        {"beyond the work area", 1400, 1050, 1000, 750, false, 1280, 1000, {1280, 960, true}},
+        {"a wide work area", 1400, 1050, 1000, 750, false, 1920, 1000, {1333, 1000, true}},
+        {"narrower than 400", 350, 300, 400, 300, false, 1920, 1080, {400, 300, true}},
+        {"lower than 300", 400, 250, 400, 300, false, 1920, 1080, {400, 300, true}},
+        {"maximised: left alone", 1920, 1050, 1000, 750, true, 1920, 1050, {1920, 1050, false}},
+        {"already in proportion", 800, 600, 800, 600, false, 1920, 1080, {800, 600, false}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(KeepProportions(c.width, c.height, c.lastWidth, c.lastHeight, c.maximised,
+                                  c.workWidth, c.workHeight),
+                  c.expected);
+    }
+    EXPECT_EQ(FitFourByThree(400, 300), (ProportionStep{400, 300}));
+    EXPECT_EQ(FitFourByThree(1280, 1000), (ProportionStep{1280, 960}));
+    EXPECT_EQ(FitFourByThree(1000, 600), (ProportionStep{800, 600}));
+}
+
 TEST(ProgramFolders, TextAndGraphAlwaysServiceFoldersOnlyWhenAsked)
 {
     QTemporaryDir dir;

@@ -114,7 +114,6 @@ TEST(Instrument, IgnoresWhatItDoesNotKnow)
     const Message unknown[] = {
         Request(99, 7, {1, 1, 255}),         // no such object
         Request(5, 7, {4, 0, 255}),          // object 5 asked for something else than identity
-        Request(42, 7, {0, 1, 255}),         // group 0
         Request(42, 7, {17, 1, 255}),        // group 17
         Request(42, 7, {1, 0, 255}),         // item 0
         Request(42, 5, {1, 1, '1', 0, 255}), // a write other than the fuel type

@@ -96,7 +96,7 @@ TEST_F(Graph, TheChartFollowsTheGraphThroughEveryKindOfShift)
     for (const Case c : {Case{"by one", true, false}, Case{"by percent", false, false},
                          Case{"stop when full", false, true}}) {
         SCOPED_TRACE(c.name);
-        home().Settings.ShiftByOne() = c.byOne;
+        home().Settings.SetShiftByOne(c.byOne);
         home().Settings.StopWhenFull = c.stop;
         w->Graph->ClearGraph();
         seams.informed.clear();

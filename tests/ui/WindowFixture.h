@@ -72,6 +72,18 @@ struct ScriptedSeams : UiSeams {
         if (paper) printer.setPageSize(*paper);
         return true;
     }
+    // The default printer is a PDF file: `defaultPrinterPdf`, or, when the test gave none, a file
+    // name that cannot be written, so a test never prints on the machine's real printer.
+    QString defaultPrinterPdf;
+    int defaultPrints = 0;
+    void DefaultPrinter(QPrinter& printer) override
+    {
+        ++defaultPrints;
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(defaultPrinterPdf.isEmpty()
+                                      ? QStringLiteral("/nonexistent/zorg-lite-test.pdf")
+                                      : defaultPrinterPdf);
+    }
     bool OpenDocument(const QString& path) override
     {
         opened << path;
@@ -79,6 +91,18 @@ struct ScriptedSeams : UiSeams {
     }
     QDateTime Now() override { return now; }
     int Draw() override { return draw; }
+    // The colour picker answers with these in turn (an invalid colour cancels; none left cancels
+    // too) and remembers the colour it was preset with.
+    std::deque<QColor> colours;
+    QList<QColor> colourPresets;
+    QColor ChooseColour(QWidget*, const QColor& initial) override
+    {
+        colourPresets << initial;
+        if (colours.empty()) return {};
+        const QColor c = colours.front();
+        colours.pop_front();
+        return c;
+    }
 };
 
 struct Window : testing::Test {

@@ -1,6 +1,7 @@
 #include "Instrument.h"
 
 #include "common/Text1251.h"
+#include "link/Protokol.h"
 
 #include <cctype>
 #include <cmath>
@@ -96,8 +97,10 @@ struct Instrument::Gases {
     double n, co, ch, co2, o2, lambda, nox, coCorrected, oil, cell, cellPower, pressure;
 };
 
-Instrument::Instrument(uint32_t seed, const QDateTime& start, QByteArray identity)
-    : start_(start), identity_(std::move(identity)), pumpUntil_(start), zeroUntil_(start)
+Instrument::Instrument(uint32_t seed, const QDateTime& start, QByteArray identity,
+                       Description description)
+    : start_(start), identity_(std::move(identity)), pumpUntil_(start), zeroUntil_(start),
+      description_(std::move(description)), described_(description_)
 {
     std::mt19937 random(seed);
     std::uniform_real_distribution<double> angle(0, 2 * std::numbers::pi);
@@ -372,8 +375,174 @@ std::optional<Message> Instrument::PrinterHeader(const Message& request)
     return Message{request.object, request.method, entry, {position, Data::TextEnd}};
 }
 
+namespace {
+
+// The data of a request without the End that closes them.
+std::vector<uint8_t> Parameters(const Message& request)
+{
+    std::vector<uint8_t> data = request.data;
+    if (!data.empty() && data.back() == Data::End) data.pop_back();
+    return data;
+}
+
+Message Refusal(const Message& request)
+{
+    return Message{request.object, Discovery::ErrorAnswer, 0, {request.method, Data::TextEnd}};
+}
+
+void AppendText(std::vector<uint8_t>& data, const QByteArray& text, size_t limit)
+{
+    for (qsizetype i = 0; i < text.size() && data.size() < limit; ++i)
+        data.push_back(static_cast<uint8_t>(text[i]));
+    data.push_back(Data::TextEnd);
+}
+
+// The variable a write addresses: list positions, one per level while composite; `used` tells
+// how many bytes they took.
+DescribedVariable* ByPosition(std::vector<DescribedVariable>& list,
+                              const std::vector<uint8_t>& data, size_t& used)
+{
+    used = 0;
+    std::vector<DescribedVariable>* level = &list;
+    while (used < data.size() && data[used] < level->size()) {
+        DescribedVariable* v = &(*level)[data[used++]];
+        if (!v->Composite()) return v;
+        level = &v->children;
+    }
+    return nullptr;
+}
+
+} // namespace
+
+QByteArray Instrument::VariableText(uint8_t object, const std::vector<uint8_t>& path,
+                                    const DescribedVariable& variable, const QDateTime& now) const
+{
+    if (object == Object::Pump && path.size() == 1) return QByteArray::number(PumpWord(now));
+    if (object == Object::Thermostat && path.size() == 1 &&
+        (path[0] == Thermostat::Power || path[0] == Thermostat::Temperature)) {
+        const Gases g = LiveValues(Seconds(now));
+        return Text(path[0] == Thermostat::Power ? g.cellPower : g.cell, 1);
+    }
+    return Text1251::Encode(variable.value);
+}
+
+std::optional<Message> Instrument::SelfDescription(const Message& request, const QDateTime& now)
+{
+    const uint8_t d0 = request.Byte(0);
+    const size_t limit = TProtokol::MaxData - 1; // room for the text's 0
+    if (request.object == Discovery::System && request.method == Discovery::ObjectAt) {
+        Message answer{request.object, request.method, 0, {d0, 0}};
+        if (d0 < description_.objects.size()) {
+            const DescribedObject& o = description_.objects[d0];
+            answer.value = o.number;
+            AppendText(answer.data, Text1251::Encode(o.name), limit);
+        } else {
+            answer.data.push_back(Data::TextEnd);
+        }
+        return answer;
+    }
+    if (request.object == Discovery::System && request.method == Discovery::MethodName) {
+        Message answer{request.object, request.method, 0, {d0}};
+        if (d0 < description_.methodNames.size()) {
+            answer.value = uint16_t(d0 + 1);
+            AppendText(answer.data, Text1251::Encode(description_.methodNames[d0]),
+                       Discovery::MethodNameEnd);
+        } else {
+            answer.data.push_back(Data::TextEnd);
+        }
+        return answer;
+    }
+
+    DescribedObject* o = description_.Find(request.object);
+    if (!o) return std::nullopt;
+    const std::vector<uint8_t> path = Parameters(request);
+    int used = 0;
+    switch (request.method) {
+    case Discovery::VariableAt: {
+        const DescribedVariable* v = description_.At(request.object, path, used);
+        if (!v) return Message{request.object, request.method, 0, {d0, Data::TextEnd}};
+        Message answer{
+            request.object, request.method, v->type, {path.begin(), path.begin() + used}};
+        if (v->Composite()) answer.data.push_back(0); // the first number of its own list
+        AppendText(answer.data, Text1251::Encode(v->name), limit);
+        return answer;
+    }
+    case Discovery::MethodAt: {
+        Message answer{request.object, request.method, 0, {d0}};
+        if (d0 >= 1 && d0 <= o->methods.size()) {
+            const DescribedMethod& m = o->methods[d0 - 1];
+            answer.value = m.number;
+            for (const DescribedParameter& p : m.parameters) {
+                // Two name bytes; a shorter name ends with a 0.
+                const QByteArray name = Text1251::Encode(p.name).leftJustified(2, '\0', true);
+                answer.data.insert(answer.data.end(), {uint8_t(name[0]), uint8_t(name[1]), p.type});
+            }
+        }
+        answer.data.push_back(Data::TextEnd);
+        return answer;
+    }
+    case Discovery::ReadVariable: {
+        // The values object's groups are read as the readings are, value word and all.
+        if (request.object == Object::Values && d0 >= Group::First) return std::nullopt;
+        const DescribedVariable* v = description_.At(request.object, path, used);
+        if (!v || v->Composite()) return std::nullopt;
+        const std::vector<uint8_t> at(path.begin(), path.begin() + used);
+        Message answer{request.object, request.method, 0, at};
+        AppendText(answer.data, VariableText(request.object, at, *v, now), limit);
+        return answer;
+    }
+    }
+    for (const DescribedMethod& m : o->methods)
+        if ((m.number & 0xFF) == request.method) return Execute(request, m);
+    return std::nullopt;
+}
+
+std::optional<Message> Instrument::Execute(const Message& request, const DescribedMethod& method)
+{
+    const std::vector<uint8_t> p = Parameters(request);
+    const auto byte = [&](size_t i) { return i < p.size() ? int(p[i]) : 0; };
+    const auto word = [&](size_t i) { return byte(i) + 256 * byte(i + 1); };
+    Message answer{request.object, request.method, 0, p};
+    switch (method.number) {
+    case Discovery::WriteVariable: {
+        DescribedObject* o = description_.Find(request.object);
+        size_t used = 0;
+        DescribedVariable* v = ByPosition(o->variables, p, used);
+        if (!v) return Refusal(request);
+        QByteArray text;
+        for (size_t i = used; i < p.size() && p[i] != 0; ++i)
+            text += char(p[i]);
+        v->value = Text1251::Decode(text);
+        return answer;
+    }
+    case Described::Check:
+        answer.value = uint16_t(byte(0) + word(1));
+        return answer;
+    case Described::Sum: {
+        const uint32_t c = uint32_t(byte(3)) | uint32_t(byte(4)) << 8 | uint32_t(byte(5)) << 16 |
+                           uint32_t(byte(6)) << 24;
+        answer.value = uint16_t(byte(0) + word(1) + c);
+        return answer;
+    }
+    case Described::Divide:
+        if (word(2) == 0) return Refusal(request);
+        answer.value = uint16_t(word(0) / word(2));
+        return answer;
+    case Described::Reset:
+        description_ = described_;
+        answer.data.clear();
+        return answer;
+    case Method::PumpToggle:
+    case Method::Zero:
+        return std::nullopt; // the pump's own methods, as the readings screens use them
+    default:
+        return Refusal(request); // described but not something it can do (a type-7 call ...)
+    }
+}
+
 std::optional<Message> Instrument::Answer(const Message& request, const QDateTime& now)
 {
+    if (std::optional<Message> described = SelfDescription(request, now)) return described;
     const uint8_t d0 = request.Byte(0);
     switch (request.object) {
     case Object::Identity:

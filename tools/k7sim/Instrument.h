@@ -20,11 +20,24 @@
 //   Printer, Write, a, r, digits          printer clock register r := the digits
 //   PrinterHeader, HeaderRead, p          printer header character p: p, 0; value = the code
 //   PrinterHeader, HeaderWrite, p, c      printer header character p := c; same answer
+// and, describing itself (the "OLD" exchange, see Description.h; Discovery names):
+//   System, ObjectAt, i                   object i: value its number (0 past the last), i, 0, name
+//   System, MethodName, i                 method name i: value i + 1 (0 past the last), i, name
+//   o, VariableAt, path, 0                the variable at the path: value its type (0 for none);
+//                                         the path, a 0 more for a composite, the name
+//   o, MethodAt, i                        method i (from 1): value its number (0 past the last),
+//                                         i, per parameter two name bytes and the type, 0
+//   o, ReadVariable, path                 a leaf's value: the path, the text
+//   o, method, parameters                 a described method executed: the value word its
+//                                         result, the parameters echoed; an ErrorAnswer (method
+//                                         0) when it cannot be done
 // Everything else goes unanswered, as a real instrument ignores what it does not know.
 //
 // Value texts are ASCII digits with '.', at most 6 characters, and vary slowly with time: the
 // engine alternates between idle and raised idle speed, the oil and the cell warm up, and small
 // drifts (their phases drawn from the seed) keep the numbers alive.
+
+#include "Description.h"
 
 #include "link/ProtocolNames.h"
 
@@ -63,7 +76,8 @@ public:
 
     // `start` is when the instrument was switched on: the slow changes count from there, and the
     // printer clock starts at it. The identity text is Windows-1251.
-    Instrument(uint32_t seed, const QDateTime& start, QByteArray identity = DefaultIdentity());
+    Instrument(uint32_t seed, const QDateTime& start, QByteArray identity = DefaultIdentity(),
+               Description description = Description::Builtin());
 
     std::optional<Message> Answer(const Message& request, const QDateTime& now);
 
@@ -73,6 +87,9 @@ public:
 
     static QByteArray DefaultIdentity();
     static QByteArray FuelName(int code);
+
+    // What it describes, with the values methods have written.
+    const Description& Describes() const { return description_; }
 
 private:
     struct Gases; // the live quantities at one moment
@@ -85,6 +102,10 @@ private:
     std::optional<Message> SetFuel(const Message& request);
     std::optional<Message> PrinterClock(const Message& request, const QDateTime& now);
     std::optional<Message> PrinterHeader(const Message& request);
+    std::optional<Message> SelfDescription(const Message& request, const QDateTime& now);
+    std::optional<Message> Execute(const Message& request, const DescribedMethod& method);
+    QByteArray VariableText(uint8_t object, const std::vector<uint8_t>& path,
+                            const DescribedVariable& variable, const QDateTime& now) const;
 
     // Printer clock fields in the order their registers hold them, from FirstClockField on.
     struct ClockFields {
@@ -104,6 +125,8 @@ private:
     bool clockHeld_ = false; // register 9 got 64: fields are collected, applied on release
     ClockFields heldFields_;
     std::array<uint8_t, HeaderSize> header_{};
+    Description description_;
+    Description described_; // as switched on: what "Сброс" returns to
 };
 
 } // namespace k7sim

@@ -45,7 +45,7 @@ std::string Describe(const Message& m)
 Simulator::Simulator(const Options& options, Pty& pty, std::FILE* log)
     : options_(options), pty_(pty), log_(log), start_(Clock::now()),
       wallStart_(QDateTime::currentDateTime()),
-      instrument_(options.seed, wallStart_, options.identity),
+      instrument_(options.seed, wallStart_, options.identity, options.description),
       faults_(options.faults, options.seed), toInstrument_(options.pace ? PacedQueue::LineRate : 0),
       toProgram_(options.pace ? PacedQueue::LineRate : 0), silent_(options.silent)
 {

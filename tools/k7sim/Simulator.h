@@ -28,6 +28,7 @@ struct Options {
     uint32_t seed = 1;
     bool steady = false; // the instrument's time stands at the start: values never drift
     QByteArray identity = Instrument::DefaultIdentity(); // Windows-1251
+    Description description = Description::Builtin();    // what it tells about itself
 };
 
 class Simulator {

@@ -32,6 +32,8 @@ SIGTERM or SIGINT; SIGUSR1 switches the answers off and on again.
   --seed N           seed of the drifting values and the faults (default 1)
   --steady           the instrument's clock stands still: every reading keeps its first value
   --identity TEXT    type and serial number the instrument reports (default "К-72 №001234")
+  --describe FILE    describe itself by this device description file (.prb) instead of its own
+                     objects, variables and methods
   --help             show this text
 )";
 
@@ -99,6 +101,13 @@ Options Parse(int argc, char** argv)
             if (options.identity.size() > TProtokol::MaxData - 2)
                 Fail("--identity: at most " + std::to_string(TProtokol::MaxData - 2) +
                      " characters");
+        } else if (option == "--describe") {
+            const char* path = argument();
+            QString error;
+            std::optional<Description> d =
+                Description::FromFile(QString::fromLocal8Bit(path), error);
+            if (!d) Fail(std::string("--describe ") + path + ": " + error.toStdString());
+            options.description = std::move(*d);
         } else {
             Fail("unknown option " + std::string(option));
         }

@@ -1,5 +1,5 @@
-// Draws the two pictures of the about box and saves them as JPEG files:
-//   make_pictures OUTDIR   ->  OUTDIR/analyser.jpg, OUTDIR/station.jpg
+// Draws the two pictures of the about box and saves them as JPEG files, and the program's icon:
+//   make_pictures OUTDIR   ->  OUTDIR/analyser.jpg, OUTDIR/station.jpg, OUTDIR/zorg-lite.png
 // Run it once after changing the drawing; the pictures are kept in src/ui/resources.
 #include <QDir>
 #include <QGuiApplication>
@@ -76,6 +76,29 @@ QImage Station()
     return image;
 }
 
+// The program's icon: the analyser's case with its display, on a transparent ground.
+QImage Icon()
+{
+    QImage image(256, 256, QImage::Format_ARGB32);
+    image.fill(Qt::transparent);
+    QPainter p(&image);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(QPen(QColor(0x30, 0x30, 0x38), 8));
+    p.setBrush(QColor(0xF2, 0xB1, 0x34));
+    p.drawRoundedRect(QRectF(16, 36, 224, 184), 24, 24);
+    p.setBrush(QColor(0x1D, 0x3B, 0x2A));
+    p.drawRoundedRect(QRectF(40, 60, 176, 84), 8, 8);
+    p.setPen(QColor(0x6E, 0xFF, 0x8C));
+    QFont f(QStringLiteral("DejaVu Sans Mono"), 40, QFont::Bold);
+    p.setFont(f);
+    p.drawText(QRectF(40, 60, 176, 84), Qt::AlignCenter, QStringLiteral("CO"));
+    p.setPen(QPen(QColor(0x30, 0x30, 0x38), 6));
+    p.setBrush(QColor(0x4A, 0x6F, 0xA5));
+    for (int k = 0; k < 3; ++k)
+        p.drawEllipse(QRectF(52 + k * 58, 164, 36, 36));
+    return image;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -88,6 +111,7 @@ int main(int argc, char** argv)
     }
     const QDir out(QString::fromLocal8Bit(argv[1]));
     const bool ok = Analyser().save(out.filePath(QStringLiteral("analyser.jpg")), "JPG", 90) &&
-                    Station().save(out.filePath(QStringLiteral("station.jpg")), "JPG", 90);
+                    Station().save(out.filePath(QStringLiteral("station.jpg")), "JPG", 90) &&
+                    Icon().save(out.filePath(QStringLiteral("zorg-lite.png")), "PNG");
     return ok ? 0 : 1;
 }

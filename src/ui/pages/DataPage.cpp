@@ -21,7 +21,6 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -192,19 +191,7 @@ DataPage::DataPage(Station& station, UiSeams& seams)
     form->addStretch();
     recording->setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Preferred);
 
-    auto* side = new QVBoxLayout;
-    side->addWidget(recording);
-    auto* interval = new QGroupBox(QStringLiteral("  Интервал индикации,  мс.  "), this);
-    auto* intervalLayout = new QFormLayout(interval);
-    SpinEdit2Ind = Named(new QSpinBox(interval), QStringLiteral("SpinEdit2Ind"));
-    SpinEdit2Ind->setRange(100, 5000);
-    SpinEdit2Ind->setSingleStep(100);
-    SpinEdit2Ind->installEventFilter(this);
-    auto* dataLabel = new QLabel(QStringLiteral("Данные"), interval);
-    dataLabel->setBuddy(SpinEdit2Ind);
-    intervalLayout->addRow(dataLabel, SpinEdit2Ind);
-    side->addWidget(interval);
-    layout->addLayout(side);
+    layout->addWidget(recording);
 
     connect(BitBtn1Z, &QPushButton::clicked, this, [this] { BitBtn1ZClick(); });
     connect(BitBtn2Z, &QPushButton::clicked, this, [this] { BitBtn2ZClick(); });
@@ -241,7 +228,6 @@ void DataPage::Start()
         SetTicked(CheckListBox1, i, s.ColumnMarks[i]);
     for (int i = 0; i < ExtraMarkCount; ++i)
         SetTicked(CheckListBox3, i, s.ExtraMarks[i]);
-    SpinEdit2Ind->setValue(s.IndIntervalSlow);
     recorder_.SetIntervalSeconds(s.RecordInterval);
     ComboBox1Z->setEditText(QString::number(s.RecordInterval));
     CheckBox3Z->setChecked(s.OnePoint != 0);
@@ -489,24 +475,6 @@ bool DataPage::eventFilter(QObject* watched, QEvent* event)
     const QEvent::Type type = event->type();
     if (watched == Label29Z && type == QEvent::MouseButtonRelease) {
         emit Label29ZClicked();
-    } else if (watched == SpinEdit2Ind && type == QEvent::KeyRelease) {
-        // Keys that would leave the interval empty or nonsensical bring it to its minimum.
-        const auto* key = static_cast<QKeyEvent*>(event);
-        const bool keypad = key->modifiers() & Qt::KeypadModifier;
-        switch (key->key()) {
-        case Qt::Key_Backspace:
-        case Qt::Key_Space:
-        case Qt::Key_Delete:
-        case Qt::Key_Minus:
-        case Qt::Key_Equal:
-            SpinEdit2Ind->setValue(SpinEdit2Ind->minimum());
-            break;
-        case Qt::Key_Plus:
-            if (keypad) SpinEdit2Ind->setValue(SpinEdit2Ind->minimum());
-            break;
-        default:
-            break;
-        }
     }
     return Page::eventFilter(watched, event);
 }

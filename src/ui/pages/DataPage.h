@@ -1,8 +1,8 @@
 #pragma once
 // "ДАННЫЕ": the signal grid, the data recording into a table file (its choices, the buttons that
 // start, pause, continue, stop and append, the comments and gas steps with their countdown, the
-// coefficients export), the clock, and the indication interval of the signals. A click on
-// "Интервал записи, с" is the second half of the hidden gesture.
+// coefficients export) and the clock. A click on "Интервал записи, с" is the second half of the
+// hidden gesture.
 
 #include "common/MessageSink.h"
 #include "measure/Grids.h"
@@ -63,7 +63,7 @@ public:
     QListWidget *CheckListBox1 = nullptr, *CheckListBox2 = nullptr, *CheckListBox3 = nullptr;
     QComboBox* ComboBox1Z = nullptr;
     QCheckBox* CheckBox3Z = nullptr;
-    QSpinBox *SpinEdit11Z = nullptr, *SpinEdit2Ind = nullptr, *SpinEdit10Z = nullptr;
+    QSpinBox *SpinEdit11Z = nullptr, *SpinEdit10Z = nullptr;
     QLineEdit *Edit3Z = nullptr, *Edit6Z = nullptr, *Edit14Z = nullptr, *Edit15Z = nullptr,
               *Edit16Z = nullptr;
     QLabel *Label29Z = nullptr, *Label7Z = nullptr;

@@ -1,12 +1,16 @@
 #pragma once
-// "Отладка": the frame log, the choice of the polling list and of the mechanism ("OLD" learns the
-// instrument's objects, "NEW" walks the fixed lists).
+// "Отладка": the log of every frame the receive step handles (while "Start / Stop" has it on),
+// with what the "OLD" mechanism has to say about an instrument describing itself wrongly; the
+// choice of the polling list and of the mechanism ("OLD" learns the instrument's objects, "NEW"
+// walks the fixed lists).
 
 #include "ui/pages/Page.h"
 
 class QListWidget;
 class QPlainTextEdit;
+class QPushButton;
 class QWidget;
+class TProtokol;
 struct TProgramSettings;
 
 class DebugPage : public Page {
@@ -20,8 +24,22 @@ public:
     // The page's content is shown only with the debug pages.
     void SetShown(bool on);
 
+    // One frame the receive step handled, as it stands after its handler.
+    void LogFrame(const TProtokol& frame);
+    // A line of its own, said whether or not frames are logged.
+    void AddNote(const QString& text);
+
+    void BitBtn1Click(); // "Clear"
+    void BitBtn2Click(); // "Save": content.txt in the working folder
+    void BitBtn3Click(); // "Start / Stop"
+    void ListBox1Click();
+    void RadioGroup1Click(int item); // "Механизм": 0 "OLD", 1 "NEW"
+
     QWidget* Panel7 = nullptr;
     QPlainTextEdit* Memo1 = nullptr;
+    QPushButton* BitBtn1 = nullptr;
+    QPushButton* BitBtn2 = nullptr;
+    QPushButton* BitBtn3 = nullptr;
     QListWidget* ListBox1 = nullptr;
     QWidget* RadioGroup1 = nullptr; // "Механизм"
 };

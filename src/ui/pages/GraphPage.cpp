@@ -3,6 +3,7 @@
 #include "measure/ChannelCaptions.h"
 #include "picture/EmfDevice.h"
 #include "recording/GraphFile.h"
+#include "settings/DisplayOptions.h"
 #include "station/Station.h"
 #include "ui/Accessibility.h"
 #include "ui/Colours.h"
@@ -62,6 +63,10 @@ GraphPage::GraphPage(Station& station, UiSeams& seams)
     connect(Chart3, &GraphChart::PlotClicked, this, [this](double x) { Chart3Click(x); });
     connect(Chart3, &GraphChart::Panned, this,
             [this](double min, double max) { Model.PanAxis(min, max); });
+    connect(Chart3, &GraphChart::LegendClicked, this,
+            [this] { emit OptionsRequested(int(OptionsPage::Scale)); });
+    connect(Chart3, &GraphChart::AxisClicked, this,
+            [this] { emit OptionsRequested(int(OptionsPage::Graph)); });
 }
 
 void GraphPage::Start()
@@ -174,7 +179,11 @@ void GraphPage::Chart3Click(double x)
 {
     if (station_.GraphRecording) return;
     const std::optional<GraphCursor> cursor = Model.CursorAt(x, station_.GraphOptions().FullScale);
-    if (!cursor || cursor->Failed) return;
+    if (!cursor) return;
+    if (cursor->Failed) {
+        emit OptionsRequested(int(OptionsPage::Graph));
+        return;
+    }
     for (int ch = 0; ch < ChannelCount; ++ch) {
         SetFieldText(GraphEdits[size_t(ch)], cursor->Texts[size_t(ch)]);
         MarkStale(GraphEdits[size_t(ch)], false);

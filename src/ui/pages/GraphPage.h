@@ -62,6 +62,9 @@ signals:
     void RecordingChanged(bool on);
     // A graph file was opened: the report's vehicle number and owner are those of the file.
     void ReportDataChanged();
+    // The options dialog is wanted on its page `page` (`OptionsPage`): a click on the legend, on
+    // an axis, or on a point without values.
+    void OptionsRequested(int page);
 
 private:
     void SetBackground(bool white);

@@ -46,6 +46,10 @@ ReadingButtons::ReadingButtons(Station& station, UiSeams& seams, ReadingsPage& r
     handEdit->setObjectName(QStringLiteral("N_Edit"));
     connect(handEdit, &QAction::triggered, this, &ReadingButtons::HandEditRequested);
     record->addAction(handEdit);
+    auto* unlock = new QAction(QStringLiteral("SWITCH"), record);
+    unlock->setObjectName(QStringLiteral("N_Switch"));
+    connect(unlock, &QAction::triggered, this, &ReadingButtons::SwitchRequested);
+    record->addAction(unlock);
     layout->addWidget(record);
     layout->addWidget(BitBtn25v);
     layout->addWidget(BitBtn26v);

@@ -44,6 +44,8 @@ signals:
     void HoldChanged();
     // "EDIT" in the context menu of "Запись:": the protocols may be edited by hand.
     void HandEditRequested();
+    // "SWITCH" in the same menu: the number page's guarded buttons are unlocked.
+    void SwitchRequested();
 
 public:
     QPushButton *BitBtn23v, *BitBtn24v, *BitBtn1v, *BitBtn17v, *BitBtn18v, *BitBtn25v, *BitBtn26v;

@@ -1,0 +1,218 @@
+// The window's side of the options: the options dialog opened on the right page and its settings
+// applied to the pages and timers, the colours of the adjustment view painted onto their
+// controls, and the 4 : 3 proportion kept after every resize.
+#include "ui/MainWindow.h"
+
+#include "settings/DisplayOptions.h"
+#include "settings/WindowState.h"
+#include "ui/Colours.h"
+#include "ui/Seams.h"
+#include "ui/Widgets.h"
+#include "ui/dialogs/OptionsDialog.h"
+#include "ui/pages/AnalysisPage.h"
+#include "ui/pages/CoefficientPage.h"
+#include "ui/pages/ColourGroup.h"
+#include "ui/pages/DataPage.h"
+#include "ui/pages/DebugPage.h"
+#include "ui/pages/GraphPage.h"
+#include "ui/pages/NormsPage.h"
+#include "ui/pages/NumberPage.h"
+#include "ui/pages/PrinterPage.h"
+#include "ui/pages/ProtocolPage.h"
+#include "ui/pages/ReadingButtons.h"
+#include "ui/pages/ReadingsPage.h"
+#include "ui/pages/ReportPage.h"
+
+#include <QBoxLayout>
+#include <QDateEdit>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QSpinBox>
+#include <QTabWidget>
+#include <QTableWidget>
+#include <QTimeEdit>
+
+namespace {
+
+// Text and background of a grid, list, memo or field.
+void Paint(QWidget* w, uint32_t font, uint32_t back)
+{
+    QPalette p = w->palette();
+    p.setColor(QPalette::Text, ToQColor(font));
+    p.setColor(QPalette::Base, ToQColor(back));
+    w->setPalette(p);
+}
+
+// `content` in a frameless scroll area that scrolls in `directions` only when it must.
+QScrollArea* Scroller(QWidget* content, Qt::Orientations directions)
+{
+    auto* area = new QScrollArea;
+    area->setFrameShape(QFrame::NoFrame);
+    area->setWidgetResizable(true);
+    area->setWidget(content);
+    if (!(directions & Qt::Horizontal)) {
+        area->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        // As wide as the content and a scroll bar, whether the bar is shown or not.
+        area->setMinimumWidth(content->minimumSizeHint().width() +
+                              area->verticalScrollBar()->sizeHint().width());
+        area->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Preferred);
+    }
+    return area;
+}
+
+void PaintBackground(QWidget* w, uint32_t back)
+{
+    QPalette p = w->palette();
+    p.setColor(QPalette::Base, ToQColor(back));
+    w->setPalette(p);
+}
+
+} // namespace
+
+TPagesDlg* TForm1::PagesDlg()
+{
+    if (pagesDlg_) return pagesDlg_;
+    pagesDlg_ = new TPagesDlg(station_, seams_, this);
+    connect(pagesDlg_, &TPagesDlg::Applied, this, [this] { ApplyOptions(); });
+    connect(pagesDlg_, &TPagesDlg::ShiftByOneCleared, this,
+            [this] { Graph->Model.ShiftByOneCleared(station_.GraphOptions()); });
+    connect(pagesDlg_, &TPagesDlg::AlarmStyleChanged, Norms, &NormsPage::ApplyOptions);
+    connect(pagesDlg_, &TPagesDlg::ServiceModeChanged, this, [this] { ServiceModeChanged(); });
+    return pagesDlg_;
+}
+
+void TForm1::OptionsClick(int page)
+{
+    TPagesDlg* dialog = PagesDlg();
+    dialog->FormShow();
+    if (page >= 0) dialog->PageControl1->setCurrentIndex(page);
+    seams_.Exec(*dialog);
+}
+
+void TForm1::BuildColourGroup()
+{
+    Colours = new ColourGroup(station_, seams_, Analysis);
+    // Under the limits of the self-check, above the page's free space.
+    if (auto* box = qobject_cast<QBoxLayout*>(Analysis->layout()))
+        box->insertWidget(std::max(0, box->count() - 1), Colours);
+    connect(Colours, &ColourGroup::ColoursStored, this, [this] { Panel10DblClick(); });
+}
+
+// Pages and the button column larger than the window scroll instead of holding the window at
+// their size, so every page stays usable down to 400 x 300.
+void TForm1::MakePagesScrollable()
+{
+    for (QTabWidget* tabs : {PageControl2, PageControl1}) {
+        const int current = tabs->currentIndex();
+        for (int i = 0; i < tabs->count(); ++i) {
+            QWidget* page = tabs->widget(i);
+            const QString caption = tabs->tabText(i);
+            tabs->removeTab(i);
+            tabs->insertTab(i, Scroller(page, Qt::Horizontal | Qt::Vertical), caption);
+        }
+        tabs->setCurrentIndex(current);
+    }
+    // The column of buttons beside the user pages scrolls up and down only.
+    auto* userLayout = qobject_cast<QBoxLayout*>(PageControl2->parentWidget()->layout());
+    for (int i = 0; userLayout && i < userLayout->count(); ++i) {
+        QLayout* column = userLayout->itemAt(i)->layout();
+        if (!column || column->indexOf(Buttons) < 0) continue;
+        userLayout->takeAt(i);
+        column->setParent(nullptr);
+        auto* content = Named(new QWidget, QStringLiteral("PanelButtons"));
+        content->setLayout(column);
+        userLayout->insertWidget(i, Scroller(content, Qt::Vertical));
+        break;
+    }
+}
+
+// The start-up's share: the colours of both views and the options, as the settings keep them.
+void TForm1::StartOptions()
+{
+    connect(Graph, &GraphPage::OptionsRequested, this, [this](int page) { OptionsClick(page); });
+    Panel10DblClick();
+    Colours->BitBtn2CClick();
+    ApplyOptions();
+}
+
+void TForm1::ApplyOptions()
+{
+    const TProgramSettings& s = station_.Settings;
+    const PollMode mode = station_.Engine.State().ExchangeMode;
+    if (mode == PollMode::Readings || mode == PollMode::Printer)
+        TimerInd.setInterval(std::max(1, s.IndIntervalFast));
+    // The graph's timer, lines, time window, legend, colours and fonts.
+    Graph->ApplySettings();
+    // The diagram's timer, bars and pointers.
+    Norms->ApplyOptions();
+
+    for (int ch = 0; ch < ChannelCount; ++ch) {
+        const bool like = s.ReadingsLikeGraphs != 0;
+        SetFieldColours(Readings->ReadingEdits[size_t(ch)],
+                        ToQColor(like ? s.SeriesColour[ch] : s.ReadingsFontColour),
+                        ToQColor(like ? s.ChartBackColour : s.ReadingsBackColour));
+    }
+    for (QLabel* label : Readings->findChildren<QLabel*>())
+        SetLabelColour(label, s.LabelsFontColour);
+
+    Paint(Report->Memo10, s.ReportFontColour, s.ReportBackColour);
+    Paint(Printer->Memo1p, s.HeaderFontColour, s.HeaderBackColour);
+    Paint(Printer->StringGrid2p, s.DateTimeFontColour, s.DateTimeBackColour);
+}
+
+void TForm1::Panel10DblClick()
+{
+    const TProgramSettings& s = station_.Settings;
+    const auto pair = [&s](int i, std::initializer_list<QWidget*> targets) {
+        for (QWidget* w : targets)
+            Paint(w, s.AnalysisColours[2 * i], s.AnalysisColours[2 * i + 1]);
+    };
+    pair(0, {Data->SG1});
+    pair(1, {Data->CheckListBox1, Data->CheckListBox2, Data->CheckListBox3});
+    pair(2, {Coefficients->SG2});
+    pair(3, {Data->Edit6Z});
+    PaintBackground(Number->DateTimePicker2, s.AnalysisColours[7]);
+    pair(4, {Data->Edit3Z});
+    PaintBackground(Number->DateTimePicker1, s.AnalysisColours[9]);
+    pair(5, {Number->Memo1N});
+    pair(6, {Protocol->Memo3P});
+    pair(7, {Debug->Memo1});
+    for (QWidget* w :
+         std::initializer_list<QWidget*>{Data->ListBox2Z, Data->Edit15Z, Data->SpinEdit10Z})
+        Paint(w, s.ChoiceFontColour, s.ChoiceBackColour);
+}
+
+void TForm1::TimerResTimer()
+{
+    // The first adjustment comes soon after the first resize; later ones once a burst is over.
+    TimerRes.setInterval(500);
+    Panel3DblClick();
+}
+
+void TForm1::Panel3DblClick()
+{
+    const bool maximised = isMaximized() || isFullScreen();
+    const ProportionStep step =
+        KeepProportions(width(), height(), lastSize_.width(), lastSize_.height(), maximised,
+                        WorkArea.width(), WorkArea.height());
+    if (!maximised) {
+        if (step.MoveToOrigin) move(0, 0);
+        resize(step.Width, step.Height);
+    }
+    lastSize_ = QSize(step.Width, step.Height);
+    // The window's own resize is no user's: it asks for no adjustment of its own.
+    TimerRes.stop();
+}
+
+void TForm1::ServiceModeChanged()
+{
+    const bool on = station_.Settings.ServiceMode == TProgramSettings::ServiceModeOn;
+    SpeedButtonView->setVisible(on);
+    // Without the view switch nothing would lead back from the adjustment view.
+    if (!on && station_.UserView == View::Adjustment) SwitchViewClick();
+}
