@@ -6,11 +6,14 @@
 #include "ui/Seams.h"
 #include "ui/Translations.h"
 #include "ui/dialogs/AboutBox.h"
+#include "ui/pages/DataPage.h"
+#include "ui/pages/GraphPage.h"
 
 #include <QApplication>
 #include <QDialog>
 #include <QIcon>
 #include <QSocketNotifier>
+#include <QTimer>
 #include <csignal>
 #include <cstdio>
 #include <cstring>
@@ -48,6 +51,27 @@ void onSignal(int)
 {
     const char byte = 1;
     [[maybe_unused]] const auto written = ::write(signalPipe[1], &byte, 1);
+}
+
+// For tests that run the program as a process (scripts/soak.sh, the kill test): ZORG_AUTOSTART=
+// data,graph presses the data recording's " Начать" and the graph's "Запись" once the analyser
+// has answered, so that nothing recorded can come from the demonstration. Not in --help.
+void AutostartRecording(TForm1& form1, QObject* parent)
+{
+    const QStringList wanted =
+        qEnvironmentVariable("ZORG_AUTOSTART").split(u',', Qt::SkipEmptyParts);
+    const bool data = wanted.contains(QLatin1String("data"));
+    const bool graph = wanted.contains(QLatin1String("graph"));
+    if (!data && !graph) return;
+    auto* wait = new QTimer(parent);
+    QObject::connect(wait, &QTimer::timeout, parent, [&form1, wait, data, graph] {
+        if (!form1.Home().LinkAlive) return;
+        wait->stop();
+        wait->deleteLater();
+        if (data) form1.Data->BitBtn1ZClick();
+        if (graph) form1.Graph->BitBtn7gClick();
+    });
+    wait->start(100);
 }
 
 } // namespace
@@ -116,5 +140,6 @@ int main(int argc, char** argv)
     }
 
     form1.show();
+    AutostartRecording(form1, &app);
     return app.exec();
 }

@@ -16,7 +16,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const bool valid =
         bytes.size() >= 840 && bytes[0] == 30 && bytes[1] == 0 && bytes[2] == 0 && bytes[3] == 0;
     if (settings.has_value() != valid) abort();
-    if (settings && SettingsToBytes(*settings) != bytes.left(840)) abort();
+    // What is read writes back as it was, but for the shift option, which from the first read on
+    // keeps its own word (436) instead of the ninth row mark; what is written reads back the same.
+    QByteArray read = bytes.left(840);
+    if (settings) {
+        const QByteArray written = SettingsToBytes(*settings);
+        if (settings->ShiftByOneWord != TProgramSettings::ShiftByOneOn &&
+            settings->ShiftByOneWord != TProgramSettings::ShiftByOneOff)
+            abort();
+        if (written.left(436) != read.left(436) || written.mid(440) != read.mid(440)) abort();
+        const auto reread = SettingsFromBytes(written); // compared as bytes: a NaN is no fault
+        if (!reread || SettingsToBytes(*reread) != written) abort();
+        read = written;
+    }
 
     // The checked record: each word (each date) is either as read or the default, and nothing is
     // left for a second check to find.
@@ -31,7 +43,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         for (qsizetype at = 0; at < 840;) {
             const qsizetype width = at < 824 ? 4 : 8;
             const QByteArray word = out.mid(at, width);
-            if (word != bytes.mid(at, width)) {
+            if (word != read.mid(at, width)) {
                 if (word != defaults.mid(at, width)) abort();
                 changed = true;
             }

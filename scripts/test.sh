@@ -22,6 +22,13 @@ set -e
 package_status=0
 scripts/package.sh build || package_status=$?
 
+# One minute of the fault soak against k7sim (scripts/soak.sh).
+soak_status=0
+# Without byte faults: the frame's one-byte check lets about one damaged answer in 256 through, so
+# a damaged value now and then is the line's, not the program's (the long soak in the README
+# runs with them).
+SOAK_FAULTS="" scripts/soak.sh 1 build || soak_status=$?
+
 fuzz_status=0
 scripts/fuzz.sh "${FUZZ_SECONDS:-30}" || fuzz_status=$?
 
@@ -31,5 +38,7 @@ total=$(sed -E 's/.* out of ([0-9]+).*/\1/' <<<"$summary")
 failed=$(sed -E 's/.* ([0-9]+) tests failed.*/\1/' <<<"$summary")
 [ "$fuzz_status" -eq 0 ] || failed=$((failed + 1))
 [ "$package_status" -eq 0 ] || failed=$((failed + 1))
+[ "$soak_status" -eq 0 ] || failed=$((failed + 1))
 echo "tests: $((total - failed)) passed, $failed failed"
-[ "$status" -eq 0 ] && [ "$fuzz_status" -eq 0 ] && [ "$package_status" -eq 0 ]
+[ "$status" -eq 0 ] && [ "$fuzz_status" -eq 0 ] && [ "$package_status" -eq 0 ] &&
+    [ "$soak_status" -eq 0 ]

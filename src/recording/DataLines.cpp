@@ -56,9 +56,12 @@ bool GasCellSelected(const RecordMarks& marks, int col, int row)
     return !(col == RefColumn && row == 1) && marks.Rows[row - 1] && marks.Columns[col - 1];
 }
 
+// Empty for a value that has not arrived since the link came up: the table's "0" then is no
+// reading, and a file must not keep it as one.
 QString SignalText(const ReadingsTable& table, int position)
 {
     const PollPair key = PollingLists::At(PollMode::Signals, position);
+    if (!table.Received(key.Group, key.Item)) return {};
     return table.At(key.Group, key.Item).trimmed();
 }
 

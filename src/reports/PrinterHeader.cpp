@@ -10,14 +10,6 @@ namespace {
 constexpr int HeaderBytes = Line::Printer::HeaderSize - 1; // room before the final 0
 constexpr qsizetype SplitTail = 63;                        // characters 22..84
 
-qsizetype HeaderLength(const QStringList& lines)
-{
-    qsizetype bytes = 0;
-    for (const QString& line : lines)
-        bytes += line.size() + 1;
-    return bytes;
-}
-
 } // namespace
 
 QStringList DefaultHeaderLines()
@@ -28,14 +20,22 @@ QStringList DefaultHeaderLines()
 
 QStringList FitHeader(const QStringList& lines)
 {
-    QStringList fitted = lines;
-    // Each split line is looked at again as the loop reaches it, so one walk leaves none longer.
-    for (qsizetype i = 0; i < fitted.size(); ++i) {
-        if (fitted[i].size() <= HeaderLineLength) continue;
-        fitted.insert(i + 1, fitted[i].mid(HeaderLineLength, SplitTail));
-        fitted[i].truncate(HeaderLineLength);
+    // A long line becomes pieces of 21 of its first 84 characters (its first 21, then characters
+    // 22..84 split again). Only what can still fit is kept, so a long file costs one walk.
+    QStringList fitted;
+    qsizetype length = 0;
+    for (const QString& line : lines) {
+        const QString kept = line.left(HeaderLineLength + SplitTail);
+        qsizetype at = 0;
+        do {
+            fitted << kept.mid(at, HeaderLineLength);
+            length += fitted.last().size() + 1;
+            at += HeaderLineLength;
+        } while (at < kept.size() && length <= HeaderBytes);
+        if (length > HeaderBytes) break;
     }
-    while (HeaderLength(fitted) > HeaderBytes) {
+    // Each step takes one byte: the last line's last character, or the line when it is empty.
+    for (; length > HeaderBytes; --length) {
         if (fitted.last().isEmpty())
             fitted.removeLast();
         else

@@ -99,6 +99,20 @@ TEST(DataLinesTest, RecordLines)
         EXPECT_EQ(RecordLine(c.marks, c.source, c.comment), c.line) << c.what;
 }
 
+// After "Связь" or a device that came back the table holds "0" until the answers arrive: such a
+// value is left empty in the record, never stored as a reading of 0.
+TEST(DataLinesTest, ValuesNotReceivedSinceTheLinkCameUpAreEmpty)
+{
+    ReadingsTable table = NamedSignals();
+    table.Reset();
+    const PollPair co = PollingLists::At(PollMode::Signals, 1);
+    const RecordSource source{table, std::nullopt, std::nullopt, u""_s, u""_s};
+    const RecordMarks marks = Marks({1}, {1, 2});
+    EXPECT_EQ(RecordLine(marks, source, std::nullopt), u"\t\t"_s);
+    table.Set(co.Group, co.Item, u" 0 "_s); // a 0 that was sent is kept
+    EXPECT_EQ(RecordLine(marks, source, std::nullopt), u"0\t\t"_s);
+}
+
 TEST(DataLinesTest, CommentRules)
 {
     EXPECT_EQ(CommentValue(u"  "_s, 1), u"1"_s);

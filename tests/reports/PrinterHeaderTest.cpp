@@ -44,6 +44,10 @@ TEST(FitHeader, SplitsLongLinesAndCutsTheEndToSixtyThreeBytes)
         {{u"ab"_s, l30, u"c"_s}, {u"ab"_s, l30.left(21), l30.mid(21), u"c"_s}},
         // 32 lines of one letter are 64 bytes: the last one is emptied, which makes 63.
         {Repeat(u"a"_s, 40), Repeat(u"a"_s, 31) << QString()},
+        // A file of many lines (a wrong file picked in "Открыть") is fitted in one walk, not cut
+        // a byte at a time from its end.
+        {Repeat(u"a"_s, 500000), Repeat(u"a"_s, 31) << QString()},
+        {Repeat(l100, 100000), {l100.left(21), l100.mid(21, 21), l100.mid(42, 18)}},
         {{}, {}},
     };
     for (const auto& c : cases) {
