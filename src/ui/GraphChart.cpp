@@ -185,10 +185,8 @@ void GraphChart::ApplyLook(const ChartLook& look)
         g->setName(LegendTitle(Channel(c), look.FullScale));
         g->setVisible(!look.SeriesHidden[size_t(c)]);
     }
-    const QColor back = ToQColor(look.BackColour);
-    setBackground(back);
-    axisRect()->setBackground(back);
-    legend->setBrush(back);
+    backColour_ = ToQColor(look.BackColour);
+    SetBackColour(backColour_);
     const QColor font = ToQColor(look.FontColour);
     for (QCPAxis* axis : {xAxis, yAxis}) {
         axis->setTickLabelColor(font);
@@ -196,6 +194,29 @@ void GraphChart::ApplyLook(const ChartLook& look)
     }
     title_->setTextColor(font);
     legend->setVisible(!look.LegendHidden);
+}
+
+void GraphChart::SetBackColour(const QColor& colour)
+{
+    setBackground(colour);
+    axisRect()->setBackground(colour);
+    legend->setBrush(colour);
+}
+
+void GraphChart::ShowOnWhite(bool white)
+{
+    SetBackColour(white ? QColor(Qt::white) : backColour_);
+}
+
+bool GraphChart::PaintOn(QPaintDevice& device, QSize size)
+{
+    QCPPainter painter;
+    if (!painter.begin(&device)) return false;
+    painter.setMode(QCPPainter::pmVectorized);
+    painter.setMode(QCPPainter::pmNoCaching);
+    toPainter(&painter, size.width(), size.height());
+    painter.end();
+    return true;
 }
 
 void GraphChart::SetSeriesVisible(Channel channel, bool visible)

@@ -41,6 +41,11 @@ public:
     void ShowAxis(const GraphModel& model);
 
     void ApplyLook(const ChartLook& look);
+    // The chart on white (pictures, paper) or on its own background colour again.
+    void ShowOnWhite(bool white);
+    // Draws the whole chart at `size` onto a foreign device (a printer, a metafile) as vectors;
+    // false when the device could not be painted on.
+    bool PaintOn(QPaintDevice& device, QSize size);
     void SetSeriesVisible(Channel channel, bool visible);
     void SetTitle(const QStringList& lines);
     QStringList TitleLines() const;
@@ -68,12 +73,14 @@ protected:
 
 private:
     void FitLabels();
+    void SetBackColour(const QColor& colour);
 
     std::array<QCPGraph*, ChannelCount> series_{};
     QCPGraph* cursor_ = nullptr;
     QCPTextElement* title_ = nullptr;
     QSharedPointer<TimeLabelTicker> ticker_;
     const GraphModel* model_ = nullptr;
+    QColor backColour_ = Qt::white;
     int64_t droppedSeen_ = 0;
     QPoint pressedAt_;
     bool settingAxis_ = false;

@@ -309,9 +309,8 @@ QString DataPage::DataFolder() const
 }
 
 // The buttons, the counter and the record timer as the recording's state says.
-void DataPage::ShowState()
+void DataPage::ShowControls(const RecordingControls& c)
 {
-    const RecordingControls c = recorder_.Controls();
     BitBtn1Z->setVisible(c.StartShown);
     BitBtn4Z->setVisible(c.StopShown);
     BitBtn2Z->setVisible(c.PauseShown);
@@ -319,6 +318,11 @@ void DataPage::ShowState()
     BitBtn3Z->setVisible(c.ContinueShown);
     Edit14Z->setEnabled(c.PrefixEnabled);
     BitBtn14Z->setEnabled(c.OpenEnabled);
+}
+
+void DataPage::ShowState()
+{
+    ShowControls(recorder_.Controls());
     Label7Z->setText(QString::number(recorder_.Counter()));
     if (recorder_.TimerRuns()) {
         if (TimerZap.interval() != recorder_.TimerInterval())
@@ -348,11 +352,7 @@ void DataPage::ShowCountdownColour(bool red)
 void DataPage::BitBtn1ZClick()
 {
     if (recorder_.State() != RecordingState::Idle) return;
-    const RecordingControls busy = ControlsFor(RecordingState::Recording);
-    BitBtn1Z->setVisible(busy.StartShown);
-    BitBtn4Z->setVisible(busy.StopShown);
-    Edit14Z->setEnabled(busy.PrefixEnabled);
-    BitBtn14Z->setEnabled(busy.OpenEnabled);
+    ShowControls(ControlsFor(RecordingState::Recording)); // while the question is asked
     const QDir folder(DataFolder());
     QString path = folder.filePath(DataFileName(Edit14Z->text(), seams_.Now()));
     if (QFileInfo::exists(path) &&

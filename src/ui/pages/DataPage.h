@@ -81,6 +81,7 @@ protected:
 
 private:
     void ShowMessage(const QString& text) override; // the recorder's failures
+    void ShowControls(const RecordingControls& controls);
     void ShowState();
     void SetMarks(const RecordMarks& marks);
     QString DataFolder() const;

@@ -277,21 +277,11 @@ void GraphPage::BitBtn2gClick()
         seams_.Inform(this, QStringLiteral("График открыт не полностью: ") + load.Error);
 }
 
-void GraphPage::SetBackground(bool white)
+QImage GraphPage::Picture(bool white)
 {
-    const TProgramSettings& s = station_.Settings;
-    const QColor back = white ? QColor(Qt::white) : ToQColor(s.ChartBackColour);
-    Chart3->setBackground(back);
-    Chart3->axisRect()->setBackground(back);
-    Chart3->legend->setBrush(back);
-}
-
-QImage GraphPage::Picture(bool white) const
-{
-    auto* self = const_cast<GraphPage*>(this);
-    if (white) self->SetBackground(true);
+    Chart3->ShowOnWhite(white);
     const QImage image = Chart3->toPixmap(Chart3->width(), Chart3->height()).toImage();
-    if (white) self->SetBackground(false);
+    Chart3->ShowOnWhite(false);
     return image;
 }
 
@@ -306,29 +296,17 @@ void GraphPage::BitBtn4gClick()
     // vectors for the printer.
     printer.setResolution(96);
     printer.setPageOrientation(QPageLayout::Landscape);
-    SetBackground(true);
-    QCPPainter painter;
-    const bool started = painter.begin(&printer);
-    if (started) {
-        const QRect page = printer.pageLayout().paintRectPixels(printer.resolution());
-        painter.setMode(QCPPainter::pmVectorized);
-        painter.setMode(QCPPainter::pmNoCaching);
-        Chart3->toPainter(&painter, page.width(), page.height());
-        painter.end();
-    }
-    SetBackground(false);
+    Chart3->ShowOnWhite(true);
+    const QRect page = printer.pageLayout().paintRectPixels(printer.resolution());
+    const bool started = Chart3->PaintOn(printer, page.size());
+    Chart3->ShowOnWhite(false);
     Chart3->replot();
     if (!started) seams_.Inform(this, QStringLiteral("Печать не удалась: принтер недоступен."));
 }
 
-bool GraphPage::SaveEmf(const QString& path, QString& error) const
+bool GraphPage::SaveEmf(const QString& path, QString& error)
 {
-    const QSize size = Chart3->size();
-    EmfDevice device(size);
-    QCPPainter painter(&device);
-    painter.setMode(QCPPainter::pmVectorized);
-    painter.setMode(QCPPainter::pmNoCaching);
-    Chart3->toPainter(&painter, size.width(), size.height());
-    painter.end();
+    EmfDevice device(Chart3->size());
+    Chart3->PaintOn(device, Chart3->size());
     return device.Save(path, &error);
 }

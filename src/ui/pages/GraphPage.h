@@ -45,9 +45,9 @@ public:
     void CheckBoxClick(Channel channel, bool on);
 
     // The chart as a picture of its whole area; `white` paints it on white.
-    QImage Picture(bool white) const;
+    QImage Picture(bool white);
     // Writes the chart as an enhanced metafile; false with the reason when it could not.
-    bool SaveEmf(const QString& path, QString& error) const;
+    bool SaveEmf(const QString& path, QString& error);
 
     GraphModel Model;
     GraphChart* Chart3 = nullptr;
@@ -65,7 +65,4 @@ signals:
     // The options dialog is wanted on its page `page` (`OptionsPage`): a click on the legend, on
     // an axis, or on a point without values.
     void OptionsRequested(int page);
-
-private:
-    void SetBackground(bool white);
 };
