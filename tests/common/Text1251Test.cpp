@@ -1,6 +1,8 @@
 #include "common/Text1251.h"
 
 #include <QProcess>
+#include <QStringDecoder>
+#include <QStringEncoder>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -19,6 +21,24 @@ TEST(Text1251, RoundTripsCyrillicAndAgreesWithIconv)
     iconv.closeWriteChannel();
     ASSERT_TRUE(iconv.waitForFinished());
     EXPECT_EQ(QString::fromUtf8(iconv.readAllStandardOutput()), text);
+}
+
+// The fast tables must give what Qt's converter gives: for every byte, and for characters that
+// have no byte in the code page (a CJK character, a surrogate pair, the replacement character).
+TEST(Text1251, AgreesWithQtsConverterEverywhere)
+{
+    QByteArray all;
+    for (int b = 0; b < 256; ++b)
+        all.append(char(b));
+    QStringDecoder decoder("windows-1251");
+    const QString expected = decoder.decode(all);
+    EXPECT_EQ(Text1251::Decode(all), expected);
+
+    for (const QString& text : {expected, QStringLiteral("ab中cd"), QStringLiteral("x😀y"),
+                                QString(QChar(0xFFFD)) + QStringLiteral("Ж"), QString()}) {
+        QStringEncoder encoder("windows-1251", QStringConverter::Flag::Default);
+        EXPECT_EQ(Text1251::Encode(text), QByteArray(encoder.encode(text))) << text.toStdString();
+    }
 }
 
 TEST(Text1251, ReadsAnyLineEndAndWritesCrLf)
