@@ -140,7 +140,11 @@ void ExchangeEngine::HookPort()
     // Installed again on every poll: cheap, and right even when the port was replaced.
     if (system_.Port) {
         system_.Port->SetDataCallback([this] {
-            if (!inTick_ && Timer2.isActive()) Timer2Timer();
+            if (!Timer2.isActive()) return;
+            if (inTick_)
+                missedBytes_ = true;
+            else
+                Timer2Timer();
         });
     }
 }
@@ -197,7 +201,15 @@ struct TickGuard {
 
 void ExchangeEngine::Timer1Timer()
 {
-    TickGuard guard(inTick_);
+    {
+        TickGuard guard(inTick_);
+        PollTick();
+    }
+    TakeMissedBytes();
+}
+
+void ExchangeEngine::PollTick()
+{
     HookPort(); // the port may have been attached or replaced since the start
     if (answerRejected_) {
         // When the program was held up past the quiet time, bytes that came meanwhile wait in the
@@ -224,8 +236,19 @@ void ExchangeEngine::Timer1Timer()
 
 void ExchangeEngine::Timer2Timer()
 {
-    TickGuard guard(inTick_);
-    Receive();
+    {
+        TickGuard guard(inTick_);
+        if (Timer2.isActive()) Timer2.setInterval(WatchInterval);
+        Receive();
+    }
+    TakeMissedBytes();
+}
+
+void ExchangeEngine::TakeMissedBytes()
+{
+    if (!missedBytes_ || inTick_) return;
+    missedBytes_ = false;
+    if (Timer2.isActive() && system_.Port && system_.Port->BytesWaiting() > 0) Timer2.start(0);
 }
 
 bool ExchangeEngine::Receive()
@@ -253,6 +276,8 @@ bool ExchangeEngine::Receive()
         NextPollWhenQuiet();
     }
     view_->ShowErrorCount(system_.Receive.ChecksumErrors);
+    // Not woken again for each byte of a frame that cannot be complete before its last one.
+    if (system_.Port) system_.Port->ExpectBytes(system_.Receive.BytesToComplete());
     return heard;
 }
 

@@ -1,6 +1,6 @@
 #pragma once
 // The conversation with the analyser: one request per polling tick, every answer taken out of the
-// line by the 10 ms receive tick and turned into the values the rest of the program reads. An
+// line as its bytes arrive and turned into the values the rest of the program reads. An
 // answer that arrives damaged does not cost the polling second: once the line has gone quiet
 // after it, the next request goes out.
 // Other parts of the program never write to the port. They ask through the engine's calls (a
@@ -83,7 +83,11 @@ class ExchangeEngine : private ExchangeState {
 public:
     static constexpr int PollInterval = 1000; // a request repeats when no answer came
     static constexpr int IdleInterval = 100;  // nothing was due
+    // The receive tick looks at the port 10 ms after it starts, then once a second: the port
+    // reports its bytes as they come, so the tick only catches what arrived while the engine was
+    // busy with something else and would otherwise wait for the next byte.
     static constexpr int ReceiveInterval = 10;
+    static constexpr int WatchInterval = 1000;
     // How long the line must stay quiet after bytes that formed no accepted answer before the
     // next request goes out. On the line the bytes of an answer follow each other 1.04 ms apart
     // (9600 baud, 10 bits a byte) and the analyser sends an answer in one piece: the longest of
@@ -179,7 +183,10 @@ private:
     void StartPrinterJob(PrinterJob job);
     bool Send();
     void HookPort();
-    bool Receive(); // the receive tick's work; true when bytes came
+    void PollTick(); // the polling tick's work
+    bool Receive();  // the receive tick's work; true when bytes came
+    // Bytes reported while a tick ran are taken at once after it, not at the next watch tick.
+    void TakeMissedBytes();
     void NextPollWhenQuiet();
 
     TESystem& system_;
@@ -192,6 +199,7 @@ private:
     int lastMethod_ = -1;
     bool ringJammed_ = false;
     bool inTick_ = false;         // ticks never overlap, also when the port reports data inside one
+    bool missedBytes_ = false;    // the port reported bytes while a tick ran
     bool awaitingAnswer_ = false; // a request went out and no frame was accepted since
     bool answerRejected_ = false; // bytes came for it but formed no accepted frame
     uint8_t seenWriteIndex_ = 0;  // the receive ring's write index when the engine last looked

@@ -6,6 +6,7 @@
 // after the start byte, modulo 256. Nothing else delimits a frame, so the receiver resynchronises
 // on the checksum alone.
 
+#include <algorithm>
 #include <cstdint>
 #include <vector>
 
@@ -56,6 +57,17 @@ public:
         Mark = ReadIndex = WriteIndex;
         State = 0;
         DataCount = 0;
+    }
+
+    // How many more bytes the frame being read needs at least before it can be complete, once
+    // every received byte has been parsed: 1 while hunting for a start byte (any byte may be one),
+    // the rest of the header and the sum after a start, the rest of the data and the sum after
+    // the length.
+    int BytesToComplete() const
+    {
+        if (State >= 1 && State <= 6) return 8 - State;
+        if (State == 7) return std::max(DataBytes() - DataCount, 0) + 1;
+        return 1;
     }
 
     // Bytes stored in the ring and not yet given up (from the mark to the write index).

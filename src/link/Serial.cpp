@@ -1,8 +1,11 @@
 #include "link/Serial.h"
 
-#include <QDeadlineTimer>
-
-TSerial::TSerial(PortMap map) : map_(std::move(map)) {}
+TSerial::TSerial(PortMap map, SerialDevice::Kind kind) : map_(std::move(map)), kind_(kind)
+{
+    expectation_.setSingleShot(true);
+    expectation_.setTimerType(Qt::PreciseTimer);
+    QObject::connect(&expectation_, &QTimer::timeout, [this] { ExpectationDue(); });
+}
 
 TSerial::~TSerial()
 {
@@ -20,33 +23,12 @@ bool TSerial::Open(int32_t number, int32_t baud)
         openError_ = QStringLiteral("no device");
         return false;
     }
-
-    auto port = std::make_unique<QSerialPort>();
-    port->setPortName(device_);
-    port->setBaudRate(baud);
-    port->setDataBits(QSerialPort::Data8);
-    port->setParity(QSerialPort::NoParity);
-    port->setStopBits(QSerialPort::OneStop);
-    port->setFlowControl(QSerialPort::NoFlowControl);
-    if (!port->open(QIODevice::ReadWrite)) {
-        openError_ = port->errorString();
-        return false;
-    }
-    openError_.clear();
-    // Modem lines off. A pseudo-terminal has none and refuses; that is not a reason to fail.
-    port->setDataTerminalReady(false);
-    port->setRequestToSend(false);
-    port->clearError();
-    QObject::connect(port.get(), &QSerialPort::readyRead, [this] {
-        if (dataCallback_) dataCallback_();
-    });
-    // A hung-up line keeps reporting itself readable with nothing to read; left open, the event
-    // loop would spin on it until the next write failed. Close at the first sign.
-    QObject::connect(port.get(), &QSerialPort::errorOccurred,
-                     [this](QSerialPort::SerialPortError error) {
-                         if (open_ && GoneAfter(error)) Lost();
-                     });
+    auto port = SerialDevice::Make(kind_);
+    openError_ = port->Open(device_, baud);
+    if (!openError_.isEmpty()) return false;
+    port->SetNotify([this] { Notified(); });
     port_ = std::move(port);
+    baud_ = baud > 0 ? baud : 9600;
     open_ = true;
     return true;
 }
@@ -58,8 +40,9 @@ void TSerial::SetDataCallback(std::function<void()> callback)
 
 bool TSerial::Close()
 {
+    expectation_.stop();
     if (port_) {
-        port_->close();
+        port_->Close();
         port_.reset();
     }
     open_ = false;
@@ -67,41 +50,58 @@ bool TSerial::Close()
     return true;
 }
 
-bool TSerial::GoneAfter(QSerialPort::SerialPortError error) const
-{
-    const bool gone = error == QSerialPort::ResourceError ||
-                      error == QSerialPort::DeviceNotFoundError || error == QSerialPort::ReadError;
-    return gone && port_ && port_->bytesAvailable() == 0;
-}
-
 void TSerial::Lost()
 {
-    // Keep the number; the next Open may find the device again. The port object stays until
-    // then: this may run inside one of its own signals.
-    if (port_) port_->close();
+    // Keep the number; the next Open may find the device again. The device object stays until
+    // then: this may run inside one of its own callbacks.
+    expectation_.stop();
+    if (port_) port_->Close();
     open_ = false;
     lost_ = true;
     if (lostCallback_) lostCallback_();
 }
 
+void TSerial::Notified()
+{
+    if (!open_) return;
+    // Taken in here, whether or not anyone reads them now: a hung-up line keeps reporting itself
+    // readable, and only a read says it is gone (then the port closes inside BytesWaiting).
+    if (BytesWaiting() == 0) return;
+    if (dataCallback_) dataCallback_();
+}
+
+void TSerial::ExpectBytes(int count)
+{
+    if (!open_ || !port_->CanStopListening()) return;
+    if (count <= 1) {
+        expectation_.stop();
+        port_->Listen(true);
+        return;
+    }
+    // Whole milliseconds, rounded up: the bytes are there when the look comes.
+    const int64_t microseconds = int64_t(count) * 10 * 1'000'000 / baud_;
+    port_->Listen(false);
+    expectation_.start(int((microseconds + 999) / 1000));
+}
+
+void TSerial::ExpectationDue()
+{
+    if (!open_) return;
+    // Listening again first: what the reader takes now may make it expect more.
+    port_->Listen(true);
+    if (BytesWaiting() > 0 && dataCallback_) dataCallback_();
+}
+
 uint32_t TSerial::BytesWaiting()
 {
     if (!open_) return 0;
-    // Pull whatever the driver holds into the port's buffer without waiting.
-    port_->waitForReadyRead(0);
+    const int64_t waiting = port_->Pull();
     if (!open_) return 0; // lost while looking
-    const auto error = port_->error();
-    if (error == QSerialPort::ResourceError || error == QSerialPort::DeviceNotFoundError ||
-        error == QSerialPort::ReadError) {
-        // Bytes that arrived before the loss are still worth reading.
-        if (GoneAfter(error)) {
-            Lost();
-            return 0;
-        }
-        return static_cast<uint32_t>(port_->bytesAvailable());
+    if (port_->Gone() && waiting == 0) {
+        Lost();
+        return 0;
     }
-    port_->clearError();
-    return static_cast<uint32_t>(port_->bytesAvailable());
+    return static_cast<uint32_t>(std::min<int64_t>(waiting, UINT32_MAX));
 }
 
 uint32_t TSerial::Read(uint8_t* buffer, uint16_t maxCount)
@@ -109,9 +109,8 @@ uint32_t TSerial::Read(uint8_t* buffer, uint16_t maxCount)
     if (!open_ || maxCount == 0) return 0;
     const uint32_t waiting = BytesWaiting();
     if (waiting == 0 || !open_) return 0;
-    const qint64 n = std::min<qint64>(waiting, maxCount);
-    const qint64 got = port_->read(reinterpret_cast<char*>(buffer), n);
-    if (open_ && GoneAfter(port_->error())) Lost();
+    const int64_t got = port_->Read(buffer, std::min<int64_t>(waiting, maxCount));
+    if (open_ && port_->Gone() && port_->Pull() == 0) Lost();
     if (got <= 0) return 0;
     totalRead_ += static_cast<uint64_t>(got);
     return static_cast<uint32_t>(got);
@@ -120,22 +119,15 @@ uint32_t TSerial::Read(uint8_t* buffer, uint16_t maxCount)
 uint32_t TSerial::Write(const uint8_t* buffer, uint16_t count)
 {
     if (!open_) return 0;
-    port_->clearError();
-    if (port_->write(reinterpret_cast<const char*>(buffer), count) != count) {
-        port_->clear(QSerialPort::Output);
+    switch (port_->Write(buffer, count, WriteTimeoutMs)) {
+    case SerialDevice::WriteResult::Written:
+        totalWritten_ += count;
+        return count;
+    case SerialDevice::WriteResult::Gone:
+        if (open_) Lost();
         return 0;
+    case SerialDevice::WriteResult::Failed:
+        break;
     }
-    // Push the bytes to the driver now instead of waiting for the event loop.
-    QDeadlineTimer deadline(WriteTimeoutMs);
-    while (port_->bytesToWrite() > 0) {
-        if (!port_->waitForBytesWritten(static_cast<int>(deadline.remainingTime()))) {
-            const auto error = port_->error();
-            // Drop what the line did not take so the next frame does not follow a broken one.
-            port_->clear(QSerialPort::Output);
-            if (error == QSerialPort::ResourceError) Lost();
-            return 0;
-        }
-    }
-    totalWritten_ += count;
-    return count;
+    return 0;
 }

@@ -4,8 +4,9 @@
 // a message; failures come back as false or 0 and the callers decide what the user sees.
 
 #include "link/PortMap.h"
+#include "link/SerialDevice.h"
 
-#include <QSerialPort>
+#include <QTimer>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -14,7 +15,7 @@ class TSerial {
 public:
     static constexpr int WriteTimeoutMs = 5000;
 
-    explicit TSerial(PortMap map = PortMap());
+    explicit TSerial(PortMap map = PortMap(), SerialDevice::Kind kind = SerialDevice::Kind::System);
     ~TSerial();
     TSerial(const TSerial&) = delete;
     TSerial& operator=(const TSerial&) = delete;
@@ -23,7 +24,7 @@ public:
     // The number is stored even when the open fails.
     bool Open(int32_t number, int32_t baud);
     bool Close();
-    // Bytes received and not yet read; 0 when closed. Clears the port's error state.
+    // Bytes received and not yet read; 0 when closed.
     uint32_t BytesWaiting();
     // At most maxCount of the waiting bytes, never waiting for more.
     uint32_t Read(uint8_t* buffer, uint16_t maxCount);
@@ -41,10 +42,18 @@ public:
     const PortMap& Map() const { return map_; }
     void SetMap(PortMap map) { map_ = std::move(map); }
 
-    // Called (from the event loop, or from inside BytesWaiting and Read) when bytes arrive.
+    // Called from the event loop when bytes arrive (with the Qt device also from inside
+    // BytesWaiting and Read).
     void SetDataCallback(std::function<void()> callback);
     // Called once when the device goes away under an open port.
     void SetLostCallback(std::function<void()> callback) { lostCallback_ = std::move(callback); }
+
+    // The reader needs `count` more bytes before anything it waits for can be complete: the next
+    // report comes once they can have crossed the line (10 bits a byte at the line's rate), not
+    // for each of them. Bytes that come sooner wait in the system; fewer than that are reported
+    // then too, and the next byte after that wakes the reader at once. 1 or less: report every
+    // byte as it comes. Where the device cannot stop listening this changes nothing.
+    void ExpectBytes(int count);
 
     // Bytes moved since creation, for the line's figures.
     uint64_t TotalRead() const { return totalRead_; }
@@ -52,18 +61,21 @@ public:
 
 private:
     void Lost(); // the device went away under us (adapter pulled, other end closed)
-    // A read error, end of file or hang-up with nothing left to read means the device is gone.
-    bool GoneAfter(QSerialPort::SerialPortError error) const;
+    void Notified();
+    void ExpectationDue();
 
     PortMap map_;
-    std::unique_ptr<QSerialPort> port_;
+    SerialDevice::Kind kind_;
+    std::unique_ptr<SerialDevice> port_;
     bool open_ = false;
     bool lost_ = false;
+    int32_t baud_ = 9600;
     QString openError_;
     std::function<void()> lostCallback_;
     int32_t portNumber_ = 0;
     QString device_;
     std::function<void()> dataCallback_;
+    QTimer expectation_; // the time the expected bytes take on the line
     uint64_t totalRead_ = 0;
     uint64_t totalWritten_ = 0;
 };

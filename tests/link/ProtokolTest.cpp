@@ -81,6 +81,33 @@ TEST(Protokol, FrameSplitOverTwoTicksIsCompletedOnTheSecond)
     EXPECT_TRUE(rx.RequestKind);
 }
 
+// What the reader still needs, byte by byte through a frame with three data bytes, garbage
+// before it and a broken frame after it: it never asks for more than the frame can still need.
+TEST(Protokol, BytesToCompleteCountsDownThroughAFrame)
+{
+    TProtokol rx;
+    const Bytes f = Frame(0xFA, 42, 7, 0, {1, 2, 3});
+    Bytes stream = {0x00, 0x11};
+    stream.insert(stream.end(), f.begin(), f.end());
+    std::vector<int> needed;
+    for (const uint8_t b : stream) {
+        rx.PutByte(b);
+        while (rx.NextFrame()) {
+        }
+        needed.push_back(rx.BytesToComplete());
+    }
+    // Garbage, then the start, the address .. the value's high byte, the length, the data, the sum.
+    EXPECT_EQ(needed, (std::vector<int>{1, 1, 7, 6, 5, 4, 3, 2, 4, 3, 2, 1, 1}));
+
+    // A start byte with a bad address after it: hunting again at once.
+    rx.PutByte(0xFA);
+    rx.NextFrame();
+    EXPECT_EQ(rx.BytesToComplete(), 7);
+    rx.PutByte(0x77);
+    rx.NextFrame();
+    EXPECT_EQ(rx.BytesToComplete(), 1);
+}
+
 struct DamagedStream {
     const char* story;
     Bytes stream;
