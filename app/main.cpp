@@ -1,6 +1,7 @@
 // zorg-lite: the program entry. Sets the title, makes the windows in their order, closes the main
-// window on SIGTERM and SIGINT as "Выход" does, and runs the message loop.
+// window when the system asks the program to end as "Выход" does, and runs the message loop.
 
+#include "common/Platform.h"
 #include "common/WorkingFolder.h"
 #include "ui/MainWindow.h"
 #include "ui/Seams.h"
@@ -12,14 +13,10 @@
 #include <QApplication>
 #include <QDialog>
 #include <QIcon>
-#include <QSocketNotifier>
 #include <QTimer>
-#include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <string>
-#include <sys/socket.h>
-#include <unistd.h>
 
 namespace {
 
@@ -33,11 +30,10 @@ pages of the exhaust-gas analyser on a serial port.
   --version    show the version
   --help       show this text
 
-The analyser's port: ZORG_PORTS=1=/dev/ttyUSB0 (environment), a file ports.map in the working
-folder, or the first serial device found. Qt's own options (-platform ...) are understood too.
+The analyser's port: ZORG_PORTS=1=/dev/ttyUSB0 (on Windows 1=COM3) in the environment, a file
+ports.map in the working folder, or the first serial device found (on Windows COMn itself).
+Qt's own options (-platform ...) are understood too.
 )";
-
-int signalPipe[2] = {-1, -1};
 
 // What a signalled end could not do, for whoever sent the signal.
 struct StandardErrorSink : MessageSink {
@@ -46,12 +42,6 @@ struct StandardErrorSink : MessageSink {
         std::fprintf(stderr, "zorg-lite: %s\n", text.toLocal8Bit().constData());
     }
 };
-
-void onSignal(int)
-{
-    const char byte = 1;
-    [[maybe_unused]] const auto written = ::write(signalPipe[1], &byte, 1);
-}
 
 // For tests that run the program as a process (scripts/soak.sh, the kill test): ZORG_AUTOSTART=
 // data,graph presses the data recording's " Начать" and the graph's "Запись" once the analyser
@@ -120,24 +110,14 @@ int main(int argc, char** argv)
     form1.PortDialog();
     form1.AboutBox();
 
-    // SIGTERM and SIGINT end the program with its state saved, as "Выход" does, but nobody is
-    // there to answer a question: nothing is asked, and what could not be saved is said on
-    // standard error and in the exit status.
-    if (::socketpair(AF_UNIX, SOCK_STREAM, 0, signalPipe) == 0) {
-        auto* notifier = new QSocketNotifier(signalPipe[0], QSocketNotifier::Read, &app);
-        QObject::connect(notifier, &QSocketNotifier::activated, &form1, [&form1] {
-            char byte;
-            [[maybe_unused]] const auto got = ::read(signalPipe[0], &byte, 1);
-            StandardErrorSink errors;
-            QCoreApplication::exit(form1.EndOnSignal(errors) ? 0 : 1);
-        });
-        struct sigaction action {};
-        action.sa_handler = onSignal;
-        sigemptyset(&action.sa_mask);
-        action.sa_flags = SA_RESTART;
-        sigaction(SIGTERM, &action, nullptr);
-        sigaction(SIGINT, &action, nullptr);
-    }
+    // The system's request to end (SIGTERM, SIGINT; on Windows Ctrl+C and closing the console)
+    // ends the program with its state saved, as "Выход" does, but nobody is there to answer a
+    // question: nothing is asked, and what could not be saved is said on standard error and in
+    // the exit status.
+    Platform::OnEndRequest(&form1, [&form1] {
+        StandardErrorSink errors;
+        QCoreApplication::exit(form1.EndOnSignal(errors) ? 0 : 1);
+    });
 
     form1.show();
     AutostartRecording(form1, &app);

@@ -3,7 +3,6 @@
 #include "common/Text1251.h"
 
 #include <QDir>
-#include <algorithm>
 
 namespace {
 
@@ -28,7 +27,7 @@ void AddPair(QMap<int, QString>& map, const QString& pair)
 
 } // namespace
 
-PortMap::PortMap(const QString& workingFolder)
+PortMap::PortMap(const QString& workingFolder, Platform::System system) : system_(system)
 {
     if (!workingFolder.isEmpty()) {
         QStringList lines;
@@ -36,9 +35,10 @@ PortMap::PortMap(const QString& workingFolder)
             fromFile_ = ParseMapFile(lines.join(QLatin1Char('\n')));
     }
     fromEnvironment_ = ParseEnvironment(qEnvironmentVariable("ZORG_PORTS"));
-#ifndef Q_OS_WIN
-    defaults_ = DefaultDevices();
-#endif
+    for (QMap<int, QString>* map : {&fromFile_, &fromEnvironment_})
+        for (QString& device : *map)
+            device = Platform::PortDevice(system_, device);
+    if (system_ == Platform::System::Unix) defaults_ = DefaultDevices();
 }
 
 QMap<int, QString> PortMap::ParseMapFile(const QString& text)
@@ -64,22 +64,7 @@ QMap<int, QString> PortMap::ParseEnvironment(const QString& text)
 
 QStringList PortMap::DefaultDevices(const QString& devDir)
 {
-    QDir dir(devDir);
-    QStringList devices;
-    for (const char* prefix : {"ttyUSB", "ttyACM", "ttyS"}) {
-        const QString p = QString::fromLatin1(prefix);
-        QList<std::pair<int, QString>> found;
-        for (const QString& name :
-             dir.entryList({p + QLatin1Char('*')}, QDir::System | QDir::Files)) {
-            bool ok = false;
-            const int n = name.mid(p.size()).toInt(&ok);
-            if (ok) found.append({n, dir.filePath(name)});
-        }
-        std::sort(found.begin(), found.end());
-        for (const auto& f : found)
-            devices.append(f.second);
-    }
-    return devices;
+    return Platform::UnixSerialDevices(devDir);
 }
 
 QString PortMap::DevicePath(int number) const
@@ -87,11 +72,8 @@ QString PortMap::DevicePath(int number) const
     if (number < 1 || number > MaxPort) return {};
     if (auto it = fromEnvironment_.find(number); it != fromEnvironment_.end()) return *it;
     if (auto it = fromFile_.find(number); it != fromFile_.end()) return *it;
-#ifdef Q_OS_WIN
-    return QStringLiteral("\\\\.\\COM%1").arg(number);
-#else
+    if (system_ == Platform::System::Windows) return Platform::WindowsPortDevice(number);
     return number <= defaults_.size() ? defaults_[number - 1] : QString();
-#endif
 }
 
 QString PortMap::Source(int number) const

@@ -48,3 +48,55 @@ TEST(PortMap, DefaultPutsUsbAdaptersFirstInNumericOrder)
         names << QFileInfo(p).fileName();
     EXPECT_EQ(names, (QStringList{"ttyUSB0", "ttyUSB1", "ttyACM0", "ttyS0", "ttyS2", "ttyS10"}));
 }
+
+TEST(PortMap, WindowsNamesEveryNumberInTheDeviceNamespace)
+{
+    qunsetenv("ZORG_PORTS");
+    const PortMap map(QString(), Platform::System::Windows);
+    for (const int n : {1, 9, 10, 64}) {
+        SCOPED_TRACE(n);
+        EXPECT_EQ(map.DevicePath(n), QStringLiteral("\\\\.\\COM%1").arg(n));
+        EXPECT_TRUE(map.Source(n).isEmpty());
+    }
+    EXPECT_TRUE(map.DevicePath(0).isEmpty());
+    EXPECT_TRUE(map.DevicePath(65).isEmpty());
+}
+
+// The same ports.map and ZORG_PORTS on each system: on Windows "COM3" is a port, on Unix a path.
+TEST(PortMap, FileAndEnvironmentOverrideOnEachSystem)
+{
+    QTemporaryDir dir;
+    QFile f(QDir(dir.path()).filePath(QStringLiteral("ports.map")));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("COM1=COM3\r\nCOM2=\\\\.\\COM7\r\nCOM3=com12\r\nCOM4=/dev/x\r\n");
+    f.close();
+    qputenv("ZORG_PORTS", "2=COM5,5=COM20");
+
+    struct Case {
+        Platform::System system;
+        QStringList expected; // COM1 ... COM5
+    };
+    const Case cases[] = {
+        {Platform::System::Windows,
+         {"\\\\.\\COM3", "\\\\.\\COM5", "\\\\.\\COM12", "/dev/x", "\\\\.\\COM20"}},
+        {Platform::System::Unix, {"COM3", "COM5", "com12", "/dev/x", "COM20"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.system == Platform::System::Windows ? "Windows" : "Unix");
+        PortMap map(dir.path(), c.system);
+        QStringList devices;
+        for (int n = 1; n <= 5; ++n)
+            devices << map.DevicePath(n);
+        EXPECT_EQ(devices, c.expected);
+        EXPECT_EQ(map.Source(1), QStringLiteral("ports.map"));
+        EXPECT_EQ(map.Source(2), QStringLiteral("ZORG_PORTS"));
+
+        map.Set(6, QStringLiteral("COM9"));
+        EXPECT_EQ(map.DevicePath(6), c.system == Platform::System::Windows
+                                         ? QStringLiteral("\\\\.\\COM9")
+                                         : QStringLiteral("COM9"));
+    }
+    qunsetenv("ZORG_PORTS");
+    EXPECT_EQ(PortMap(dir.path(), Platform::System::Windows).DevicePath(5),
+              QStringLiteral("\\\\.\\COM5"));
+}
