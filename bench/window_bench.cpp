@@ -1,7 +1,9 @@
 // Figures of the whole program (no pass or fail): how soon after its start the first request is
-// on the line, how much memory it holds after live readings, and how much processor it takes while
-// polling the simulator at full speed and while no analyser is attached.
+// on the line, how much memory it holds after live readings, and how much processor it takes (and
+// how often it is woken) while polling the simulator and while no analyser is attached.
 //   bench_window [seconds of live readings before the memory figure, default 60]
+// The program runs offscreen unless QT_QPA_PLATFORM says otherwise (xvfb-run -a with
+// QT_QPA_PLATFORM=xcb measures it with a real window).
 
 #include <QCoreApplication>
 #include <QDir>
@@ -24,7 +26,8 @@ struct Program {
     explicit Program(const QString& ports)
     {
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        if (!env.contains(QStringLiteral("QT_QPA_PLATFORM")))
+            env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
         env.insert(QStringLiteral("ZORG_PORTS"), ports);
         process.setProcessEnvironment(env);
         process.setStandardErrorFile(QProcess::nullDevice());
@@ -54,14 +57,32 @@ struct Program {
         const QStringList f = stat.mid(stat.lastIndexOf(')') + 2).split(' ');
         return (f.value(11).toDouble() + f.value(12).toDouble()) / double(sysconf(_SC_CLK_TCK));
     }
-    // Share of one processor over the next `seconds`.
-    double cpuShare(int seconds) const
+    // Times any of the program's threads went to sleep waiting for something, since its start.
+    long wakeUps() const
+    {
+        long n = 0;
+        const QString tasks = QStringLiteral("/proc/%1/task").arg(process.processId());
+        for (const QString& task : QDir(tasks).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+            QFile f(tasks + QLatin1Char('/') + task + QStringLiteral("/status"));
+            if (!f.open(QIODevice::ReadOnly)) continue;
+            for (const QByteArray& line : f.readAll().split('\n'))
+                if (line.startsWith("voluntary_ctxt_switches:"))
+                    n += line.mid(24).trimmed().toLong();
+        }
+        return n;
+    }
+    // Share of one processor and wake-ups a second over the next `seconds`.
+    void measure(const char* what, int seconds) const
     {
         const double before = cpuSeconds();
+        const long wakesBefore = wakeUps();
         QElapsedTimer t;
         t.start();
         QThread::sleep(seconds);
-        return 100.0 * (cpuSeconds() - before) / (t.elapsed() / 1000.0);
+        const double elapsed = t.elapsed() / 1000.0;
+        std::printf("%s: %.2f %% of one core, %.0f wake-ups a second\n", what,
+                    100.0 * (cpuSeconds() - before) / elapsed,
+                    (wakeUps() - wakesBefore) / elapsed);
     }
 };
 
@@ -124,20 +145,18 @@ int main(int argc, char** argv)
         QThread::sleep(liveSeconds);
         std::printf("resident memory after %d s of live readings (k7sim at 9600 baud): %.1f MiB\n",
                     liveSeconds, program.residentKiB() / 1024.0);
-        std::printf("processor share while polling k7sim at 9600 baud: %.1f %%\n",
-                    program.cpuShare(10));
+        program.measure("polling k7sim at 9600 baud", 30);
     }
     {
         Simulator sim({QStringLiteral("--no-pace")});
         Program program(QStringLiteral("1=") + sim.device);
         QThread::sleep(3);
-        std::printf("processor share while polling k7sim at full speed (unpaced): %.1f %%\n",
-                    program.cpuShare(10));
+        program.measure("polling k7sim unpaced (as fast as it answers)", 10);
     }
     {
         Program program(QStringLiteral("1=/nonexistent/zorg-bench"));
         QThread::sleep(3);
-        std::printf("processor share with no analyser attached: %.1f %%\n", program.cpuShare(10));
+        program.measure("no analyser attached", 30);
     }
     return 0;
 }

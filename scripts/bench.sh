@@ -18,5 +18,9 @@ echo "== the graph's chart: a tick, repaints, opening a .dan, memory (offscreen)
 build/bin/bench_chart
 echo "== the norm diagram: one TimerDia tick, offscreen"
 QT_QPA_PLATFORM=offscreen build/bin/bench_norms 500
-echo "== the whole program: start-up, memory and processor share (about 2 minutes)"
+echo "== the whole program offscreen: start-up, memory, processor share and wake-ups (about 3 minutes)"
 build/bin/bench_window 60
+if command -v xvfb-run >/dev/null; then
+    echo "== the same with a real window (Xvfb)"
+    QT_QPA_PLATFORM=xcb xvfb-run -a -s "-screen 0 1280x1024x24" build/bin/bench_window 60
+fi

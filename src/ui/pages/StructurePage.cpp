@@ -152,7 +152,7 @@ void StructurePage::ShowTask(int task, int objectIndex, int path0, int path1)
 
 void StructurePage::ShowErrorCount(int count)
 {
-    if (count == errorsShown_) return; // the receive tick reports it every 10 ms
+    if (count == errorsShown_) return; // reported after every look at the line
     errorsShown_ = count;
     Label9->setText(QStringLiteral("Ошибки %1").arg(count));
 }
