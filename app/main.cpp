@@ -13,6 +13,7 @@
 #include <QApplication>
 #include <QDialog>
 #include <QIcon>
+#include <QPixmapCache>
 #include <QTimer>
 #include <cstdio>
 #include <cstring>
@@ -87,6 +88,11 @@ int main(int argc, char** argv)
     QGuiApplication::setDesktopFileName(QStringLiteral("zorg-lite"));
     QGuiApplication::setApplicationDisplayName(QStringLiteral("ЗОРГАЛ - К7"));
     InstallQtTranslations(app, QLocale::system());
+    // The style keeps the bevels of buttons it has drawn, keyed by the button's palette among
+    // other things. A button that changes colour ("Связь" red and green, the pump) gets a new
+    // palette each time, so a station that runs for days would fill the cache's 10 MB with
+    // bevels never drawn again. One screen's worth is far below 1 MB.
+    QPixmapCache::setCacheLimit(1024);
 
     QString home;
     const QStringList args = QCoreApplication::arguments();

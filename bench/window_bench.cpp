@@ -81,8 +81,7 @@ struct Program {
         QThread::sleep(seconds);
         const double elapsed = t.elapsed() / 1000.0;
         std::printf("%s: %.2f %% of one core, %.0f wake-ups a second\n", what,
-                    100.0 * (cpuSeconds() - before) / elapsed,
-                    (wakeUps() - wakesBefore) / elapsed);
+                    100.0 * (cpuSeconds() - before) / elapsed, (wakeUps() - wakesBefore) / elapsed);
     }
 };
 
