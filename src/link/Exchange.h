@@ -110,8 +110,8 @@ public:
 
     // ---- requests ----
     // Arms the polling tick at 1 ms so the first request goes out at once, and the receive tick.
-    // Besides the tick, an answer is taken the moment its bytes arrive on the model's port,
-    // instead of waiting up to 10 ms for the next receive tick.
+    // Answers are taken the moment their bytes arrive on the model's port; the tick only
+    // watches.
     void Start();
     // Stops both ticks: the demonstration, the program's end.
     void Pause();
