@@ -81,10 +81,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             system.Receive = TProtokol(); // a full ring stops the receive tick; start afresh
             continue;
         }
-        if (i % pollEvery == 0) old.PollOld();
-        int code = 0;
-        engine.ReceiveStep(code);
-        Check(system);
+        // The model changes only where a poll ran or a frame was dispatched: checked there.
+        bool changed = false;
+        if (i % pollEvery == 0) {
+            old.PollOld();
+            changed = true;
+        }
+        int code = ExchangeEngine::ReceiveOk;
+        if (engine.ReceiveStep(code) || code != ExchangeEngine::ReceiveOk) changed = true;
+        if (changed) Check(system);
     }
     for (TEObject* o : system.Objects)
         ExpandAll(*o);

@@ -5,6 +5,18 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+namespace {
+
+// A ports.map with the given lines in the folder.
+void WriteMapFile(const QTemporaryDir& dir, const QByteArray& lines)
+{
+    QFile f(QDir(dir.path()).filePath(QStringLiteral("ports.map")));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(lines);
+}
+
+} // namespace
+
 TEST(PortMap, ParsesMapFileAndEnvironmentLists)
 {
     const auto file = PortMap::ParseMapFile(QStringLiteral(
@@ -21,10 +33,7 @@ TEST(PortMap, ParsesMapFileAndEnvironmentLists)
 TEST(PortMap, EnvironmentWinsOverFileWhichWinsOverDefault)
 {
     QTemporaryDir dir;
-    QFile f(QDir(dir.path()).filePath(QStringLiteral("ports.map")));
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write("COM1=/dev/from-file1\r\nCOM2=/dev/from-file2\r\n");
-    f.close();
+    WriteMapFile(dir, "COM1=/dev/from-file1\r\nCOM2=/dev/from-file2\r\n");
     qputenv("ZORG_PORTS", "2=/dev/from-env");
     PortMap map(dir.path());
     qunsetenv("ZORG_PORTS");
@@ -66,10 +75,7 @@ TEST(PortMap, WindowsNamesEveryNumberInTheDeviceNamespace)
 TEST(PortMap, FileAndEnvironmentOverrideOnEachSystem)
 {
     QTemporaryDir dir;
-    QFile f(QDir(dir.path()).filePath(QStringLiteral("ports.map")));
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write("COM1=COM3\r\nCOM2=\\\\.\\COM7\r\nCOM3=com12\r\nCOM4=/dev/x\r\n");
-    f.close();
+    WriteMapFile(dir, "COM1=COM3\r\nCOM2=\\\\.\\COM7\r\nCOM3=com12\r\nCOM4=/dev/x\r\n");
     qputenv("ZORG_PORTS", "2=COM5,5=COM20");
 
     struct Case {

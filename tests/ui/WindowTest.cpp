@@ -20,6 +20,7 @@
 #include <QFile>
 #include <QHeaderView>
 #include <QLabel>
+#include <QLibraryInfo>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
@@ -30,6 +31,7 @@
 #include <QSignalSpy>
 #include <QTabWidget>
 #include <QTableWidget>
+#include <QTemporaryDir>
 
 namespace {
 
@@ -466,4 +468,20 @@ TEST_F(Window, QtsOwnButtonsSpeakTheUsersLanguage)
     EXPECT_EQ(box.button(QMessageBox::Yes)->text().remove('&'), QStringLiteral("Да"));
     EXPECT_EQ(box.button(QMessageBox::No)->text().remove('&'), QStringLiteral("Нет"));
     EXPECT_EQ(box.button(QMessageBox::Cancel)->text().remove('&'), QStringLiteral("Отмена"));
+}
+
+// A bundle made by windeployqt has no Qt translations folder of the system, only one combined
+// catalog in "translations" beside the executable.
+TEST_F(Window, QtsOwnTextsComeFromABundlesCombinedCatalog)
+{
+    QTemporaryDir missing;
+    QTemporaryDir bundle;
+    const QString system = QLibraryInfo::path(QLibraryInfo::TranslationsPath);
+    ASSERT_TRUE(QFile::copy(QDir(system).filePath(QStringLiteral("qtbase_ru.qm")),
+                            QDir(bundle.path()).filePath(QStringLiteral("qt_ru.qm"))));
+    auto& app = *QCoreApplication::instance();
+    const QLocale russian(QLocale::Russian);
+    EXPECT_EQ(InstallQtTranslations(app, russian, {missing.path()}), 0);
+    EXPECT_EQ(InstallQtTranslations(app, russian, {missing.path(), bundle.path()}), 1);
+    EXPECT_EQ(InstallQtTranslations(app, QLocale(QLocale::English), {bundle.path()}), 0);
 }
