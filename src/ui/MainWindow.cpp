@@ -152,6 +152,7 @@ void TForm1::BuildPages()
     connect(Buttons, &ReadingButtons::HoldChanged, this, [this] { ShowDiagramState(); });
     connect(Buttons, &ReadingButtons::HandEditRequested, Report, &ReportPage::AllowHandEditing);
     connect(Report, &ReportPage::RepeatBoxChanged, Buttons->CheckBox9g, &QCheckBox::setChecked);
+    connect(Report, &ReportPage::ReportRead, Graph, &GraphPage::RefreshTitle);
     auto* column = new QVBoxLayout;
     column->addWidget(Buttons);
     column->addWidget(ReportPanel);
@@ -475,8 +476,11 @@ void TForm1::PageControl1Change()
 void TForm1::JumpTo(int page, QPushButton* button)
 {
     if (station_.UserView != View::User) return;
+    // A change of page runs the page change through the tab's signal; staying on the page runs it
+    // here, so that it runs once either way (and says a running recording once).
+    const bool staying = PageControl2->currentIndex() == page;
     PageControl2->setCurrentIndex(page);
-    PageControl2Change();
+    if (staying) PageControl2Change();
     button->click();
 }
 

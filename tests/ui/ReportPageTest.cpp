@@ -3,7 +3,9 @@
 #include "ui/pages/ReportPage.h"
 #include "WindowFixture.h"
 #include "common/Text1251.h"
+#include "ui/GraphChart.h"
 #include "ui/dialogs/ReportDataDialog.h"
+#include "ui/pages/GraphPage.h"
 #include "ui/pages/ReadingButtons.h"
 #include "ui/pages/ReadingsPage.h"
 #include "ui/pages/ReportButtons.h"
@@ -95,11 +97,16 @@ TEST_F(Report, SavedOpenedAndClearedWithTheRepeatedSection)
     EXPECT_TRUE(w->Home().ReportUnsaved);
     EXPECT_TRUE(seams.informed.last().startsWith(QStringLiteral("Отчет не сохранен: ")));
 
-    // "Стереть" leaves the vehicle, opening brings it back with the repeated section.
+    // "Стереть" leaves the vehicle, opening brings it back with the repeated section, and the
+    // graph's title names the opened vehicle.
     w->ReportPanel->BitBtn3g->click();
     EXPECT_TRUE(at(lines()[14], 28, 6).trimmed().isEmpty());
+    w->Home().Report.VehicleNumber = QStringLiteral("В999ХХ");
+    w->Graph->RefreshTitle();
     seams.openFile = dir.filePath(QStringLiteral("report.txt"));
     w->ReportPanel->BitBtn2g->click();
+    EXPECT_TRUE(w->Graph->Chart3->TitleLines().value(1).startsWith(
+        QStringLiteral("№ авт.: ../A/B  Влад.: ")));
     EXPECT_TRUE(w->Home().RepeatShown);
     EXPECT_TRUE(w->Buttons->CheckBox9g->isChecked());
     EXPECT_EQ(w->Home().Cells[0][ChCO].trimmed(), QStringLiteral("0,480"));

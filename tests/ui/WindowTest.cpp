@@ -197,6 +197,14 @@ TEST_F(Window, PrinterPageSwitchesTheExchangeAndTheActions)
     w->PageControl2->setCurrentIndex(PageReadings);
     w->findChild<QAction*>(QStringLiteral("N_OpenHeader"))->trigger();
     EXPECT_EQ(w->PageControl2->currentIndex(), PagePrinter);
+
+    // A jump runs the page change once, so a running recording is said once.
+    w->PageControl2->setCurrentIndex(PageReadings);
+    w->Home().DataRecording = true;
+    const qsizetype said = seams.informed.size();
+    w->findChild<QAction*>(QStringLiteral("N_OpenHeader"))->trigger();
+    EXPECT_EQ(seams.informed.size(), said + 1);
+    w->Home().DataRecording = false;
 }
 
 TEST_F(Window, HiddenGestureTogglesTheDebugPages)

@@ -80,6 +80,7 @@ void ReportPage::BitBtn2gClick()
     station_.RepeatShown = true;
     emit RepeatBoxChanged(true);
     ParseExhaustReport(Lines(), station_.Report, station_.Cells);
+    emit ReportRead();
 }
 
 void ReportPage::BitBtn3gClick()

@@ -31,4 +31,6 @@ public:
 signals:
     // "Открыть" ticks "повторная", "Стереть" unticks it.
     void RepeatBoxChanged(bool ticked);
+    // "Открыть" read the protocol's fields back from the page: the graph's title follows them.
+    void ReportRead();
 };
