@@ -23,9 +23,9 @@ QString Two(int value)
     return QString::number(value).rightJustified(2, QLatin1Char('0'));
 }
 
+// Only digits and the separators; an empty text (a printer that answered nothing) passes.
 bool ClockText(const QString& text)
 {
-    if (text.isEmpty()) return false;
     for (QChar c : text)
         if (!c.isDigit() && c != QLatin1Char('.') && c != QLatin1Char(',') && c != QLatin1Char(':'))
             return false;
@@ -168,8 +168,9 @@ GridCells PrinterClockCells(const QDateTime& now, const QString& printerDate,
         {2, 1, blanks + Two(t.hour()) + ':' + Two(t.minute()) + ':' + Two(t.second())},
     };
     if (ClockText(printerDate) && ClockText(printerTime)) {
-        cells.push_back({1, 2, blanks + printerDate});
-        cells.push_back({2, 2, blanks + printerTime});
+        const QString printerBlanks(4, QLatin1Char(' '));
+        cells.push_back({1, 2, printerBlanks + printerDate});
+        cells.push_back({2, 2, printerBlanks + printerTime});
     } else {
         const QString none = QStringLiteral("        - - - -");
         cells.push_back({1, 2, none});

@@ -23,7 +23,9 @@ bool PrintLines(QPrinter& printer, const QStringList& lines)
     painter.setFont(font);
     painter.setPen(Qt::black);
     const QFontMetrics metrics(font, &printer);
-    const int step = static_cast<int>(std::lround(1.5 * metrics.height()));
+    // One and a half times the font's size, as the other printouts space their lines.
+    const int step = static_cast<int>(
+        std::lround(1.5 * FontPixelHeight({QStringLiteral("Lucida console"), 12}, printer)));
     // The texts are drawn from their baseline; the line's top is at 20 + i * step.
     for (int i = 0; i < lines.size(); ++i)
         painter.drawText(200, 20 + i * step + metrics.ascent(), lines[i]);

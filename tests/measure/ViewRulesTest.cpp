@@ -137,7 +137,12 @@ TEST(Grids, CoefficientsAndPrinterClock)
     EXPECT_EQ(Cell(clock, 2, 1), "       09:05:02");
     EXPECT_EQ(Cell(clock, 1, 2), "        - - - -");
     clock = PrinterClockCells(now, "07.03.24", "09:04:00");
-    EXPECT_EQ(Cell(clock, 2, 2), "       09:04:00");
+    EXPECT_EQ(Cell(clock, 1, 2), "    07.03.24");
+    EXPECT_EQ(Cell(clock, 2, 2), "    09:04:00");
+    clock = PrinterClockCells(now, "", "09:04:00");
+    EXPECT_EQ(Cell(clock, 1, 2), "    ");
+    clock = PrinterClockCells(now, "07.03.24", "9 ч");
+    EXPECT_EQ(Cell(clock, 1, 2), "        - - - -");
 }
 
 TEST(Grids, PrinterHeaderLinesEndAtEveryZeroAndNeverShowTheLastCode)

@@ -19,7 +19,9 @@
 #include <QPlainTextEdit>
 #include <QProcess>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTabWidget>
+#include <algorithm>
 
 namespace {
 
@@ -167,6 +169,21 @@ TEST_F(Report, PrintedLinesKeepTheirColumns)
                 header.indexOf(QStringLiteral("Nмин.")) + 5, 3);
     EXPECT_NEAR(find(QStringLiteral("Решение:")).indexOf(QStringLiteral("Решение:")),
                 find(QStringLiteral("НА ДОРАБОТКУ")).indexOf(QStringLiteral("НА ДОРАБОТКУ")), 1);
+
+    // Lines stand one and a half times the 12-point size apart: 18 points on the paper.
+    QProcess boxes;
+    boxes.start(QStringLiteral("pdftotext"),
+                {QStringLiteral("-bbox"), seams.printToPdf, QStringLiteral("-")});
+    ASSERT_TRUE(boxes.waitForFinished(20000));
+    QList<double> tops;
+    const QRegularExpression word(QStringLiteral(R"re(<word xMin="[^"]*" yMin="([^"]*)")re"));
+    for (auto m = word.globalMatch(QString::fromUtf8(boxes.readAllStandardOutput())); m.hasNext();)
+        tops << m.next().captured(1).toDouble();
+    std::sort(tops.begin(), tops.end());
+    double pitch = 1e9;
+    for (qsizetype i = 1; i < tops.size(); ++i)
+        if (tops[i] - tops[i - 1] > 1) pitch = std::min(pitch, tops[i] - tops[i - 1]);
+    EXPECT_NEAR(pitch, 18.0, 0.3);
 
     seams.printToPdf.clear(); // the print dialog cancelled: nothing happens
     w->ReportPanel->BitBtn4g->click();
