@@ -8,6 +8,7 @@
 #include "ui/Accessibility.h"
 #include "ui/Colours.h"
 #include "ui/GridWidgets.h"
+#include "ui/Hints.h"
 #include "ui/LinkPanel.h"
 #include "ui/Seams.h"
 #include "ui/Widgets.h"
@@ -247,7 +248,8 @@ void TForm1::FormCreate()
     }
     SetDebugPages(service && s.Settings.DebugPages == TProgramSettings::DebugPagesOn);
 
-    // Hints on aqua.
+    // Hints on aqua, at once and for 5 s.
+    InstallHintTiming();
     QPalette tips = QToolTip::palette();
     tips.setColor(QPalette::ToolTipBase, ToQColor(Bgr::Aqua));
     tips.setColor(QPalette::ToolTipText, Qt::black);
@@ -419,7 +421,9 @@ void TForm1::SwitchViewClick()
         Link->Label2S->show();
         Link->Panel3S->hide();
         Buttons->SetButtonsShown(false);
-        for (QAction* a : readingActions_)
+        // The pump and the zero act in this view too; the captures and the rest wait for the
+        // user pages.
+        for (QAction* a : readingActions_.first(2))
             a->setEnabled(true);
         ShowDiagramState();
         fileM_->menuAction()->setVisible(s.Settings.DebugPages == TProgramSettings::DebugPagesOn);

@@ -133,8 +133,9 @@ private:
 
     Station station_;
     UiSeams& seams_;
-    QMenu* fileM_ = nullptr;         // the structure page's menu, with the debug pages
-    QList<QAction*> readingActions_; // the "Действия" entries of the reading buttons
+    QMenu* fileM_ = nullptr; // the structure page's menu, with the debug pages
+    // The "Действия" entries of the reading buttons, "Насос" and "Ноль" first.
+    QList<QAction*> readingActions_;
     TForm2* portDialog_ = nullptr;
     TAboutBox* aboutBox_ = nullptr;
     TPagesDlg* pagesDlg_ = nullptr;

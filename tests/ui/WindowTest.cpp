@@ -1,6 +1,7 @@
 #include "WindowFixture.h"
 
 #include "settings/StateFiles.h"
+#include "ui/Hints.h"
 #include "ui/LinkPanel.h"
 #include "ui/Translations.h"
 #include "ui/dialogs/AboutBox.h"
@@ -19,6 +20,7 @@
 #include <QDir>
 #include <QFile>
 #include <QHeaderView>
+#include <QHelpEvent>
 #include <QLabel>
 #include <QLibraryInfo>
 #include <QLineEdit>
@@ -29,9 +31,11 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QStyle>
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QTemporaryDir>
+#include <QToolTip>
 
 namespace {
 
@@ -175,6 +179,14 @@ TEST_F(Window, ServiceModeStartsInTheViewItWasClosedIn)
     EXPECT_EQ(w->Home().UserView, View::User);
     EXPECT_FALSE(w->Buttons->BitBtn23v->isHidden());
     EXPECT_EQ(w->Home().Engine.State().ExchangeMode, PollMode::Readings);
+
+    // Leaving "Принтер" for the adjustment view brings back the pump and the zero only.
+    w->PageControl2->setCurrentIndex(PagePrinter);
+    w->SwitchViewClick();
+    ASSERT_EQ(w->Home().UserView, View::Adjustment);
+    for (const auto& [name, enabled] :
+         {std::pair{"N_Pump", true}, {"N_Zero", true}, {"N_CaptureMin", false}, {"N_Hold", false}})
+        EXPECT_EQ(w->findChild<QAction*>(QLatin1String(name))->isEnabled(), enabled) << name;
 }
 
 TEST_F(Window, PrinterPageSwitchesTheExchangeAndTheActions)
@@ -492,4 +504,18 @@ TEST_F(Window, QtsOwnTextsComeFromABundlesCombinedCatalog)
     EXPECT_EQ(InstallQtTranslations(app, russian, {missing.path()}), 0);
     EXPECT_EQ(InstallQtTranslations(app, russian, {missing.path(), bundle.path()}), 1);
     EXPECT_EQ(InstallQtTranslations(app, QLocale(QLocale::English), {bundle.path()}), 0);
+}
+
+TEST_F(Window, HintsComeAtOnceWithTheControlsText)
+{
+    startQuiet();
+    w->show();
+    QPushButton* link = w->Link->BitBtn1S;
+    link->setAttribute(Qt::WA_AlwaysShowToolTips); // offscreen no window is ever active
+    EXPECT_EQ(link->style()->styleHint(QStyle::SH_ToolTip_WakeUpDelay), Hints::ShowAfterMs);
+    QHelpEvent help(QEvent::ToolTip, QPoint(5, 5), link->mapToGlobal(QPoint(5, 5)));
+    QCoreApplication::sendEvent(link, &help);
+    ASSERT_TRUE(QToolTip::isVisible());
+    EXPECT_EQ(QToolTip::text(), QStringLiteral("соединение с прибором"));
+    QToolTip::hideText();
 }
