@@ -208,6 +208,9 @@ CallResult ReadCallResult(const TProtokol& frame, const TMetod& method, int rows
             k += 4;
             break;
         case Parameter::Text: {
+            // The text is read where it stands, at the running index like every other
+            // parameter; reading it from byte 1 whatever came before would show a number's bytes
+            // as text and lose a text that comes first.
             if (k > TProtokol::MaxData) break;
             QByteArray text;
             while (k <= TProtokol::MaxData && frame.Data[k] != 0) {
