@@ -19,13 +19,13 @@ bool PrintLines(QPrinter& printer, const QStringList& lines)
 {
     QPainter painter;
     if (!painter.begin(&printer)) return false;
-    const QFont font(ProtocolFont(12, false), &printer);
+    const PrintFont protocol{QStringLiteral("Lucida console"), 12};
+    const QFont font(PrinterFont(protocol), &printer);
     painter.setFont(font);
     painter.setPen(Qt::black);
     const QFontMetrics metrics(font, &printer);
     // One and a half times the font's size, as the other printouts space their lines.
-    const int step = static_cast<int>(
-        std::lround(1.5 * FontPixelHeight({QStringLiteral("Lucida console"), 12}, printer)));
+    const int step = static_cast<int>(std::lround(1.5 * FontPixelHeight(protocol, printer)));
     // The texts are drawn from their baseline; the line's top is at 20 + i * step.
     for (int i = 0; i < lines.size(); ++i)
         painter.drawText(200, 20 + i * step + metrics.ascent(), lines[i]);
