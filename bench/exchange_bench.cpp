@@ -3,7 +3,9 @@
 // and its answer take. Also: the program's CPU time per exchange.
 //
 // Without k7sim options it then measures the same on noisy lines, where damaged answers must not
-// hold the conversation up, and with no analyser answering, where one request a second goes out.
+// hold the conversation up, with answers that arrive in two pieces (an adapter's bursts), where
+// no request may go into the rest of an answer, and with no analyser answering, where one request
+// a second goes out.
 //
 // Usage: bench_exchange [seconds] [k7sim options...]
 #include "link/Exchange.h"
@@ -13,6 +15,7 @@
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTimer>
 #include <cstdio>
 #include <optional>
@@ -45,7 +48,9 @@ struct Figures {
     double elapsed = 0, cpu = 0;
     uint64_t bytes = 0; // both directions
     int requests = 0, answers = 0, checksumErrors = 0;
-    uint64_t rejected = 0;
+    uint64_t rejected = 0, cut = 0;
+    long midAnswer = -1; // requests k7sim heard while an answer was still on its way
+    double frameWait = 0, learnedPause = 0;
 
     double Rate() const { return answers / elapsed; }
     double RequestRate() const { return requests / elapsed; }
@@ -55,6 +60,7 @@ struct Figures {
 std::optional<Figures> Measure(int seconds, const QStringList& simArgs)
 {
     QProcess sim;
+    sim.setProcessChannelMode(QProcess::SeparateChannels);
     sim.start(QStringLiteral(K7SIM_PATH), simArgs);
     if (!sim.waitForStarted() || !sim.waitForReadyRead(5000)) {
         std::fprintf(stderr, "k7sim did not start\n");
@@ -82,7 +88,7 @@ std::optional<Figures> Measure(int seconds, const QStringList& simArgs)
     const uint64_t bytes0 = system.Port->TotalRead() + system.Port->TotalWritten();
     const int requests0 = counter.requests, answers0 = counter.answers,
               errors0 = system.Receive.ChecksumErrors;
-    const uint64_t rejected0 = engine.State().RejectedAnswers;
+    const uint64_t rejected0 = engine.State().RejectedAnswers, cut0 = engine.State().CutFrames;
     const double cpu0 = CpuSeconds();
     QElapsedTimer wall;
     wall.start();
@@ -96,10 +102,17 @@ std::optional<Figures> Measure(int seconds, const QStringList& simArgs)
     f.answers = counter.answers - answers0;
     f.checksumErrors = system.Receive.ChecksumErrors - errors0;
     f.rejected = engine.State().RejectedAnswers - rejected0;
+    f.cut = engine.State().CutFrames - cut0;
+    f.frameWait = engine.FrameWait();
+    f.learnedPause = engine.LearnedPause();
 
     engine.Pause();
     sim.terminate();
     sim.waitForFinished(2000);
+    // "k7sim: ... N requests inside an answer; ..."
+    const QString report = QString::fromLocal8Bit(sim.readAllStandardError());
+    const QRegularExpression mid(QStringLiteral("(\\d+) requests inside an answer"));
+    if (const auto m = mid.match(report); m.hasMatch()) f.midAnswer = m.captured(1).toLong();
     return f;
 }
 
@@ -121,9 +134,11 @@ void PrintLineFigures(const Figures& f)
 
 void PrintNoisy(const char* name, const Figures& f, const Figures& clean)
 {
-    std::printf("%-48s %5.1f exchanges/s = %.2f of clean; %d requests, %llu answers rejected\n",
+    std::printf("%-48s %5.1f exchanges/s = %.2f of clean; %d requests, %llu answers rejected "
+                "(%llu given up unfinished); frame wait %.0f ms\n",
                 name, f.Rate(), f.Rate() / clean.Rate(), f.requests,
-                static_cast<unsigned long long>(f.rejected));
+                static_cast<unsigned long long>(f.rejected), static_cast<unsigned long long>(f.cut),
+                f.frameWait);
 }
 } // namespace
 
@@ -152,6 +167,21 @@ int main(int argc, char** argv)
     const auto heavyNoise = Measure(seconds, heavy);
     if (!heavyNoise) return 1;
     PrintNoisy("--corrupt 0.05 --drop 0.05 --garbage 0.05", *heavyNoise, *clean);
+    std::printf("\n== answers in two pieces with a pause between them (an adapter's bursts), %d s "
+                "each; what the timing allows is one exchange per clean period (%.1f ms) plus "
+                "the pause\n",
+                seconds, 1000 / clean->Rate());
+    for (int pause : {40, 100}) {
+        const auto bursty = Measure(seconds, {"--burst", QString::number(pause)});
+        if (!bursty) return 1;
+        const double allowed = 1000 / (1000 / clean->Rate() + pause);
+        std::printf("--burst %-3d %5.1f exchanges/s = %.2f of the %.1f/s allowed; requests into "
+                    "an answer: %ld; frames given up: %llu; learned pause %.1f ms, frame wait "
+                    "%.0f ms\n",
+                    pause, bursty->Rate(), bursty->Rate() / allowed, allowed, bursty->midAnswer,
+                    static_cast<unsigned long long>(bursty->cut), bursty->learnedPause,
+                    bursty->frameWait);
+    }
     const auto silent = Measure(seconds, {"--silent"});
     if (!silent) return 1;
     std::printf("%-48s %5.2f requests/s\n", "--silent", silent->RequestRate());

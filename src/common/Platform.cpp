@@ -1,6 +1,7 @@
 #include "common/Platform.h"
 
 #include <QDir>
+#include <QFile>
 #include <QMetaObject>
 #include <QObject>
 #include <QRegularExpression>
@@ -47,7 +48,17 @@ QString WindowsPortDevice(int number)
     return number >= 1 ? QStringLiteral("\\\\.\\COM%1").arg(number) : QString();
 }
 
-QStringList UnixSerialDevices(const QString& devDir)
+namespace {
+// A legacy serial device with no UART behind it, as sysfs tells.
+bool NoUart(const QString& ttyClassDir, const QString& name)
+{
+    if (ttyClassDir.isEmpty()) return false;
+    QFile type(QDir(ttyClassDir).filePath(name + QStringLiteral("/type")));
+    return type.open(QIODevice::ReadOnly) && type.readAll().trimmed() == "0";
+}
+} // namespace
+
+QStringList UnixSerialDevices(const QString& devDir, const QString& ttyClassDir)
 {
     const QDir dir(devDir);
     QStringList devices;
@@ -58,7 +69,8 @@ QStringList UnixSerialDevices(const QString& devDir)
              dir.entryList({p + QLatin1Char('*')}, QDir::System | QDir::Files)) {
             bool ok = false;
             const int n = name.mid(p.size()).toInt(&ok);
-            if (ok) found.append({n, dir.filePath(name)});
+            if (ok && !(p == QLatin1String("ttyS") && NoUart(ttyClassDir, name)))
+                found.append({n, dir.filePath(name)});
         }
         std::sort(found.begin(), found.end());
         for (const auto& f : found)

@@ -29,8 +29,11 @@ System Current();
 QString WindowsPortDevice(int number);
 
 // The serial devices found in `devDir` on Unix: the USB adapters first (ttyUSB*, then ttyACM*),
-// then ttyS*, each kind in numeric order (ttyS2 before ttyS10).
-QStringList UnixSerialDevices(const QString& devDir = QStringLiteral("/dev"));
+// then ttyS*, each kind in numeric order (ttyS2 before ttyS10). Linux makes ttyS0 ... ttyS31
+// whether or not a UART is behind them; with `ttyClassDir` (/sys/class/tty) a ttyS* whose port
+// type there is 0 (none) is left out, so the numbers go to ports that exist.
+QStringList UnixSerialDevices(const QString& devDir = QStringLiteral("/dev"),
+                              const QString& ttyClassDir = QString());
 
 // A device as the user wrote it (ports.map, ZORG_PORTS) made into the one to open. On Windows
 // "COM3" (in any case) means "\\.\COM3"; anything else, a "\\.\..." name included, is taken as

@@ -3,6 +3,7 @@
 #include "common/Text1251.h"
 
 #include <algorithm>
+#include <cmath>
 #include <vector>
 
 using namespace Line;
@@ -126,6 +127,7 @@ ExchangeEngine::ExchangeEngine(TESystem& system, ReadingsTable& readings, Exchan
     Timer2.setObjectName(QStringLiteral("Timer2"));
     Timer1.setInterval(PollInterval);
     Timer2.setInterval(ReceiveInterval);
+    clock_.start();
     QObject::connect(&Timer1, &QTimer::timeout, [this] { Timer1Timer(); });
     QObject::connect(&Timer2, &QTimer::timeout, [this] { Timer2Timer(); });
 }
@@ -152,6 +154,7 @@ void ExchangeEngine::HookPort()
 void ExchangeEngine::Start()
 {
     HookPort();
+    ForgetPauses();
     Timer1.start(1);
     Timer2.start(ReceiveInterval);
 }
@@ -174,6 +177,7 @@ void ExchangeEngine::RestartLink()
     IdentityRequested = true;
     Timer1.setInterval(PollInterval);
     readings_.Reset();
+    ForgetPauses(); // the port may lead to another adapter now
     // Whatever stopped the receive tick before (a burst that overflowed the ring), "Связь" starts
     // it again; otherwise the link would stay dead until the program restarts.
     RestartReceive();
@@ -216,6 +220,12 @@ void ExchangeEngine::PollTick()
         // port: the line was not quiet after all, so they are taken first. Not past the polling
         // second, though, which a line that keeps babbling must not put off.
         if (Timer2.isActive() && !pollDeadline_.hasExpired() && Receive()) return;
+        if (system_.Receive.State != 0) {
+            // A frame that stopped for longer than this link pauses: its byte was lost, or the
+            // link's pauses grew, which its rest will tell if it comes.
+            ++CutFrames;
+            KeepCutFrame();
+        }
         // A frame that lost a byte still waits for it and would take the start of the next answer
         // as its rest; the next answer must find the parser hunting for a start byte.
         system_.Receive.DiscardReceived();
@@ -253,11 +263,21 @@ void ExchangeEngine::TakeMissedBytes()
 
 bool ExchangeEngine::Receive()
 {
+    taken_.clear();
     int code = ReceiveOk;
     const bool taken = ReceiveStep(code);
     // The ring takes at most 255 bytes between two looks, so new bytes always move its index.
-    const bool heard = system_.Receive.WriteIndex != seenWriteIndex_;
+    const int arrived = static_cast<uint8_t>(system_.Receive.WriteIndex - seenWriteIndex_);
+    const bool heard = arrived != 0;
     seenWriteIndex_ = system_.Receive.WriteIndex;
+    if (heard) {
+        LogBatch(arrived);
+        WatchCutFrame(arrived);
+    }
+    for (const auto& [start, size] : taken_)
+        RememberPause(PauseInside(start, size));
+    // A good answer came: whatever follows the frame given up is not its rest.
+    if (!taken_.empty()) cutFrame_.clear();
     if (taken) {
         awaitingAnswer_ = answerRejected_ = false;
         Timer1.setInterval(lastMethod_ == Method::Read ? 1 : 2);
@@ -286,10 +306,111 @@ void ExchangeEngine::NextPollWhenQuiet()
     // Bytes between an accepted answer and the next request stay for the parser, as always.
     if (!awaitingAnswer_) return;
     answerRejected_ = true;
+    // A frame that has begun is waited for as long as this link's pauses need; bytes that formed
+    // no frame (a bad sum, noise) are followed by the next request soon.
+    const int quiet = system_.Receive.State != 0 ? FrameWait() : QuietInterval;
     // Every batch of bytes starts the quiet time again; the polling second stays the limit, so
     // a line that never stops babbling is still polled once a second.
     const qint64 left = pollDeadline_.remainingTime();
-    Timer1.setInterval(static_cast<int>(std::clamp<qint64>(left, 1, QuietInterval)));
+    Timer1.setInterval(static_cast<int>(std::clamp<qint64>(left, 1, quiet)));
+}
+
+double ExchangeEngine::ByteTime() const
+{
+    return 10000.0 / std::max(1, static_cast<int>(system_.Baud));
+}
+
+void ExchangeEngine::LogBatch(int count)
+{
+    constexpr size_t kept = 16; // more than the batches of any frame
+    if (batches_.size() == kept) batches_.erase(batches_.begin());
+    batches_.push_back(
+        {system_.Receive.WriteIndex, static_cast<double>(clock_.nsecsElapsed()) / 1e6, count});
+}
+
+double ExchangeEngine::PauseInside(uint8_t start, int size) const
+{
+    // Where one batch ended inside the frame and the next went on with it, the time between them
+    // less what the frame's bytes of the later one took on the line.
+    double pause = 0;
+    for (size_t i = 0; i + 1 < batches_.size(); ++i) {
+        const int into = static_cast<uint8_t>(batches_[i].end - start);
+        if (into <= 0 || into >= size) continue;
+        const Batch& next = batches_[i + 1];
+        const int ownBytes = std::min(next.count, size - into);
+        pause = std::max(pause, next.at - batches_[i].at - ownBytes * ByteTime());
+    }
+    return pause;
+}
+
+void ExchangeEngine::RememberPause(double pause)
+{
+    pauses_[static_cast<size_t>(pauseNext_)] = pause;
+    pauseNext_ = (pauseNext_ + 1) % PauseMemory;
+    pauseCount_ = std::min(pauseCount_ + 1, PauseMemory);
+    learnedPause_ = *std::max_element(pauses_.begin(), pauses_.begin() + pauseCount_);
+}
+
+void ExchangeEngine::ForgetPauses()
+{
+    pauseCount_ = pauseNext_ = 0;
+    learnedPause_ = 0;
+    cutFrame_.clear();
+    batches_.clear();
+}
+
+void ExchangeEngine::KeepCutFrame()
+{
+    // Every received byte has been parsed: the frame begun is the last bytes of the ring, its
+    // start byte, its header so far and its data so far.
+    const TProtokol& rx = system_.Receive;
+    const int begun = rx.State <= 6 ? rx.State : 7 + rx.DataCount;
+    cutFrame_.clear();
+    for (uint8_t i = static_cast<uint8_t>(rx.WriteIndex - begun); i != rx.WriteIndex; ++i)
+        cutFrame_.push_back(rx.Ring[i]);
+    cutKept_ = cutFrame_.size();
+    cutAt_ = batches_.empty() ? 0 : batches_.back().at;
+}
+
+namespace {
+// 0: `bytes` cannot begin with a whole frame; a length: they begin with a whole frame of that
+// many bytes (start byte, header, data and a matching sum); -1: not enough bytes to tell yet.
+int WholeFrameAtStart(const std::vector<uint8_t>& bytes)
+{
+    constexpr size_t header = 7; // start, address, object, method, value (2), length
+    if (bytes.size() <= header) return -1;
+    const size_t total = header + (bytes[header - 1] & 0x3F) + 1;
+    if (bytes.size() < total) return -1;
+    uint8_t sum = 0;
+    for (size_t i = 1; i + 1 < total; ++i)
+        sum = static_cast<uint8_t>(sum + bytes[i]);
+    return sum == bytes[total - 1] ? static_cast<int>(total) : 0;
+}
+} // namespace
+
+void ExchangeEngine::WatchCutFrame(int arrived)
+{
+    if (cutFrame_.empty()) return;
+    const TProtokol& rx = system_.Receive;
+    for (uint8_t i = static_cast<uint8_t>(rx.WriteIndex - arrived); i != rx.WriteIndex; ++i)
+        cutFrame_.push_back(rx.Ring[i]);
+    const int whole = WholeFrameAtStart(cutFrame_);
+    if (whole < 0) return;
+    if (whole > 0) {
+        // Its rest came after all: the pause was the link's. The bytes after the cut took their
+        // own time on the line.
+        const double onLine =
+            static_cast<double>(static_cast<size_t>(whole) - cutKept_) * ByteTime();
+        RememberPause(batches_.back().at - cutAt_ - onLine);
+    }
+    cutFrame_.clear();
+}
+
+int ExchangeEngine::FrameWait() const
+{
+    const int learned = pauseCount_ == 0 ? FirstFrameWait
+                                         : static_cast<int>(std::ceil(PauseFactor * learnedPause_));
+    return std::clamp(learned, QuietInterval, MaxFrameWait);
 }
 
 bool ExchangeEngine::Send()
@@ -398,11 +519,16 @@ bool ExchangeEngine::ReceiveStep(int& code)
     }
     bool handled = false;
     while (system_.Receive.NextFrame()) {
+        const int size = 8 + system_.Receive.DataBytes();
+        taken_.push_back({static_cast<uint8_t>(system_.Receive.ReadIndex - size), size});
         lastMethod_ = system_.Receive.Method;
         if (ExchangeMechanism == Mechanism::New) {
             HandleAnswer();
         } else if (old_) {
             const int result = old_->DispatchOld();
+            // Every good answer of the instrument shows the link alive, as the readings do.
+            if ((result == ReceiveOk || result == MethodResult) && !system_.Receive.RequestKind)
+                ++Answers;
             if (result >= ErrorAnswer) {
                 if (DebugLog) view_->LogFrame(system_.Receive);
                 code = result;
@@ -427,18 +553,21 @@ void ExchangeEngine::HandleAnswer()
         view_->IdentityRead(Text1251::Decode(ExtractText(frame, Data::TextAfterKey)));
         return;
     }
-    if (ExchangeMode == PollMode::Printer) {
+    // Only answers that brought a value show the link alive: an instrument whose readings never
+    // get through must not look connected because its short status answers do.
+    bool carried = true;
+    if (ExchangeMode == PollMode::Printer)
         HandlePrinterAnswer(frame, d0, d1);
-    } else {
-        HandleValues(frame, d0, d1);
-    }
-    if (d0 != PreviousKey[0] || d1 != PreviousKey[1]) ++Answers;
+    else
+        carried = HandleValues(frame, d0, d1);
+    if (carried && (d0 != PreviousKey[0] || d1 != PreviousKey[1])) ++Answers;
     PreviousKey[0] = d0;
     PreviousKey[1] = d1;
 }
 
-void ExchangeEngine::HandleValues(TProtokol& frame, int d0, int& d1)
+bool ExchangeEngine::HandleValues(TProtokol& frame, int d0, int& d1)
 {
+    bool carried = false;
     const bool keyedByItem = d0 <= Group::LastWithItems && frame.Object == Object::Values;
     const QString text = Text1251::Decode(
         ExtractText(frame, keyedByItem ? Data::TextAfterItem : Data::TextAfterKey));
@@ -465,9 +594,11 @@ void ExchangeEngine::HandleValues(TProtokol& frame, int d0, int& d1)
         const QString shown = text.left(ReadingsTable::TextLimit);
         if (d0 == Thermostat::Power) CellPowerText = shown;
         if (d0 == Thermostat::Temperature) CellTemperatureText = shown;
+        carried = d0 == Thermostat::Power || d0 == Thermostat::Temperature;
     } else if (d0 >= Group::First && d0 <= Group::Last && d1 >= Item::First &&
                d1 <= Item::LastStored && frame.Method == Method::Read) {
         readings_.Set(d0, d1, text);
+        carried = true;
     }
     const PollPair lastOfPass = PollingLists::Coefficients.back();
     if (CoefficientPassEnding && d0 == lastOfPass.Group && d1 == lastOfPass.Item) {
@@ -475,4 +606,5 @@ void ExchangeEngine::HandleValues(TProtokol& frame, int d0, int& d1)
         view_->Progress(0);
         view_->CoefficientsRead();
     }
+    return carried;
 }

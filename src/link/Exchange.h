@@ -14,10 +14,12 @@
 
 #include <QByteArray>
 #include <QDeadlineTimer>
+#include <QElapsedTimer>
 #include <QTimer>
 #include <array>
 #include <cstdint>
 #include <optional>
+#include <vector>
 
 enum class Mechanism { Old = 0, New = 1 };
 
@@ -57,12 +59,17 @@ struct ExchangeState {
     bool DebugLog = false;
 
     // What the answers said.
-    // Answers that carried a new (group, item) key; never reset, so each reader keeps its own
-    // last count and sees whether answers came since it looked.
+    // Good answers that carried a value: with "NEW" those of a new (group, item) key that brought
+    // a reading, a signal, a coefficient or the printer's, with "OLD" every good answer. Never
+    // reset, so each reader keeps its own last count and sees whether answers came since it
+    // looked.
     uint64_t Answers = 0;
     // Answers heard but not accepted (damaged, cut short, an error reply), each followed by the
     // next request as soon as the line went quiet; never reset.
     uint64_t RejectedAnswers = 0;
+    // Of those, the frames given up unfinished: their bytes stopped and did not go on within
+    // the frame wait.
+    uint64_t CutFrames = 0;
     int32_t FuelType = 0;
     PumpStatus PumpState = PumpStatus::Idle;
     int32_t PumpStateRaw = 0;
@@ -97,6 +104,18 @@ public:
     // shorter than an exchange (about 26 ms): the wait a rejected answer adds costs less than
     // the exchange it lost.
     static constexpr int QuietInterval = 20;
+    // A frame that has begun and stopped is waited for longer: a lost byte and an adapter's
+    // pause look alike while the line is quiet, and USB and Bluetooth adapters hand bytes over
+    // in bursts (a USB adapter's latency timer is commonly 16 ms, Bluetooth links pause for
+    // longer). The wait learns from the link: generous until good answers have shown its pauses,
+    // then a few times the longest pause inside the recent good answers, never below the quiet
+    // time and never beyond the polling second. When the rest of a frame given up comes after
+    // all and makes it whole, its pause is learned as well, so a link whose pauses grew is
+    // followed; a lost byte teaches nothing, so a noisy line keeps its short wait.
+    static constexpr int FirstFrameWait = 300;
+    static constexpr int MaxFrameWait = PollInterval;
+    static constexpr int PauseFactor = 3;
+    static constexpr int PauseMemory = 64; // good answers whose pauses are remembered
 
     // `readings` is where answers are stored; the demonstration writes there too while the
     // conversation is paused.
@@ -173,13 +192,19 @@ public:
     TESystem& System() { return system_; }
     int LastMethod() const { return lastMethod_; }
 
+    // How long a begun frame is waited for now, in milliseconds.
+    int FrameWait() const;
+    // The longest pause inside the recent good answers, in milliseconds (0 before any).
+    double LearnedPause() const { return learnedPause_; }
+
 private:
     friend struct ExchangeTestAccess; // tests set up a state directly
 
     void ComposeListRequest(TProtokol& send);
     void ComposePrinterRequest(TProtokol& send);
     void HandlePrinterAnswer(TProtokol& frame, int d0, int d1);
-    void HandleValues(TProtokol& frame, int d0, int& d1);
+    // True when the answer brought a value (a reading, a signal, a coefficient, the thermostat's).
+    bool HandleValues(TProtokol& frame, int d0, int& d1);
     void StartPrinterJob(PrinterJob job);
     bool Send();
     void HookPort();
@@ -188,6 +213,16 @@ private:
     // Bytes reported while a tick ran are taken at once after it, not at the next watch tick.
     void TakeMissedBytes();
     void NextPollWhenQuiet();
+    // The timing of received bytes: each batch as it came, and the pauses inside the frames
+    // taken, learned from the good answers.
+    void LogBatch(int count);
+    double PauseInside(uint8_t start, int size) const;
+    double ByteTime() const; // ms a byte takes on the line
+    void RememberPause(double pause);
+    void ForgetPauses();
+    // A frame given up is kept for a while: when its rest comes after all, its pause is learned.
+    void KeepCutFrame();
+    void WatchCutFrame(int arrived);
 
     TESystem& system_;
     ReadingsTable& readings_;
@@ -204,4 +239,18 @@ private:
     bool answerRejected_ = false; // bytes came for it but formed no accepted frame
     uint8_t seenWriteIndex_ = 0;  // the receive ring's write index when the engine last looked
     QDeadlineTimer pollDeadline_; // the polling second of the request in flight
+    QElapsedTimer clock_;
+    struct Batch {
+        uint8_t end; // the receive ring's write index after it
+        double at;   // when it was taken, ms on clock_
+        int count;   // its bytes
+    };
+    std::vector<Batch> batches_;                 // the recent ones, oldest first
+    std::vector<std::pair<uint8_t, int>> taken_; // frames of the last receive step: start, size
+    std::array<double, PauseMemory> pauses_{};   // of the recent good answers
+    int pauseCount_ = 0, pauseNext_ = 0;
+    double learnedPause_ = 0;
+    std::vector<uint8_t> cutFrame_; // the bytes of the frame given up last, and what came after
+    size_t cutKept_ = 0;            // how many of them were its own when it was given up
+    double cutAt_ = 0;              // when its last bytes had come, ms
 };

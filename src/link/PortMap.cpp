@@ -27,7 +27,8 @@ void AddPair(QMap<int, QString>& map, const QString& pair)
 
 } // namespace
 
-PortMap::PortMap(const QString& workingFolder, Platform::System system) : system_(system)
+PortMap::PortMap(const QString& workingFolder, Platform::System system, const QString& devDir)
+    : system_(system), devDir_(devDir.isEmpty() ? DeviceFolder() : devDir)
 {
     if (!workingFolder.isEmpty()) {
         QStringList lines;
@@ -38,7 +39,31 @@ PortMap::PortMap(const QString& workingFolder, Platform::System system) : system
     for (QMap<int, QString>* map : {&fromFile_, &fromEnvironment_})
         for (QString& device : *map)
             device = Platform::PortDevice(system_, device);
-    if (system_ == Platform::System::Unix) defaults_ = DefaultDevices();
+    if (system_ == Platform::System::Unix) defaults_ = DefaultDevices(devDir_);
+}
+
+QString PortMap::DeviceFolder()
+{
+    const QString folder = qEnvironmentVariable("ZORG_DEVICES");
+    return folder.isEmpty() ? QStringLiteral("/dev") : folder;
+}
+
+void PortMap::Refresh()
+{
+    if (system_ != Platform::System::Unix) return;
+    for (const QString& device : DefaultDevices(devDir_)) {
+        if (defaults_.contains(device)) continue;
+        // The first number held by no device and by no override, where the new one can be
+        // reached.
+        int n = 1;
+        while (n <= MaxPort && ((n <= defaults_.size() && !defaults_[n - 1].isEmpty()) ||
+                                fromEnvironment_.contains(n) || fromFile_.contains(n)))
+            ++n;
+        if (n > MaxPort) break;
+        while (defaults_.size() < n)
+            defaults_.append(QString());
+        defaults_[n - 1] = device;
+    }
 }
 
 QMap<int, QString> PortMap::ParseMapFile(const QString& text)
@@ -64,7 +89,10 @@ QMap<int, QString> PortMap::ParseEnvironment(const QString& text)
 
 QStringList PortMap::DefaultDevices(const QString& devDir)
 {
-    return Platform::UnixSerialDevices(devDir);
+    // The system's own device folder has the system's tty class beside it.
+    const bool system = QDir(devDir).canonicalPath() == QLatin1String("/dev");
+    return Platform::UnixSerialDevices(devDir,
+                                       system ? QStringLiteral("/sys/class/tty") : QString());
 }
 
 QString PortMap::DevicePath(int number) const

@@ -4,6 +4,9 @@
 //   Windows: \\.\COMn.
 //   Linux: by default the USB adapters first (/dev/ttyUSB*, then /dev/ttyACM*, each in numeric
 //   order), then /dev/ttyS* in numeric order: COM1 is the first of these that exists.
+// The device folder is read again before every new open, so an adapter plugged in after the
+// start is found: devices already numbered keep their numbers (also while they are away), and a
+// new one takes the first number that no device and no override holds.
 // A file "ports.map" in the working folder ("COM1=/dev/ttyUSB0", one per line) overrides the
 // default, and the environment variable ZORG_PORTS ("1=/dev/pts/4,2=/dev/ttyUSB0") wins over both.
 // On Windows a device there may be written "COM3" ("COM1=COM3"), which means \\.\COM3.
@@ -18,9 +21,18 @@ public:
     static constexpr int MaxPort = 64;
 
     // Reads ports.map from the folder (if any) and ZORG_PORTS from the environment, and names
-    // devices as `system` does.
+    // devices as `system` does; on Unix the serial devices are looked for in `devDir` (empty:
+    // DeviceFolder()).
     explicit PortMap(const QString& workingFolder = QString(),
-                     Platform::System system = Platform::Current());
+                     Platform::System system = Platform::Current(),
+                     const QString& devDir = QString());
+
+    // Where serial devices are looked for on Unix: /dev, or the folder ZORG_DEVICES names (the
+    // tests plug their adapters in there).
+    static QString DeviceFolder();
+
+    // Reads the device folder again: new devices get numbers, known ones keep theirs.
+    void Refresh();
 
     // The device for a port number, or an empty text when the number leads nowhere.
     QString DevicePath(int number) const;
@@ -43,5 +55,6 @@ private:
     Platform::System system_;
     QMap<int, QString> fromFile_;
     QMap<int, QString> fromEnvironment_;
-    QStringList defaults_;
+    QString devDir_;
+    QStringList defaults_; // COM1, COM2 ... in order; a device that went away keeps its place
 };

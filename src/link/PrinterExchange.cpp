@@ -143,6 +143,9 @@ void ExchangeEngine::HandlePrinterAnswer(TProtokol& frame, int d0, int d1)
         break;
     }
     case 1:
+        // Only the answer of a clock write moves the job on: a date or time read still in flight
+        // when the job started must not pass for the answer of its first step.
+        if (frame.Object != Object::Printer || frame.Method != Method::Write) break;
         if (PollPosition > StepRepeat) {
             PollPosition = 0;
             PrinterTask = 0;

@@ -16,6 +16,7 @@ bool TSerial::Open(int32_t number, int32_t baud)
 {
     if (open_) return true;
     portNumber_ = number;
+    map_.Refresh();
     device_ = map_.DevicePath(number);
     lost_ = false;
     port_.reset();

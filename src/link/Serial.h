@@ -20,8 +20,9 @@ public:
     TSerial(const TSerial&) = delete;
     TSerial& operator=(const TSerial&) = delete;
 
-    // Opens COM<number> through the port map. On an open port: nothing changes, true.
-    // The number is stored even when the open fails.
+    // Opens COM<number> through the port map, read again for adapters plugged in since the last
+    // open. On an open port: nothing changes, true. The number is stored even when the open
+    // fails.
     bool Open(int32_t number, int32_t baud);
     bool Close();
     // Bytes received and not yet read; 0 when closed.
@@ -40,6 +41,12 @@ public:
     int32_t PortNumber() const { return portNumber_; }
     QString DevicePath() const { return device_; }
     const PortMap& Map() const { return map_; }
+    // The map with the device folder read again (adapters plugged in since).
+    const PortMap& RefreshedMap()
+    {
+        map_.Refresh();
+        return map_;
+    }
     void SetMap(PortMap map) { map_ = std::move(map); }
 
     // Called from the event loop when bytes arrive (with the Qt device also from inside

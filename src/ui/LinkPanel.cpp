@@ -104,9 +104,10 @@ void LinkPanel::N11Click()
 {
     TForm2* dialog = portDialog_();
     dialog->PortDialogAccepted = false;
-    const TESystem& system = station_.System;
+    TESystem& system = station_.System;
+    // What the dialog lists is what is plugged in now.
     dialog->Fill(station_.Settings,
-                 system.Port ? system.Port->Map() : PortMap(station_.Folders.ProgramDir));
+                 system.Port ? system.Port->RefreshedMap() : PortMap(station_.Folders.ProgramDir));
     seams_.Exec(*dialog);
     if (!dialog->PortDialogAccepted) return;
     dialog->Store(station_.Settings);

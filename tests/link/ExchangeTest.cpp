@@ -1,6 +1,8 @@
 #include "EngineFixture.h"
 #include "link/ExchangeTestAccess.h"
 
+#include <QThread>
+
 TEST_F(Engine, ListOneCyclesWithItsSpecialPositions)
 {
     EXPECT_EQ(poll(), (Request{5, 7, 0, {5, 0, 255}})) << "identity first";
@@ -143,6 +145,17 @@ TEST_F(Engine, LinkCounterCountsNewKeysOnly)
     EXPECT_EQ(engine.State().Answers, 3);
 }
 
+TEST_F(Engine, OnlyAnswersThatBringAValueShowTheLinkAlive)
+{
+    answer(47, 0, 0, {255});             // the pump's state
+    answer(7, 7, 0, {2, '0', 0});        // the status
+    answer(42, 5, 0, text("1", {6, 3})); // a write acknowledged
+    EXPECT_EQ(engine.State().Answers, 0);
+    answer(42, 7, 0, text("1.5", {1, 1}));
+    answer(51, 7, 0, text("41.0", {4}));
+    EXPECT_EQ(engine.State().Answers, 2);
+}
+
 TEST_F(Engine, PumpFuelAndCellStates)
 {
     const auto pump = [&](int16_t value) { answer(47, 0, static_cast<uint16_t>(value), {255}); };
@@ -246,6 +259,8 @@ TEST_F(Engine, ARejectedAnswerIsFollowedByTheNextRequestOnceTheLineIsQuiet)
         int interval; // of the polling tick once they are in
         Mechanism mechanism = Mechanism::New;
     };
+    // A frame that stopped half-way is waited for as long as the link pauses: after the good
+    // answer of the second case, which came without a pause, that is the quiet time too.
     const std::vector<Case> cases = {
         {"nothing at all", {}, second},
         {"an accepted answer", good, 1},
@@ -283,6 +298,70 @@ TEST_F(Engine, ARejectedAnswerIsFollowedByTheNextRequestOnceTheLineIsQuiet)
     EXPECT_EQ(engine.Readings().At(1, 1), "0.5");
 }
 
+// An adapter that hands an answer over in pieces: the wait for the rest of a begun frame starts
+// generous, learns the link's pauses from good answers and from the late rest of a frame given up,
+// learns nothing from a lost byte, and stays between the quiet time and the polling second.
+TEST_F(Engine, AFrameThatStopsIsWaitedForAsLongAsTheLinkPauses)
+{
+    Inside(engine).IdentityRequested = false;
+    ExchangeTestAccess::Timer2(engine).start();
+    const Bytes good = reply(42, 7, 0, text("0.5", {1, 1}));
+    const Bytes first(good.begin(), good.begin() + 6), rest(good.begin() + 6, good.end());
+    Bytes lost = good;
+    lost.erase(lost.begin() + 9);
+    const auto interval = [&] { return ExchangeTestAccess::Timer1(engine).interval(); };
+    // The rest's own time on the line (10 bits a byte at 9600 baud) is no pause.
+    const auto pauseOf = [&](int ms) { return ms - rest.size() * 10000.0 / 9600; };
+
+    engine.Timer1Timer();
+    pour(first);
+    engine.Timer2Timer();
+    EXPECT_EQ(interval(), ExchangeEngine::FirstFrameWait) << "nothing learned yet";
+    QThread::msleep(40);
+    pour(rest);
+    engine.Timer2Timer();
+    EXPECT_EQ(interval(), 1) << "the answer was taken";
+    EXPECT_GE(engine.LearnedPause(), pauseOf(40) - 0.5);
+    EXPECT_LT(engine.LearnedPause(), pauseOf(40) + 50);
+    const int learned = engine.FrameWait();
+    EXPECT_GE(learned, 3 * (pauseOf(40) - 0.5));
+
+    // A lost byte: the frame is given up after the learned wait and teaches nothing.
+    engine.Timer1Timer();
+    pour(lost);
+    engine.Timer2Timer();
+    EXPECT_EQ(interval(), learned);
+    engine.Timer1Timer(); // the wait ran out
+    EXPECT_EQ(engine.State().CutFrames, 1u);
+    pour(good);
+    engine.Timer2Timer();
+    EXPECT_EQ(engine.FrameWait(), learned);
+
+    // The link's pauses grew beyond the wait: the frame is given up, but its rest comes after all
+    // and teaches the longer pause.
+    engine.Timer1Timer();
+    pour(first);
+    engine.Timer2Timer();
+    QThread::msleep(static_cast<unsigned long>(learned + 30));
+    engine.Timer1Timer(); // the wait ran out: the next request
+    EXPECT_EQ(engine.State().CutFrames, 2u);
+    pour(rest);
+    engine.Timer2Timer();
+    EXPECT_GE(engine.LearnedPause(), pauseOf(learned + 30) - 0.5);
+    EXPECT_GE(engine.FrameWait(), 3 * (learned + 20));
+    EXPECT_LE(engine.FrameWait(), ExchangeEngine::MaxFrameWait);
+
+    // A link that stopped pausing: once the paused answers are out of the memory, the quiet time.
+    for (int i = 0; i < ExchangeEngine::PauseMemory; ++i) {
+        engine.Timer1Timer();
+        pour(good);
+        engine.Timer2Timer();
+    }
+    EXPECT_EQ(engine.FrameWait(), ExchangeEngine::QuietInterval);
+    engine.RestartLink();
+    EXPECT_EQ(engine.FrameWait(), ExchangeEngine::FirstFrameWait) << "another adapter, maybe";
+}
+
 TEST_F(Engine, BytesThatCameWhileTheProgramWasHeldUpAreTakenBeforeTheNextRequest)
 {
     Inside(engine).IdentityRequested = false;
@@ -292,9 +371,9 @@ TEST_F(Engine, BytesThatCameWhileTheProgramWasHeldUpAreTakenBeforeTheNextRequest
     const Bytes good = reply(42, 7, 0, text("0.5", {1, 1}));
     pour(Bytes(good.begin(), good.begin() + 5));
     engine.Timer2Timer();
-    ASSERT_EQ(ExchangeTestAccess::Timer1(engine).interval(), ExchangeEngine::QuietInterval);
+    ASSERT_EQ(ExchangeTestAccess::Timer1(engine).interval(), engine.FrameWait());
 
-    // The quiet time ran out while the rest of the answer was already waiting.
+    // The frame wait ran out while the rest of the answer was already waiting.
     pour(Bytes(good.begin() + 5, good.end()));
     engine.Timer1Timer();
     EXPECT_EQ(Inside(engine).PollPosition, position) << "no request went out";

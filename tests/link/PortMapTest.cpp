@@ -45,6 +45,66 @@ TEST(PortMap, EnvironmentWinsOverFileWhichWinsOverDefault)
     EXPECT_TRUE(map.DevicePath(65).isEmpty());
 }
 
+// An adapter plugged in after the start: devices already numbered keep their numbers, also
+// while they are away; a new one takes the first number no device and no override holds.
+TEST(PortMap, DevicesThatComeLaterTakeTheFirstFreeNumber)
+{
+    QTemporaryDir dev;
+    const auto plug = [&](const char* name) {
+        QFile f(QDir(dev.path()).filePath(QString::fromLatin1(name)));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    };
+    const auto unplug = [&](const char* name) {
+        ASSERT_TRUE(QFile::remove(QDir(dev.path()).filePath(QString::fromLatin1(name))));
+    };
+    const auto names = [&](const PortMap& map) {
+        QStringList n;
+        for (int i = 1; i <= 6; ++i)
+            n << QFileInfo(map.DevicePath(i)).fileName();
+        return n;
+    };
+    plug("ttyS0");
+    plug("ttyS1");
+    qputenv("ZORG_PORTS", "4=/dev/pts/9");
+    PortMap map(QString(), Platform::System::Unix, dev.path());
+    qunsetenv("ZORG_PORTS");
+    EXPECT_EQ(names(map), (QStringList{"ttyS0", "ttyS1", "", "9", "", ""}));
+
+    plug("ttyUSB0");
+    EXPECT_EQ(QFileInfo(map.DevicePath(3)).fileName(), "") << "not before it is read again";
+    map.Refresh();
+    EXPECT_EQ(names(map), (QStringList{"ttyS0", "ttyS1", "ttyUSB0", "9", "", ""}));
+
+    unplug("ttyS1");
+    plug("ttyACM0");
+    plug("ttyUSB1");
+    map.Refresh();
+    EXPECT_EQ(names(map), (QStringList{"ttyS0", "ttyS1", "ttyUSB0", "9", "ttyUSB1", "ttyACM0"}))
+        << "ttyS1 keeps its number while away; COM4 is the environment's";
+    unplug("ttyUSB0");
+    plug("ttyUSB0");
+    map.Refresh();
+    EXPECT_EQ(QFileInfo(map.DevicePath(3)).fileName(), "ttyUSB0") << "back under its number";
+}
+
+TEST(PortMap, LegacySerialDevicesWithoutAUartAreLeftOut)
+{
+    QTemporaryDir dev, sys;
+    for (const auto& [name, type] : {std::pair{"ttyS0", "4\n"}, {"ttyS1", "0\n"}, {"ttyS2", ""}}) {
+        QFile f(QDir(dev.path()).filePath(QString::fromLatin1(name)));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        if (!*type) continue; // no type known: kept
+        ASSERT_TRUE(QDir(sys.path()).mkpath(QString::fromLatin1(name)));
+        QFile t(QDir(sys.path()).filePath(QString::fromLatin1(name) + "/type"));
+        ASSERT_TRUE(t.open(QIODevice::WriteOnly));
+        t.write(type);
+    }
+    QStringList names;
+    for (const QString& p : Platform::UnixSerialDevices(dev.path(), sys.path()))
+        names << QFileInfo(p).fileName();
+    EXPECT_EQ(names, (QStringList{"ttyS0", "ttyS2"}));
+}
+
 TEST(PortMap, DefaultPutsUsbAdaptersFirstInNumericOrder)
 {
     QTemporaryDir dev;

@@ -93,6 +93,19 @@ TEST_F(Printer, SetsTheClockStepByStep)
     EXPECT_EQ(view.gauge.back(), 0);
 }
 
+TEST_F(Printer, ADateReadInFlightWhenTheClockJobStartsIsNotTakenForItsFirstStep)
+{
+    poll(); // the date read goes out
+    std::array<uint8_t, 12> clock{};
+    clock.fill('0');
+    engine.SetPrinterClock(clock); // "Время" pressed before its answer came
+    answer(14, 7, 0, text("12.12.26", {9, 1}));
+    EXPECT_EQ(Inside(engine).PollPosition, 0);
+    EXPECT_EQ(poll().data, (Bytes{7, 9, '6', '4', 0, 255})) << "the hold frame goes out first";
+    answer(14, 5, 0, {7, 9, 0});
+    EXPECT_EQ(poll().data, (Bytes{7, 3, '0', '0', 0, 255}));
+}
+
 TEST_F(Printer, ALateAnswerToTheRepeatedClockFrameSendsTheClosingFrame)
 {
     Inside(engine).PrinterTask = 1;

@@ -11,9 +11,11 @@
 // k7sim running for the length of a test; stopped with SIGTERM at the end.
 class Sim {
 public:
-    explicit Sim(const QStringList& arguments)
+    // With `keepReport` its closing report on standard error is kept for `Report()`.
+    explicit Sim(const QStringList& arguments, bool keepReport = false)
     {
-        process_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        process_.setProcessChannelMode(keepReport ? QProcess::SeparateChannels
+                                                  : QProcess::ForwardedErrorChannel);
         process_.start(QStringLiteral(K7SIM_PATH), arguments);
         if (!process_.waitForStarted(5000)) return;
         QElapsedTimer t;
@@ -31,6 +33,8 @@ public:
     }
 
     QString Device() const { return device_; }
+    // What it said on standard error, once stopped.
+    QString Report() { return QString::fromLocal8Bit(process_.readAllStandardError()); }
     void Signal(int signal) { ::kill(static_cast<pid_t>(process_.processId()), signal); }
 
     // SIGTERM; the exit code, or -1 when it did not end cleanly.

@@ -32,6 +32,8 @@ public:
     std::vector<uint8_t> TakeDue(TimePoint now);
     std::optional<TimePoint> NextDue() const;
     bool Empty() const { return queue_.empty(); }
+    // When the last byte pushed is through the line.
+    TimePoint FreeAt() const { return lineFreeAt_; }
 
     Clock::duration ByteTime() const { return byteTime_; }
 

@@ -114,9 +114,10 @@ int Simulator::Run(const sigset_t& waitMask)
     const Faults::Counts& f = faults_.Total();
     std::fprintf(
         stderr,
-        "k7sim: %ld requests, %ld answers, %d frames rejected; faults: %d bytes corrupted, "
-        "%d dropped, %d garbage bursts\n",
-        requests_, answers_, receiver_.ChecksumErrors, f.corrupted, f.dropped, f.bursts);
+        "k7sim: %ld requests, %ld answers, %d frames rejected, %ld requests inside an answer; "
+        "faults: %d bytes corrupted, %d dropped, %d garbage bursts\n",
+        requests_, answers_, receiver_.ChecksumErrors, midAnswer_, f.corrupted, f.dropped,
+        f.bursts);
     return 0;
 }
 
@@ -152,6 +153,8 @@ void Simulator::Receive(uint8_t byte, Clock::time_point now)
 void Simulator::Handle(const Message& request, Clock::time_point now)
 {
     ++requests_;
+    // The program asked again before the whole of the last answer had reached it.
+    if (!toProgram_.Empty() || !unwritten_.empty()) ++midAnswer_;
     const auto elapsed = options_.steady
                              ? std::chrono::milliseconds(0)
                              : std::chrono::duration_cast<std::chrono::milliseconds>(now - start_);
@@ -175,7 +178,17 @@ void Simulator::Handle(const Message& request, Clock::time_point now)
     std::copy_n(answer->data.begin(), frame.Length, frame.Data);
     const std::vector<uint8_t> bytes =
         faults_.Apply(frame.Encode(TProtokol::ReplyStart, Line::Address::Analyser));
-    toProgram_.Push(bytes, now + std::chrono::milliseconds(options_.delayMs));
+    const auto ready = now + std::chrono::milliseconds(options_.delayMs);
+    if (options_.burstMs > 0 && bytes.size() > 1) {
+        // As a USB or Bluetooth adapter hands bytes over: the first half, a pause, the rest.
+        const size_t half = bytes.size() / 2;
+        toProgram_.Push(bytes.data(), half, ready);
+        toProgram_.Push(bytes.data() + half, bytes.size() - half,
+                        std::max(ready, toProgram_.FreeAt()) +
+                            std::chrono::milliseconds(options_.burstMs));
+    } else {
+        toProgram_.Push(bytes, ready);
+    }
     ++answers_;
 
     std::string note;

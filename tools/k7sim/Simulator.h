@@ -23,6 +23,7 @@ struct Options {
     bool pace = true; // 960 bytes per second in both directions
     FaultRates faults;
     int delayMs = 0;     // extra time before each answer
+    int burstMs = 0;     // answers in two pieces with this pause between them (0: whole)
     bool silent = false; // never answer
     std::string log;     // frame log: a file, "-" for standard output, empty for none
     uint32_t seed = 1;
@@ -66,6 +67,7 @@ private:
     bool silent_;
     long requests_ = 0;
     long answers_ = 0;
+    long midAnswer_ = 0; // requests that came while an answer was still on its way
 };
 
 } // namespace k7sim

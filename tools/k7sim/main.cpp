@@ -27,6 +27,8 @@ SIGTERM or SIGINT; SIGUSR1 switches the answers off and on again.
   --drop FRACTION    lose this fraction of the answer bytes (0..1)
   --garbage CHANCE   chance per answer of a burst of 1..32 random bytes before it (0..1)
   --delay MS         answer this many milliseconds late
+  --burst MS         send every answer in two pieces with MS milliseconds between them, as a
+                     USB or Bluetooth adapter hands bytes over
   --silent           never answer (SIGUSR1 starts answering)
   --log FILE         write one line per frame in and out to FILE ("-": standard output)
   --seed N           seed of the drifting values and the faults (default 1)
@@ -89,6 +91,8 @@ Options Parse(int argc, char** argv)
             options.faults.garbage = Fraction(option, argument());
         } else if (option == "--delay") {
             options.delayMs = static_cast<int>(Whole(option, argument(), 600'000));
+        } else if (option == "--burst") {
+            options.burstMs = static_cast<int>(Whole(option, argument(), 10'000));
         } else if (option == "--silent") {
             options.silent = true;
         } else if (option == "--log") {
