@@ -153,9 +153,8 @@ TEST_F(Data, AppendingToAChosenFileWritesNoHeader)
 TEST_F(Data, GasStepsCommentTheNextRecordAndCountDown)
 {
     page->SpinEdit11Z->setValue(2);
-    page->BitBtn5->click(); // the first gas step: the list's empty first item
-    EXPECT_EQ(page->ListBox2Z->currentRow(), 0);
-    page->BitBtn5->click();
+    EXPECT_EQ(page->ListBox2Z->currentRow(), 0); // the start selects the list's first item
+    page->BitBtn5->click();                      // so the first gas step names the first gas
     EXPECT_EQ(page->Edit15Z->text(), QStringLiteral("воздух"));
     EXPECT_EQ(page->ListBox2Z->currentRow(), 1);
     page->ShowClock(seams.now.addSecs(1));
