@@ -125,6 +125,30 @@ TEST_F(Data, TheIntervalEntryNeverLetsTheTimerSpin)
     EXPECT_EQ(kept.RecordInterval, 0);
 }
 
+// Whatever interval the entry keeps, the next start takes as it is, without calling it damage.
+TEST_F(Data, EveryIntervalTheEntryKeepsIsTakenBackAtTheNextStart)
+{
+    const struct {
+        const char* typed;
+        const char* shown; // in the box at the next start
+    } cases[] = {
+        {"0", "0"}, {"0,5", "0"}, {"2,5", "2"}, {"86401", "86401"}, {"2147483", "2147483"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed);
+        w->Data->ComboBox1ZChange(QString::fromUtf8(c.typed));
+        ASSERT_TRUE(w->FormCloseQuery());
+        w.reset();
+        seams.informed.clear();
+        w = std::make_unique<TForm1>(dir.path(), seams);
+        w->FormShow(QSize(1024, 768));
+        EXPECT_EQ(seams.informed, QStringList());
+        EXPECT_EQ(w->Data->ComboBox1Z->currentText(), QString::fromUtf8(c.shown));
+    }
+    // Beyond what the timer can count the entry refuses, so no such value is ever kept.
+    w->Data->ComboBox1ZChange(QStringLiteral("2147484"));
+    EXPECT_EQ(seams.informed, QStringList{"Ошибочный ввод !"});
+}
+
 TEST_F(Data, ClosingTheProgramWhileRecordingClosesTheFileWhole)
 {
     page->BitBtn1Z->click();
