@@ -118,6 +118,28 @@ TEST(Program, SigtermWithAnUnwritableStateEndsWithoutABoxAndSaysSo)
                     .contains(QStringLiteral("zorg-lite: Диск защищен от записи.")));
 }
 
+// A damaged settings file is told in a message box as the window comes up; the request to end
+// still ends the program with its state written.
+TEST(Program, SigtermWhileAStartUpMessageIsShownEndsAndSavesTheState)
+{
+    QTemporaryDir home;
+    const QString settings = QDir(home.path()).filePath(QStringLiteral("ZORG_LITE.dat"));
+    QFile damaged(settings);
+    ASSERT_TRUE(damaged.open(QIODevice::WriteOnly));
+    damaged.write(QByteArray(100, 'x'));
+    damaged.close();
+    QProcess program;
+    ASSERT_TRUE(
+        SignalledAfter(program, home.path(), QStringLiteral("1=/nonexistent/zorg-port-1"), 1500));
+    EXPECT_EQ(program.exitCode(), 0);
+    EXPECT_TRUE(QFileInfo::exists(settings + QStringLiteral(".bad"))); // the message was due
+    QFile written(settings);
+    ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+    const QByteArray bytes = written.readAll();
+    EXPECT_EQ(bytes.size(), 840);
+    EXPECT_EQ(bytes.left(4), QByteArray("\x1e\0\0\0", 4)); // the format mark 30
+}
+
 TEST(Program, HelpAndVersion)
 {
     for (const char* option : {"--help", "--version"}) {
