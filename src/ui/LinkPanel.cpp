@@ -21,7 +21,7 @@ LinkPanel::LinkPanel(Station& station, UiSeams& seams, QWidget* bar,
     : QObject(bar), station_(station), seams_(seams), portDialog_(std::move(portDialog))
 {
     Panel2S = Named(new QWidget(bar), QStringLiteral("Panel2S"));
-    auto* layout = new QHBoxLayout(Panel2S);
+    auto* layout = linkLayout_ = new QHBoxLayout(Panel2S);
     layout->setContentsMargins(0, 0, 0, 0);
     BitBtn1S = MakeButton(QStringLiteral("BitBtn1S"), QStringLiteral("Связь"), Panel2S);
     BitBtn1S->setToolTip(QStringLiteral("соединение с прибором"));
@@ -46,7 +46,7 @@ LinkPanel::LinkPanel(Station& station, UiSeams& seams, QWidget* bar,
     layout->addWidget(Label2S, 1);
 
     Panel3S = Named(new QWidget(bar), QStringLiteral("Panel3S"));
-    auto* printerLayout = new QHBoxLayout(Panel3S);
+    auto* printerLayout = printerLayout_ = new QHBoxLayout(Panel3S);
     printerLayout->setContentsMargins(0, 0, 0, 0);
     Label3S = Named(new QLabel(Panel3S), QStringLiteral("Label3S"));
     printerLayout->addWidget(Label3S, 1);
@@ -138,6 +138,19 @@ void LinkPanel::SetGaugeColour(uint32_t bgr)
 void LinkPanel::ShowPrinterStatus(const QString& text)
 {
     Label3S->setText(text);
+}
+
+void LinkPanel::ShowPanels(bool linkPanel, bool printerPanel)
+{
+    Panel2S->setVisible(linkPanel);
+    Panel3S->setVisible(printerPanel);
+    const bool printer = printerPanel && !linkPanel;
+    QHBoxLayout* to = printer ? printerLayout_ : linkLayout_;
+    if (Gauge1S->parentWidget() == to->parentWidget()) return;
+    (printer ? linkLayout_ : printerLayout_)->removeWidget(Gauge1S);
+    // Before the printer's status text; after the port label, where it was made.
+    to->insertWidget(printer ? 0 : 2, Gauge1S);
+    Gauge1S->show(); // a widget given a new parent is hidden
 }
 
 void LinkPanel::ShowVerdict(const QString& text, std::optional<uint32_t> bgr)

@@ -417,9 +417,8 @@ void TForm1::SwitchViewClick()
         if (r.ExchangeMode) s.Engine.SetMode(*r.ExchangeMode);
         ShowViews();
         ReportPanel->hide();
-        Link->Panel2S->show();
+        Link->ShowPanels(true, false);
         Link->Label2S->show();
-        Link->Panel3S->hide();
         Buttons->SetButtonsShown(false);
         // The pump and the zero act in this view too; the captures and the rest wait for the
         // user pages.
@@ -453,8 +452,7 @@ void TForm1::PageControl2Change()
                        s.GraphRecording, s.Engine.State().ExchangeMode);
     ReportPanel->setVisible(p.Panel25gVisible);
     Buttons->setVisible(p.Panel26gVisible);
-    Link->Panel2S->setVisible(p.Panel2SVisible);
-    Link->Panel3S->setVisible(p.Panel3SVisible);
+    Link->ShowPanels(p.Panel2SVisible, p.Panel3SVisible);
     for (QAction* a : readingActions_)
         a->setEnabled(p.ActionsEnabled);
     ShowDiagramState();

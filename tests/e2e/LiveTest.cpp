@@ -14,6 +14,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QProcess>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QTableWidget>
 #include <QTemporaryDir>
@@ -174,7 +175,13 @@ TEST_F(Window, ThePrinterPageWritesAHeaderReadsItBackAndSetsTheClock)
     PrinterPage* page = w->Printer;
     page->Memo1p->setPlainText(QStringLiteral("СТО \"Заря\"\nг. Тверь"));
     page->BitBtn16p->click();
+    // The job's progress shows on the page, in the job's colour, while it runs.
+    QProgressBar* gauge = w->Link->Gauge1S;
+    EXPECT_TRUE(WaitFor([&] { return gauge->value() > 0; }, 10000));
+    EXPECT_TRUE(gauge->isVisibleTo(w.get()));
+    EXPECT_EQ(gauge->palette().color(QPalette::Highlight), QColor(0, 128, 128));
     ASSERT_TRUE(WaitFor(idle, 20000));
+    EXPECT_EQ(gauge->value(), 0);
     EXPECT_EQ(w->Link->Label3S->text(), QStringLiteral("Заголовок записан в принтер."));
     page->BitBtn15p->click();
     EXPECT_TRUE(page->Memo1p->toPlainText().isEmpty());
