@@ -73,6 +73,7 @@ void LinkPanel::BitBtn1SClick()
         station_.Engine.Resume();
         Label1S->clear();
         SetLabelColour(Label1S, Bgr::Black);
+        emit DemonstrationChanged(false);
     }
     const TProgramSettings& s = station_.Settings;
     station_.Probe.SetPortChoice(static_cast<PortChoice>(s.PortChoiceMode), s.FixedPort,
@@ -83,7 +84,8 @@ void LinkPanel::BitBtn1SClick()
 void LinkPanel::ShowLinkStatus()
 {
     const ProbeDisplay d = DisplayOf(station_.Probe.Status);
-    if (!d.PortLabel.isEmpty() && Label1S->text() != d.PortLabel) {
+    // The demonstration's caption stays until "Связь" ends it.
+    if (!d.PortLabel.isEmpty() && Label1S->text() != d.PortLabel && !DemoRunning()) {
         Label1S->setText(d.PortLabel);
         Label1S->setToolTip(d.PortToolTip);
     }
@@ -166,10 +168,13 @@ void LinkPanel::ShowVerdict(const QString& text, std::optional<uint32_t> bgr)
 void LinkPanel::DemoClick()
 {
     station_.Engine.Pause();
+    station_.Probe.StopSearch();
+    Gauge1S->setValue(0);
     station_.Demonstration = true;
     TimerDemo.start(1);
     Label1S->setText(QStringLiteral("  ДЕМОНСТРАЦИЯ"));
     SetLabelColour(Label1S, Bgr::Fuchsia);
+    emit DemonstrationChanged(true);
 }
 
 void LinkPanel::TimerDemoTimer()

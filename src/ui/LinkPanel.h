@@ -57,6 +57,8 @@ public:
 
 signals:
     void Label2SClicked();
+    // The demonstration started (true) or "Связь" ended it (false).
+    void DemonstrationChanged(bool running);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

@@ -219,6 +219,8 @@ void TForm1::BuildPages()
     QStatusBar* bar = statusBar();
     Link = new LinkPanel(s, seams_, bar, [this] { return PortDialog(); });
     Link->ConnectionChanged = [this](const QString& text) { Structure->ShowConnection(text); };
+    connect(Link, &LinkPanel::DemonstrationChanged, Structure,
+            [this](bool running) { Structure->PauseTreeRecording(running); });
     bar->addWidget(Link->Panel2S, 1);
     bar->addWidget(Link->Panel3S, 1);
     SpeedButtonView =

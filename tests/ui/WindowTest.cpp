@@ -325,6 +325,30 @@ TEST_F(Window, DemonstrationWritesReadingsEvery300ms)
     EXPECT_EQ(w->Home().Table.At(1, 1), "0");
 }
 
+TEST_F(Window, TheDemonstrationStopsThePortSearchAndTheTreeRecordingUntilTheLink)
+{
+    startQuiet([](TProgramSettings& s) { s.PortChoiceMode = uint32_t(PortChoice::All); });
+    PortProbe& probe = w->Home().Probe;
+    w->Structure->N9Click(); // the tree recording
+    w->Link->BitBtn1SClick();
+    ASSERT_TRUE(probe.TimerSwz.isActive());
+    probe.TimerSwzTimer();
+    ASSERT_GT(w->Link->Gauge1S->value(), 0);
+
+    w->Link->DemoClick();
+    EXPECT_FALSE(probe.TimerSwz.isActive());
+    EXPECT_FALSE(probe.TimerWatch.isActive());
+    EXPECT_FALSE(w->Structure->Timer3.isActive());
+    EXPECT_EQ(w->Link->Gauge1S->value(), 0);
+    w->Link->ShowLinkStatus(); // a late word from the search changes no caption
+    EXPECT_EQ(w->Link->Label1S->text(), QStringLiteral("  ДЕМОНСТРАЦИЯ"));
+
+    w->Link->BitBtn1SClick(); // "Связь": the search and the recording go on
+    EXPECT_TRUE(probe.TimerSwz.isActive());
+    EXPECT_TRUE(w->Structure->Timer3.isActive());
+    EXPECT_NE(w->Link->Label1S->text(), QStringLiteral("  ДЕМОНСТРАЦИЯ"));
+}
+
 TEST_F(Window, PortDialogAcceptedRestartsTheLinkCancelChangesNothing)
 {
     startQuiet();
