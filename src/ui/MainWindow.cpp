@@ -76,7 +76,7 @@ TForm1::TForm1(const QString& programDir, UiSeams& seams, QWidget* parent)
     BuildPages();
     BuildMenus();
     FormCreate();
-    ApplyAccessibleNames(this);
+    NameControlsOfEveryWindow(this);
     building_ = false;
     TimerInd.start();
 }
