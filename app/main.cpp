@@ -17,6 +17,7 @@
 #include <QTimer>
 #include <cstdio>
 #include <cstring>
+#include <optional>
 #include <string>
 
 namespace {
@@ -120,12 +121,19 @@ int main(int argc, char** argv)
     // ends the program with its state saved, as "Выход" does, but nobody is there to answer a
     // question: nothing is asked, and what could not be saved is said on standard error and in
     // the exit status.
-    Platform::OnEndRequest(&form1, [&form1] {
+    // The request ends every loop that runs, a message box's too. A message shown at start (a
+    // damaged settings file) runs its loop before the program's own: the program's loop must
+    // then not start at all.
+    std::optional<int> ended;
+    Platform::OnEndRequest(&form1, [&form1, &ended] {
+        if (ended) return;
         StandardErrorSink errors;
-        QCoreApplication::exit(form1.EndOnSignal(errors) ? 0 : 1);
+        ended = form1.EndOnSignal(errors) ? 0 : 1;
+        QCoreApplication::exit(*ended);
     });
 
     form1.show();
+    if (ended) return *ended;
     AutostartRecording(form1, &app);
     return app.exec();
 }

@@ -145,6 +145,13 @@ void PortProbe::TimerSwzTimer()
     notify();
 }
 
+void PortProbe::StopSearch()
+{
+    TimerSwz.stop();
+    TimerWatch.stop();
+    if (system_.Port) system_.Port->SetLostCallback({}); // set again when a port is opened
+}
+
 void PortProbe::PortLost()
 {
     // While searching, the search moves on by itself; a port in use is waited for.

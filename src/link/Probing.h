@@ -63,6 +63,9 @@ public:
     // The port's device went away; and the watch that opens it again when it is back.
     void PortLost();
     void TimerWatchTimer();
+    // The demonstration takes the link's place: no port is searched for, and a device that goes
+    // away or comes back is not followed, until "Связь" starts the link again.
+    void StopSearch();
     // The hidden "Подключиться" / "Отключиться" of the structure page.
     bool Connect();
     void Disconnect();

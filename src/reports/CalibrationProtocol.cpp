@@ -16,6 +16,9 @@ using namespace CalibrationColumn;
 const QString Blanks8(8, u' ');
 const QString ProductWord = QStringLiteral("ЗОРГАЛ");
 constexpr qsizetype IdentityColumn = 23; // column 24, counted from 0
+// What a protocol holds of the type after the product word, of an older protocol's type, and of
+// the serial number; anything after them on the line is not theirs.
+constexpr qsizetype TypeLength = 7, OldTypeLength = 5, SerialLength = 5;
 
 QString Cell(const QString& text)
 {
@@ -131,10 +134,11 @@ ProtocolIdentity ReadProtocolIdentity(const QStringList& lines)
 {
     const QString typeLine = lines.value(ProtocolLine::Type);
     const QString serialLine = lines.value(ProtocolLine::Serial);
+    const QString serial = serialLine.mid(IdentityColumn, SerialLength).trimmed();
     if (typeLine.mid(IdentityColumn, ProductWord.size()) == ProductWord)
-        return {typeLine.mid(IdentityColumn + ProductWord.size() + 1).trimmed(),
-                serialLine.mid(IdentityColumn).trimmed()};
-    return {typeLine.mid(IdentityColumn, 5).trimmed(), serialLine.mid(IdentityColumn, 5).trimmed()};
+        return {typeLine.mid(IdentityColumn + ProductWord.size() + 1, TypeLength).trimmed(),
+                serial};
+    return {typeLine.mid(IdentityColumn, OldTypeLength).trimmed(), serial};
 }
 
 void CalibrationProtocol::LoadReferenceGases(const ReadingsTable& readings)
@@ -144,9 +148,15 @@ void CalibrationProtocol::LoadReferenceGases(const ReadingsTable& readings)
         r.CO = ParseReading(ReferenceText(readings, CO, gas));
         r.CH = ParseWhole(ReferenceText(readings, CH, gas));
         r.CO2 = ParseReading(ReferenceText(readings, CO2, gas));
+    }
+    CopyReferenceTexts(readings);
+}
+
+void CalibrationProtocol::CopyReferenceTexts(const ReadingsTable& readings)
+{
+    for (int gas = 0; gas < ReferenceGasCount; ++gas)
         for (int p = CO; p <= CO2; ++p)
             table_[p][gas][Reference] = Cut(ReferenceText(readings, p, gas));
-    }
 }
 
 void CalibrationProtocol::Build(const ProtocolHeader& header)
@@ -181,7 +191,7 @@ void CalibrationProtocol::Clear(const ReadingsTable& readings, const ProtocolHea
             gas[Reading] = QString(CalibrationCellLength, u' ');
             gas[Deviation] = QString(CalibrationCellLength, u' ');
         }
-    LoadReferenceGases(readings);
+    CopyReferenceTexts(readings);
     Build(header);
 }
 

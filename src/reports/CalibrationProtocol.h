@@ -80,10 +80,10 @@ std::array<QString, 5> ProtocolBlockLines(const CalibrationTable& table, int gas
 // `BuildCalibrationProtocol`: lines 0..33.
 QStringList BuildCalibrationProtocol(const CalibrationTable& table, const ProtocolHeader& header);
 
-// The type and serial number of a written protocol ("Открыть"). In this program's layout, with
-// the product word at column 24 of line 4, both are the rest of their line after it; in older
-// protocols without the product word, the 5 characters from column 24. Trimmed; empty where a
-// line is missing.
+// The type and serial number of a written protocol ("Открыть"). The type: in this program's
+// layout, with the product word at column 24 of line 4, the 7 characters after the word and one
+// blank; in older protocols without the product word, the 5 characters from column 24. The serial
+// number: the 5 characters from column 24 of line 5. Trimmed; empty where a line is missing.
 struct ProtocolIdentity {
     QString Type;
     QString Serial;
@@ -116,7 +116,8 @@ public:
     // `CaptureReferenceGas(gas)`, "ПГС 1".."ПГС 3": the current readings (CO corrected when the
     // readings show it so) and the deviations of that gas; rewrites its block and the date line.
     void Capture(int gas, const ReadingsTable& readings, bool coCorrected, const QDate& date);
-    // "Очистить": readings and deviations blank, references again, the whole layout.
+    // "Очистить": readings and deviations blank, the reference texts copied again (the values the
+    // deviations are computed with stay those of the last coefficient pass), the whole layout.
     void Clear(const ReadingsTable& readings, const ProtocolHeader& header);
 
     // "Возврат", after `UndoQuestion` was answered with OK: the previous version back. An older
@@ -135,6 +136,8 @@ public:
     ProtocolIdentity Open(const QStringList& lines, const QDate& date);
 
 private:
+    // The nine reference texts, cut to 6, into the reference column.
+    void CopyReferenceTexts(const ReadingsTable& readings);
     void PushUndo();
     void Put(int line, const QString& text);
     void PutBlock(int gas);

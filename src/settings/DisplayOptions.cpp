@@ -155,10 +155,6 @@ QString OptionsProblem(const TProgramSettings& settings)
                 .arg(n.Min)
                 .arg(n.Max);
     }
-    if (settings.PointsOnScreen > settings.TotalPoints)
-        return QStringLiteral("Точек времени на экране (%1) больше, чем всего точек времени (%2).")
-            .arg(settings.PointsOnScreen)
-            .arg(settings.TotalPoints);
     if (!settings.ShiftByOne() && settings.PointsOnScreen * settings.ShiftPercent / 100 < 1)
         return QStringLiteral("Сдвиг по заполнении экрана на %1 % от %2 точек меньше одной точки: "
                               "график не сдвигался бы.")

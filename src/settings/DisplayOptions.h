@@ -49,6 +49,7 @@ void LoadOptionDefaults(TProgramSettings& settings);
 void LoadAnalysisColourDefaults(TProgramSettings& settings);
 
 // What keeps a set of options from being stored, in the words the user is told; empty when it
-// may be stored. A value outside its field's range, more points on screen than in all, or a
-// shift too small to move the view by one point would stop the graph or a timer.
+// may be stored. A value outside its field's range, or a shift too small to move the view by one
+// point, would stop the graph or a timer. More points on screen than in all is no problem: the
+// screen then has room to spare beside the whole graph.
 QString OptionsProblem(const TProgramSettings& settings);

@@ -45,9 +45,10 @@ constexpr int UserPages = 5; // "Показания", " Отчет ", "Граф�
 constexpr int AdjustmentPages = 7; // "ДАННЫЕ" ... " НОМЕР "
 constexpr int Ports = 64;          // COM1 ... COM64
 
-// Both counts size the graph's arrays; besides its own range each has the rule after the table.
-constexpr SettingsRange OnScreen = Field<&S::PointsOnScreen>("точек времени на экране", 50, 2000);
-constexpr SettingsRange AllPoints = Field<&S::TotalPoints>("всего точек времени", 50, 100000);
+// The recording interval in whole seconds, as its entry keeps it: 0 for an entry below one
+// second ("0", "0,5"; the timer then waits), up to the longest interval the record timer can
+// count in milliseconds.
+constexpr double LongestRecordInterval = std::numeric_limits<int32_t>::max() / 1000;
 
 // One row per field: the formatter would pack them.
 // clang-format off
@@ -59,9 +60,9 @@ constexpr SettingsRange Ranges[] = {
     Field<&S::ReadingsBackColour>("цвет фона показаний", Black, White),
     Field<&S::PointerColour>("цвет указателей", Black, White),
     Field<&S::StartLinkAtStartup>("связь со старта программы", Off, On),
-    OnScreen,
+    Field<&S::PointsOnScreen>("точек времени на экране", 50, 2000),
     Field<&S::ShiftPercent>("сдвиг по заполнении экрана", 1, 90),
-    AllPoints,
+    Field<&S::TotalPoints>("всего точек времени", 50, 100000),
     Field<&S::IndIntervalFast>("интервал индикации «Показания»", 100, 5000),
     Field<&S::IndIntervalSlow>("интервал индикации «Данные»", 100, 5000),
     Field<&S::GraphInterval>("интервал заполнения графика", 100, 20000),
@@ -141,8 +142,7 @@ constexpr SettingsRange Ranges[] = {
     Item<&S::ExtraMarks, 1>("отметка «Время»", Off, On),
     Item<&S::ExtraMarks, 2>("отметка «Коммент.»", Off, On),
     Field<&S::OnePoint>("запись по одной точке", Off, On),
-    // Whole seconds, typed or chosen; a day between records is the most anyone records at.
-    Field<&S::RecordInterval>("интервал записи", 1, 86400),
+    Field<&S::RecordInterval>("интервал записи", 0, LongestRecordInterval),
     Field<&S::LastViewUser>("последний вид", 0, 1),
     Field<&S::DiagramInterval>("интервал диаграммы", 1000, 5000),
     Field<&S::ChoiceFontColour>("цвет шрифта «выбор»", Black, White),
@@ -211,16 +211,6 @@ QStringList ResetOutOfRange(TProgramSettings& settings)
         if (InRange(range, settings)) continue;
         range.Reset(settings);
         reset << QString::fromUtf8(range.Name);
-    }
-    // The visible window is a part of the whole graph: more points on screen than in all would
-    // scroll past the end of the graph's arrays. Which of the two is wrong cannot be told.
-    if (settings.PointsOnScreen > settings.TotalPoints) {
-        const TProgramSettings defaults;
-        for (const SettingsRange* range : {&OnScreen, &AllPoints}) {
-            if (range->Get(settings) == range->Get(defaults)) continue; // its default already
-            range->Reset(settings);
-            reset << QString::fromUtf8(range->Name);
-        }
     }
     return reset;
 }

@@ -4,6 +4,8 @@
 #include <QAbstractItemView>
 #include <QAbstractSpinBox>
 #include <QComboBox>
+#include <QCoreApplication>
+#include <QEvent>
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QLabel>
@@ -43,6 +45,22 @@ QWidget* OwningCombo(QWidget* w)
     return nullptr;
 }
 
+// Watches the whole application for windows being shown.
+class WindowNamer : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Show && watched->isWidgetType()) {
+            auto* w = static_cast<QWidget*>(watched);
+            if (w->isWindow()) ApplyAccessibleNames(w);
+        }
+        return false;
+    }
+};
+
 } // namespace
 
 void ApplyAccessibleNames(QWidget* root)
@@ -69,4 +87,10 @@ void ApplyAccessibleNames(QWidget* root)
         if (text.isEmpty()) text = name;
         w->setAccessibleName(text);
     }
+}
+
+void NameControlsOfEveryWindow(QObject* owner)
+{
+    if (QCoreApplication* app = QCoreApplication::instance())
+        app->installEventFilter(new WindowNamer(owner));
 }

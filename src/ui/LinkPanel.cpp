@@ -21,7 +21,7 @@ LinkPanel::LinkPanel(Station& station, UiSeams& seams, QWidget* bar,
     : QObject(bar), station_(station), seams_(seams), portDialog_(std::move(portDialog))
 {
     Panel2S = Named(new QWidget(bar), QStringLiteral("Panel2S"));
-    auto* layout = new QHBoxLayout(Panel2S);
+    auto* layout = linkLayout_ = new QHBoxLayout(Panel2S);
     layout->setContentsMargins(0, 0, 0, 0);
     BitBtn1S = MakeButton(QStringLiteral("BitBtn1S"), QStringLiteral("Связь"), Panel2S);
     BitBtn1S->setToolTip(QStringLiteral("соединение с прибором"));
@@ -46,7 +46,7 @@ LinkPanel::LinkPanel(Station& station, UiSeams& seams, QWidget* bar,
     layout->addWidget(Label2S, 1);
 
     Panel3S = Named(new QWidget(bar), QStringLiteral("Panel3S"));
-    auto* printerLayout = new QHBoxLayout(Panel3S);
+    auto* printerLayout = printerLayout_ = new QHBoxLayout(Panel3S);
     printerLayout->setContentsMargins(0, 0, 0, 0);
     Label3S = Named(new QLabel(Panel3S), QStringLiteral("Label3S"));
     printerLayout->addWidget(Label3S, 1);
@@ -73,6 +73,7 @@ void LinkPanel::BitBtn1SClick()
         station_.Engine.Resume();
         Label1S->clear();
         SetLabelColour(Label1S, Bgr::Black);
+        emit DemonstrationChanged(false);
     }
     const TProgramSettings& s = station_.Settings;
     station_.Probe.SetPortChoice(static_cast<PortChoice>(s.PortChoiceMode), s.FixedPort,
@@ -83,7 +84,8 @@ void LinkPanel::BitBtn1SClick()
 void LinkPanel::ShowLinkStatus()
 {
     const ProbeDisplay d = DisplayOf(station_.Probe.Status);
-    if (!d.PortLabel.isEmpty() && Label1S->text() != d.PortLabel) {
+    // The demonstration's caption stays until "Связь" ends it.
+    if (!d.PortLabel.isEmpty() && Label1S->text() != d.PortLabel && !DemoRunning()) {
         Label1S->setText(d.PortLabel);
         Label1S->setToolTip(d.PortToolTip);
     }
@@ -141,6 +143,19 @@ void LinkPanel::ShowPrinterStatus(const QString& text)
     Label3S->setText(text);
 }
 
+void LinkPanel::ShowPanels(bool linkPanel, bool printerPanel)
+{
+    Panel2S->setVisible(linkPanel);
+    Panel3S->setVisible(printerPanel);
+    const bool printer = printerPanel && !linkPanel;
+    QHBoxLayout* to = printer ? printerLayout_ : linkLayout_;
+    if (Gauge1S->parentWidget() == to->parentWidget()) return;
+    (printer ? linkLayout_ : printerLayout_)->removeWidget(Gauge1S);
+    // Before the printer's status text; after the port label, where it was made.
+    to->insertWidget(printer ? 0 : 2, Gauge1S);
+    Gauge1S->show(); // a widget given a new parent is hidden
+}
+
 void LinkPanel::ShowVerdict(const QString& text, std::optional<uint32_t> bgr)
 {
     Label2S->setText(text);
@@ -154,10 +169,13 @@ void LinkPanel::ShowVerdict(const QString& text, std::optional<uint32_t> bgr)
 void LinkPanel::DemoClick()
 {
     station_.Engine.Pause();
+    station_.Probe.StopSearch();
+    Gauge1S->setValue(0);
     station_.Demonstration = true;
     TimerDemo.start(1);
     Label1S->setText(QStringLiteral("  ДЕМОНСТРАЦИЯ"));
     SetLabelColour(Label1S, Bgr::Fuchsia);
+    emit DemonstrationChanged(true);
 }
 
 void LinkPanel::TimerDemoTimer()

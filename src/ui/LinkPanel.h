@@ -8,6 +8,7 @@
 #include <functional>
 #include <optional>
 
+class QHBoxLayout;
 class QLabel;
 class QProgressBar;
 class QPushButton;
@@ -33,6 +34,9 @@ public:
     void SetGauge(int percent);
     void SetGaugeColour(uint32_t bgr);
     void ShowPrinterStatus(const QString& text);
+    // The link panel or, on "Принтер", the printer panel. The gauge goes with the panel shown:
+    // the port search and the printer jobs both show their progress on it.
+    void ShowPanels(bool linkPanel, bool printerPanel);
     // The self-check's verdict line `Label2S`: its text, and its colour unless it keeps the one it
     // has; the mouse leaving it brings that colour back.
     void ShowVerdict(const QString& text, std::optional<uint32_t> bgr);
@@ -53,6 +57,8 @@ public:
 
 signals:
     void Label2SClicked();
+    // The demonstration started (true) or "Связь" ended it (false).
+    void DemonstrationChanged(bool running);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -62,4 +68,5 @@ private:
     UiSeams& seams_;
     std::function<TForm2*()> portDialog_;
     uint32_t verdictColour_ = 0; // black
+    QHBoxLayout *linkLayout_, *printerLayout_;
 };

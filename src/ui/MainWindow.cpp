@@ -76,7 +76,7 @@ TForm1::TForm1(const QString& programDir, UiSeams& seams, QWidget* parent)
     BuildPages();
     BuildMenus();
     FormCreate();
-    ApplyAccessibleNames(this);
+    NameControlsOfEveryWindow(this);
     building_ = false;
     TimerInd.start();
 }
@@ -219,6 +219,8 @@ void TForm1::BuildPages()
     QStatusBar* bar = statusBar();
     Link = new LinkPanel(s, seams_, bar, [this] { return PortDialog(); });
     Link->ConnectionChanged = [this](const QString& text) { Structure->ShowConnection(text); };
+    connect(Link, &LinkPanel::DemonstrationChanged, Structure,
+            [this](bool running) { Structure->PauseTreeRecording(running); });
     bar->addWidget(Link->Panel2S, 1);
     bar->addWidget(Link->Panel3S, 1);
     SpeedButtonView =
@@ -417,9 +419,8 @@ void TForm1::SwitchViewClick()
         if (r.ExchangeMode) s.Engine.SetMode(*r.ExchangeMode);
         ShowViews();
         ReportPanel->hide();
-        Link->Panel2S->show();
+        Link->ShowPanels(true, false);
         Link->Label2S->show();
-        Link->Panel3S->hide();
         Buttons->SetButtonsShown(false);
         // The pump and the zero act in this view too; the captures and the rest wait for the
         // user pages.
@@ -453,8 +454,7 @@ void TForm1::PageControl2Change()
                        s.GraphRecording, s.Engine.State().ExchangeMode);
     ReportPanel->setVisible(p.Panel25gVisible);
     Buttons->setVisible(p.Panel26gVisible);
-    Link->Panel2S->setVisible(p.Panel2SVisible);
-    Link->Panel3S->setVisible(p.Panel3SVisible);
+    Link->ShowPanels(p.Panel2SVisible, p.Panel3SVisible);
     for (QAction* a : readingActions_)
         a->setEnabled(p.ActionsEnabled);
     ShowDiagramState();

@@ -14,6 +14,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QProcess>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QTableWidget>
 #include <QTemporaryDir>
@@ -118,6 +119,28 @@ TEST(Program, SigtermWithAnUnwritableStateEndsWithoutABoxAndSaysSo)
                     .contains(QStringLiteral("zorg-lite: Диск защищен от записи.")));
 }
 
+// A damaged settings file is told in a message box as the window comes up; the request to end
+// still ends the program with its state written.
+TEST(Program, SigtermWhileAStartUpMessageIsShownEndsAndSavesTheState)
+{
+    QTemporaryDir home;
+    const QString settings = QDir(home.path()).filePath(QStringLiteral("ZORG_LITE.dat"));
+    QFile damaged(settings);
+    ASSERT_TRUE(damaged.open(QIODevice::WriteOnly));
+    damaged.write(QByteArray(100, 'x'));
+    damaged.close();
+    QProcess program;
+    ASSERT_TRUE(
+        SignalledAfter(program, home.path(), QStringLiteral("1=/nonexistent/zorg-port-1"), 1500));
+    EXPECT_EQ(program.exitCode(), 0);
+    EXPECT_TRUE(QFileInfo::exists(settings + QStringLiteral(".bad"))); // the message was due
+    QFile written(settings);
+    ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+    const QByteArray bytes = written.readAll();
+    EXPECT_EQ(bytes.size(), 840);
+    EXPECT_EQ(bytes.left(4), QByteArray("\x1e\0\0\0", 4)); // the format mark 30
+}
+
 TEST(Program, HelpAndVersion)
 {
     for (const char* option : {"--help", "--version"}) {
@@ -152,7 +175,13 @@ TEST_F(Window, ThePrinterPageWritesAHeaderReadsItBackAndSetsTheClock)
     PrinterPage* page = w->Printer;
     page->Memo1p->setPlainText(QStringLiteral("СТО \"Заря\"\nг. Тверь"));
     page->BitBtn16p->click();
+    // The job's progress shows on the page, in the job's colour, while it runs.
+    QProgressBar* gauge = w->Link->Gauge1S;
+    EXPECT_TRUE(WaitFor([&] { return gauge->value() > 0; }, 10000));
+    EXPECT_TRUE(gauge->isVisibleTo(w.get()));
+    EXPECT_EQ(gauge->palette().color(QPalette::Highlight), QColor(0, 128, 128));
     ASSERT_TRUE(WaitFor(idle, 20000));
+    EXPECT_EQ(gauge->value(), 0);
     EXPECT_EQ(w->Link->Label3S->text(), QStringLiteral("Заголовок записан в принтер."));
     page->BitBtn15p->click();
     EXPECT_TRUE(page->Memo1p->toPlainText().isEmpty());

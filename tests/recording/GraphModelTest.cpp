@@ -147,6 +147,11 @@ TEST_F(GraphModelTest, FullGraphShiftsAsPointByPointCopying)
         {{Settings(false, 90, 50, 50), 300}},
         {{Settings(true, 25, 60, 50), 150}, {Settings(false, 30, 60, 50), 150}},
         {{Settings(false, 30, 60, 50), 150}, {Settings(true, 25, 60, 50), 150}},
+        // The whole graph narrower than the screen, scrolling before it is full or never.
+        {{Settings(true, 25, 56, 60), 200}},
+        {{Settings(false, 10, 56, 60), 200}},
+        {{Settings(true, 25, 50, 300), 200}},
+        {{Settings(false, 25, 50, 180), 200}},
     };
     for (size_t run = 0; run < runs.size(); ++run) {
         GraphModel graph;

@@ -175,7 +175,9 @@ TEST_F(CalibrationFixture, UndoGoesBackTwoVersionsAndNeverToNothing)
     EXPECT_EQ(protocol.Lines(), one);
 }
 
-TEST_F(CalibrationFixture, ClearKeepsNothingButTheReferencesReadAgain)
+// "Очистить" copies the reference texts again; the values the deviations are computed with stay
+// those of the last coefficient pass.
+TEST_F(CalibrationFixture, ClearKeepsNothingButTheReferenceTextsCopiedAgain)
 {
     CalibrationProtocol protocol;
     protocol.LoadReferenceGases(readings);
@@ -189,8 +191,11 @@ TEST_F(CalibrationFixture, ClearKeepsNothingButTheReferencesReadAgain)
               QString(6, u' '));
     EXPECT_EQ(protocol.Table()[CalibrationParameter::CO][0][CalibrationColumn::Reference],
               u"2.00"_s);
-    EXPECT_EQ(protocol.References()[0].CO, 2.0);
+    EXPECT_EQ(protocol.References()[0].CO, 1.0);
     EXPECT_EQ(protocol.Lines()[12], COLabel + Cells({}, u"2.00"_s, {}));
+    protocol.Capture(0, readings, false, Today); // 1.02 against 1.00
+    EXPECT_EQ(protocol.Lines()[12], COLabel + Cells(u"1.02"_s, u"2.00"_s, u"2,00"_s));
+    protocol.Undo();
     protocol.Undo();
     EXPECT_EQ(protocol.Lines(), captured);
 }
@@ -211,9 +216,14 @@ TEST_F(CalibrationFixture, OpeningRestoresTypeAndSerialOfNewAndOldProtocols)
 {
     CalibrationProtocol written;
     header.Type = u" К72Т.01"_s;
-    header.Serial = u"123456"_s; // longer than the five characters older protocols had
+    header.Serial = u"12345"_s;
     written.Build(header);
-    EXPECT_EQ(ReadProtocolIdentity(written.Lines()), (ProtocolIdentity{u"К72Т.01"_s, u"123456"_s}));
+    EXPECT_EQ(ReadProtocolIdentity(written.Lines()), (ProtocolIdentity{u"К72Т.01"_s, u"12345"_s}));
+    // Only the type's 7 and the serial number's 5 characters are theirs, whatever follows.
+    QStringList annotated = written.Lines();
+    annotated[4] += u" (поверен)"_s;
+    annotated[5] += u"6 / 2026"_s;
+    EXPECT_EQ(ReadProtocolIdentity(annotated), (ProtocolIdentity{u"К72Т.01"_s, u"12345"_s}));
 
     QStringList old = written.Lines();
     old[4] = u"     Тип прибора:      К71.1 (без ЗОРГАЛ)"_s;

@@ -78,7 +78,8 @@ TEST(DisplayOptions, OptionsThatWouldStopTheGraphAreRefused)
     } cases[] = {
         {"defaults", 250, 1000, 25, true, ""},
         {"as many on screen as in all", 2000, 2000, 25, false, ""},
-        {"more on screen than in all", 300, 250, 25, true, "Точек времени на экране (300) больше"},
+        {"more on screen than in all", 300, 250, 25, true, ""},
+        {"the most on screen, the fewest in all", 2000, 50, 25, false, ""},
         {"a shift of half a point", 50, 1000, 1, false, "Сдвиг по заполнении экрана на 1 %"},
         {"a shift of one point", 50, 1000, 2, false, ""},
         {"the percent unused while shifting by one", 50, 1000, 1, true, ""},

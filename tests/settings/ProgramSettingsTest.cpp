@@ -194,7 +194,7 @@ std::vector<Range> RangeTable()
         field(376 + 4 * i, fullScale[i][0], fullScale[i][1]);
     array(440, 20, 0, 1);   // row, column and extra marks
     field(540, 0, 1);       // one point
-    field(544, 1, 86400);   // record interval, s
+    field(544, 0, 2147483); // record interval, s: 0 below a second, up to the timer's longest
     field(548, 0, 1);       // last view
     field(552, 1000, 5000); // diagram interval
     array(556, 2, 0, Colour);
@@ -243,9 +243,6 @@ QByteArray OddRecord()
     }
     // "Сдвиг на одну точку" in its own word, as this version writes it.
     qToLittleEndian<qint32>(TProgramSettings::ShiftByOneOff, bytes.data() + 436);
-    // Fewer points on screen than in all, whichever edge a test then tries.
-    qToLittleEndian<qint32>(50, bytes.data() + 56);
-    qToLittleEndian<qint32>(100000, bytes.data() + 64);
     return bytes;
 }
 
@@ -469,7 +466,8 @@ TEST(SettingsChecks, FieldOutOfRangeTakesItsDefaultAndNothingElseMoves)
         }
 }
 
-TEST(SettingsChecks, MorePointsOnScreenThanInAllResetsBoth)
+// The whole graph may be narrower than the screen: the screen then has room to spare.
+TEST(SettingsChecks, PointsOnScreenAndInAllAreCheckedEachOnItsOwn)
 {
     struct Case {
         int32_t onScreen, all;
@@ -477,10 +475,11 @@ TEST(SettingsChecks, MorePointsOnScreenThanInAllResetsBoth)
         qsizetype resets;
     };
     const Case cases[] = {
-        {600, 500, 250, 1000, 2},   // both in range, together wrong
-        {500, 500, 500, 500, 0},    // the whole graph on one screen
-        {250, 100, 250, 1000, 1},   // on screen holds its default already
-        {3000, 1000, 250, 1000, 1}, // out of range on its own, then fits
+        {600, 500, 600, 500, 0},     // more on screen than in all
+        {2000, 50, 2000, 50, 0},     // both at their far edges
+        {500, 500, 500, 500, 0},     // the whole graph on one screen
+        {3000, 100, 250, 100, 1},    // out of range on its own
+        {600, 200000, 600, 1000, 1}, // likewise
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.onScreen << " of " << c.all);

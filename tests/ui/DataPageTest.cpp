@@ -125,6 +125,30 @@ TEST_F(Data, TheIntervalEntryNeverLetsTheTimerSpin)
     EXPECT_EQ(kept.RecordInterval, 0);
 }
 
+// Whatever interval the entry keeps, the next start takes as it is, without calling it damage.
+TEST_F(Data, EveryIntervalTheEntryKeepsIsTakenBackAtTheNextStart)
+{
+    const struct {
+        const char* typed;
+        const char* shown; // in the box at the next start
+    } cases[] = {
+        {"0", "0"}, {"0,5", "0"}, {"2,5", "2"}, {"86401", "86401"}, {"2147483", "2147483"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed);
+        w->Data->ComboBox1ZChange(QString::fromUtf8(c.typed));
+        ASSERT_TRUE(w->FormCloseQuery());
+        w.reset();
+        seams.informed.clear();
+        w = std::make_unique<TForm1>(dir.path(), seams);
+        w->FormShow(QSize(1024, 768));
+        EXPECT_EQ(seams.informed, QStringList());
+        EXPECT_EQ(w->Data->ComboBox1Z->currentText(), QString::fromUtf8(c.shown));
+    }
+    // Beyond what the timer can count the entry refuses, so no such value is ever kept.
+    w->Data->ComboBox1ZChange(QStringLiteral("2147484"));
+    EXPECT_EQ(seams.informed, QStringList{"Ошибочный ввод !"});
+}
+
 TEST_F(Data, ClosingTheProgramWhileRecordingClosesTheFileWhole)
 {
     page->BitBtn1Z->click();
@@ -153,9 +177,8 @@ TEST_F(Data, AppendingToAChosenFileWritesNoHeader)
 TEST_F(Data, GasStepsCommentTheNextRecordAndCountDown)
 {
     page->SpinEdit11Z->setValue(2);
-    page->BitBtn5->click(); // the first gas step: the list's empty first item
-    EXPECT_EQ(page->ListBox2Z->currentRow(), 0);
-    page->BitBtn5->click();
+    EXPECT_EQ(page->ListBox2Z->currentRow(), 0); // the start selects the list's first item
+    page->BitBtn5->click();                      // so the first gas step names the first gas
     EXPECT_EQ(page->Edit15Z->text(), QStringLiteral("воздух"));
     EXPECT_EQ(page->ListBox2Z->currentRow(), 1);
     page->ShowClock(seams.now.addSecs(1));

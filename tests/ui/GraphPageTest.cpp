@@ -69,6 +69,25 @@ struct Graph : Window {
 
 } // namespace
 
+// More points on screen than in the whole graph: the view stays put and shows every point.
+TEST_F(Graph, AGraphNarrowerThanTheScreenShowsAllItHolds)
+{
+    home().Settings.PointsOnScreen = 80;
+    w->Graph->ApplySettings();
+    w->Graph->ClearGraph();
+    w->Graph->BitBtn7gClick();
+    for (int k = 0; k < 130; ++k)
+        tick(1 + k % 3, 100 * k);
+    const GraphModel& m = w->Graph->Model;
+    ASSERT_EQ(m.GraphPointCount(), 51); // full, shifting
+    expectChartEqualsModel();
+    const QCPRange shown = w->Graph->Chart3->xAxis->range();
+    EXPECT_EQ(shown.lower, 0);
+    EXPECT_EQ(shown.upper, 80);
+    EXPECT_GE(m.Position(m.GraphPointCount() - 1), 50);
+    EXPECT_LE(m.Position(m.GraphPointCount() - 1), shown.upper);
+}
+
 TEST_F(Graph, RecordingWithoutALinkStartsTheDemonstrationAndStopsWithTheButtons)
 {
     ReportButtons* panel = w->ReportPanel;

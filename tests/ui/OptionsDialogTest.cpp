@@ -195,7 +195,6 @@ TEST_F(Options, TheFillEstimateAndTheKeyFiltersFollowTheFields)
 
 TEST_F(Options, NothingThatWouldStopTheGraphOrATimerIsStored)
 {
-    const TProgramSettings before = home().Settings;
     // Whatever is typed, a field holds a number in its range.
     openFromMenu([&](TPagesDlg& d) {
         for (QSpinBox* spin : d.SpinEdits) {
@@ -205,17 +204,22 @@ TEST_F(Options, NothingThatWouldStopTheGraphOrATimerIsStored)
             spin->selectAll();
             QTest::keyClicks(spin, QStringLiteral("x-"));
         }
-        d.Number("SpinEdit4")->setValue(300); // more on screen than in all
-        d.Number("SpinEdit6")->setValue(250);
+        d.Number("SpinEdit4")->setValue(50); // a shift of half a point would never move the view
+        d.Number("SpinEdit5")->setValue(1);
+        if (d.CheckBox1->isChecked()) d.CheckBox1->click(); // shifting by percent: acts at once
+        const TProgramSettings atOnce = home().Settings;
         d.OKBtn->click();
         EXPECT_NE(d.result(), QDialog::Accepted);
-        EXPECT_EQ(home().Settings, before);
-        EXPECT_TRUE(seams.informed.value(0).startsWith(
-            QStringLiteral("Точек времени на экране (300) больше")))
+        EXPECT_EQ(home().Settings, atOnce);
+        EXPECT_TRUE(
+            seams.informed.value(0).startsWith(QStringLiteral("Сдвиг по заполнении экрана на 1 %")))
             << seams.informed.value(0).toStdString();
 
-        d.Number("SpinEdit6")->setValue(300);
+        d.Number("SpinEdit5")->setValue(25);
+        d.Number("SpinEdit4")->setValue(300); // more on screen than in all: room to spare
+        d.Number("SpinEdit6")->setValue(250);
         d.OKBtn->click();
+        EXPECT_EQ(d.result(), QDialog::Accepted);
     });
     const TProgramSettings& s = home().Settings;
     for (const OptionNumber& n : OptionNumbers()) {
@@ -224,7 +228,7 @@ TEST_F(Options, NothingThatWouldStopTheGraphOrATimerIsStored)
         EXPECT_LE(n.At(copy), n.Max) << n.Control;
     }
     EXPECT_EQ(s.PointsOnScreen, 300);
-    EXPECT_EQ(s.TotalPoints, 300);
+    EXPECT_EQ(s.TotalPoints, 250);
     TProgramSettings checked = s;
     EXPECT_TRUE(ResetOutOfRange(checked).isEmpty());
 }

@@ -101,6 +101,30 @@ TEST_F(Printer, TheJobsStartWithTheirDataTextsAndColours)
     EXPECT_EQ(w->Link->Label3S->text(), QStringLiteral("Запись заголовка в принтер."));
 }
 
+// The status bar shows the printer panel on "Принтер"; a job's progress shows there, in its colour.
+TEST_F(Printer, AJobInProgressShowsItsGaugeOnThePage)
+{
+    QProgressBar* gauge = w->Link->Gauge1S;
+    const auto shown = [&] { return gauge->isVisibleTo(w.get()); };
+    ASSERT_TRUE(shown()); // the port search's, on the other pages
+    w->PageControl2->setCurrentIndex(PagePrinter);
+    w->PageControl2Change();
+    ASSERT_TRUE(w->Link->Panel2S->isHidden());
+    page->BitBtn16p->click(); // "Записать"
+    w->Progress(37);          // as the exchange says after an answer
+    EXPECT_TRUE(shown());
+    EXPECT_EQ(gauge->value(), 37);
+    EXPECT_EQ(gauge->palette().color(QPalette::Highlight), QColor(0, 128, 128));
+    EXPECT_EQ(gauge->parentWidget(), w->Link->Panel3S);
+
+    w->PageControl2->setCurrentIndex(PageReadings); // back beside "Связь"
+    w->PageControl2Change();
+    EXPECT_TRUE(shown());
+    EXPECT_EQ(gauge->parentWidget(), w->Link->Panel2S);
+    w->SwitchViewClick(); // the adjustment view shows the link panel too
+    EXPECT_TRUE(shown());
+}
+
 TEST_F(Printer, TheAddressBoxSetsTheAddressAtOnceAndIsKept)
 {
     page->CheckBox9p->click();

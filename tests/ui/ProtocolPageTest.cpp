@@ -138,7 +138,7 @@ TEST_F(Protocol, ReturnGoesBackTwoVersionsAndClearKeepsTheReferences)
     page->BitBtn15PRO->click(); // the oldest version stays
     EXPECT_EQ(lines(), empty);
 
-    // "Очистить": readings and deviations go, the references are read from the analyser again.
+    // "Очистить": readings and deviations go, the reference texts are copied again.
     page->BitBtn6PRO->click();
     reference(0, QStringLiteral("1.10"), QStringLiteral("100"), QStringLiteral("10.0"));
     page->BitBtn5PRO->click();
@@ -214,6 +214,8 @@ TEST_F(Protocol, OpenRestoresTypeAndSerialNumber)
         QString typeLine, serialLine, type, serial;
     };
     for (const Case& c : {
+             Case{"     Тип прибора:      ЗОРГАЛ К73Т.02 (поверен)",
+                  "     Зав.№ прибора:    123456/26", "К73Т.02", "12345"}, // 7 and 5 characters
              Case{"     Тип прибора:      ЗОРГАЛ К72Т.01", "     Зав.№ прибора:    1234", "К72Т.01",
                   "1234"},
              Case{"     Тип прибора:      К71.02 старый", "     Зав.№ прибора:    98765 x", "К71.0",

@@ -116,3 +116,41 @@ TEST_F(Window, APulledAdapterGoesStaleAndIsOpenedAgainWhenItComesBack)
     EXPECT_EQ(TextColour(w->Link->BitBtn1S), QColor(0, 0xFF, 0));
     EXPECT_EQ(w->Readings->ReadingEdits[ChCO]->text(), " 0,510");
 }
+
+// The demonstration follows no adapter: pulled and plugged in again meanwhile, it is left alone
+// until "Связь", which opens it again.
+TEST_F(Window, TheDemonstrationLeavesAPulledAdapterToTheLink)
+{
+    auto first = std::make_unique<PtyPair>();
+    ASSERT_TRUE(first->ok());
+    const QString link = dir.filePath(QStringLiteral("ttyK7"));
+    ASSERT_TRUE(QFile::link(first->devicePath(), link));
+    startQuiet([](TProgramSettings& s) {
+        s.PortChoiceMode = uint32_t(PortChoice::Fixed);
+        s.FixedPort = 1;
+    });
+    Station& s = w->Home();
+    PortMap map;
+    map.Set(1, link);
+    s.System.Port->SetMap(map);
+    w->Link->BitBtn1SClick();
+    ASSERT_TRUE(s.System.Port->IsOpen());
+    w->Link->DemoClick();
+
+    first.reset();
+    QFile::remove(link);
+    RunUntil([] { return false; }, 700);
+    PtyPair second;
+    ASSERT_TRUE(second.ok());
+    ASSERT_TRUE(QFile::link(second.devicePath(), link));
+    RunUntil([] { return false; }, 1200);
+    EXPECT_FALSE(s.Probe.TimerWatch.isActive());
+    EXPECT_FALSE(s.Engine.Receiving());
+    EXPECT_FALSE(s.Engine.Polling());
+    EXPECT_EQ(w->Link->Label1S->text(), QStringLiteral("  ДЕМОНСТРАЦИЯ"));
+    EXPECT_TRUE(w->Link->DemoRunning());
+
+    w->Link->BitBtn1SClick();
+    EXPECT_TRUE(s.System.Port->IsOpen());
+    EXPECT_EQ(w->Link->Label1S->text(), QStringLiteral("порт COM1"));
+}

@@ -9,14 +9,19 @@
 #include "ui/pages/DataPage.h"
 #include "ui/pages/DebugPage.h"
 #include "ui/pages/GraphPage.h"
+#include "ui/pages/NormsPage.h"
+#include "ui/pages/NumberPage.h"
 #include "ui/pages/PrinterPage.h"
 #include "ui/pages/ReadingButtons.h"
 #include "ui/pages/ReadingsPage.h"
 #include "ui/pages/ReportButtons.h"
+#include "ui/pages/ReportPage.h"
 #include "ui/pages/StructurePage.h"
 
+#include <QAbstractSpinBox>
 #include <QAction>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QDir>
 #include <QFile>
 #include <QHeaderView>
@@ -47,6 +52,28 @@ QStringList TabCaptions(QTabWidget* tabs)
     for (int i = 0; i < tabs->count(); ++i)
         captions << tabs->tabText(i);
     return captions;
+}
+
+// What a screen reader could not tell apart in a window: a named control without its control
+// name as accessible description, or a field without an accessible name. Qt's own parts aside.
+QStringList Unnamed(QWidget* window)
+{
+    QStringList missing;
+    QList<QWidget*> widgets = window->findChildren<QWidget*>();
+    widgets.prepend(window);
+    for (QWidget* c : widgets) {
+        const QString name = c->objectName();
+        if (name.startsWith(QLatin1String("qt_"))) continue;
+        if (!name.isEmpty() && c->accessibleDescription().isEmpty()) missing << name;
+        const bool field = qobject_cast<QLineEdit*>(c) || qobject_cast<QAbstractItemView*>(c) ||
+                           qobject_cast<QProgressBar*>(c) || qobject_cast<QPlainTextEdit*>(c) ||
+                           qobject_cast<QAbstractSpinBox*>(c) || qobject_cast<QComboBox*>(c);
+        // A table's header belongs to the table, which carries the name.
+        if (field && !qobject_cast<QHeaderView*>(c) && c->accessibleName().isEmpty())
+            missing << QStringLiteral("%1 %2 without a name")
+                           .arg(QLatin1String(c->metaObject()->className()), name);
+    }
+    return missing;
 }
 
 } // namespace
@@ -325,6 +352,30 @@ TEST_F(Window, DemonstrationWritesReadingsEvery300ms)
     EXPECT_EQ(w->Home().Table.At(1, 1), "0");
 }
 
+TEST_F(Window, TheDemonstrationStopsThePortSearchAndTheTreeRecordingUntilTheLink)
+{
+    startQuiet([](TProgramSettings& s) { s.PortChoiceMode = uint32_t(PortChoice::All); });
+    PortProbe& probe = w->Home().Probe;
+    w->Structure->N9Click(); // the tree recording
+    w->Link->BitBtn1SClick();
+    ASSERT_TRUE(probe.TimerSwz.isActive());
+    probe.TimerSwzTimer();
+    ASSERT_GT(w->Link->Gauge1S->value(), 0);
+
+    w->Link->DemoClick();
+    EXPECT_FALSE(probe.TimerSwz.isActive());
+    EXPECT_FALSE(probe.TimerWatch.isActive());
+    EXPECT_FALSE(w->Structure->Timer3.isActive());
+    EXPECT_EQ(w->Link->Gauge1S->value(), 0);
+    w->Link->ShowLinkStatus(); // a late word from the search changes no caption
+    EXPECT_EQ(w->Link->Label1S->text(), QStringLiteral("  ДЕМОНСТРАЦИЯ"));
+
+    w->Link->BitBtn1SClick(); // "Связь": the search and the recording go on
+    EXPECT_TRUE(probe.TimerSwz.isActive());
+    EXPECT_TRUE(w->Structure->Timer3.isActive());
+    EXPECT_NE(w->Link->Label1S->text(), QStringLiteral("  ДЕМОНСТРАЦИЯ"));
+}
+
 TEST_F(Window, PortDialogAcceptedRestartsTheLinkCancelChangesNothing)
 {
     startQuiet();
@@ -376,19 +427,41 @@ TEST_F(Window, HelpDocumentsAndAbout)
 TEST_F(Window, ControlsCarryAccessibleNamesAndTheirControlNames)
 {
     startQuiet();
+    w->show();
     EXPECT_EQ(w->Readings->ReadingEdits[ChCO]->accessibleName(), QStringLiteral("CO, %"));
     EXPECT_EQ(w->Readings->ReadingEdits[ChCO]->accessibleDescription(), QStringLiteral("Edit8v"));
     EXPECT_EQ(w->Buttons->BitBtn23v->accessibleDescription(), QStringLiteral("BitBtn23v"));
-    const QList<QWidget*> widgets = w->findChildren<QWidget*>();
-    for (QWidget* c : widgets) {
-        const bool field = qobject_cast<QLineEdit*>(c) || qobject_cast<QAbstractItemView*>(c) ||
-                           qobject_cast<QProgressBar*>(c);
-        // A table's header belongs to the table, which carries the name.
-        if (field && !qobject_cast<QHeaderView*>(c) && !c->objectName().startsWith("qt_")) {
-            EXPECT_FALSE(c->accessibleName().isEmpty())
-                << c->metaObject()->className() << " " << c->objectName().toStdString();
-        }
-    }
+    EXPECT_EQ(Unnamed(w.get()), QStringList());
+}
+
+// No dialog has to remember it: every window is named as it is shown.
+TEST_F(Window, EveryDialogNamesItsControlsWhenShown)
+{
+    startQuiet();
+    QStringList opened;
+    seams.onExec = [&](QDialog& d) {
+        d.show();
+        EXPECT_EQ(Unnamed(&d), QStringList()) << d.objectName().toStdString();
+        opened << d.objectName();
+        d.hide();
+    };
+    w->Link->N11Click();
+    w->findChild<QAction*>(QStringLiteral("N_Options"))->trigger();
+    w->ShowAbout();
+    w->Report->BitBtn9gClick();
+    w->Number->BitBtn24NClick();
+    w->Norms->BitBtn10Click();
+    EXPECT_EQ(opened,
+              (QStringList{"TForm2", "TPagesDlg", "TAboutBox", "TForm3", "TForm4", "TForm8"}));
+
+    // A window made later, of whatever kind, is named too.
+    QDialog later(w.get());
+    auto* edit = new QLineEdit(&later);
+    edit->setObjectName(QStringLiteral("Edit99"));
+    edit->setToolTip(QStringLiteral("Проба"));
+    later.show();
+    EXPECT_EQ(edit->accessibleDescription(), QStringLiteral("Edit99"));
+    EXPECT_EQ(edit->accessibleName(), QStringLiteral("Проба"));
 }
 
 TEST_F(Window, WhatTheExchangeReportsReachesThePageItConcerns)

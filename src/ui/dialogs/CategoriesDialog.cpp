@@ -58,7 +58,6 @@ TForm8::TForm8(QWidget* parent) : QDialog(parent)
     layout->addWidget(Memo1);
     layout->addWidget(ListBox1);
     layout->addLayout(buttons);
-    ApplyAccessibleNames(this);
 }
 
 void TForm8::FormShow(int normGroup)

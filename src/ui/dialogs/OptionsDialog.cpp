@@ -112,7 +112,6 @@ TPagesDlg::TPagesDlg(Station& station, UiSeams& seams, QWidget* parent)
     Timer5.setSingleShot(true);
     Timer5.setInterval(GestureMs);
     connect(&Timer5, &QTimer::timeout, this, [this] { Timer5Timer(); });
-    ApplyAccessibleNames(this);
 }
 
 QSpinBox* TPagesDlg::MakeNumber(int index, QWidget* parent)

@@ -235,6 +235,8 @@ void DataPage::Start()
     SpinEdit11Z->setValue(s.CountdownSeconds);
     ListBox2Z->clear();
     ListBox2Z->addItems(station_.GasList.isEmpty() ? BuiltInGasList() : station_.GasList);
+    // The list starts on its first item: the first gas step ("OK") takes the one after it.
+    if (ListBox2Z->count() > 0) ListBox2Z->setCurrentRow(0);
     ShowState();
 }
 

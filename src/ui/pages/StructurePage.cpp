@@ -312,6 +312,14 @@ void StructurePage::N10Click()
     Timer3.stop();
 }
 
+void StructurePage::PauseTreeRecording(bool paused)
+{
+    if (paused)
+        Timer3.stop();
+    else if (recorder_.Recording())
+        Timer3.start();
+}
+
 void StructurePage::Timer3Timer()
 {
     const TSerial* port = station_.System.Port.get();

@@ -48,6 +48,9 @@ public:
     void N9Click();           // "Записывать данные"
     void N10Click();          // "Остановить запись"
     void Timer3Timer();
+    // The demonstration stops the tree recording's tick; "Связь" after it lets a recording that
+    // was running go on.
+    void PauseTreeRecording(bool paused);
 
     StructureModel* Model() const { return model_; }
     const TreeRecorder& Recorder() const { return recorder_; }
