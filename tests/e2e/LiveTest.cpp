@@ -2,6 +2,7 @@
 // process for how it starts and stops.
 #include "../sim/SimProcess.h"
 #include "../ui/WindowFixture.h"
+#include "link/OldMechanism.h"
 #include "ui/LinkPanel.h"
 #include "ui/pages/PrinterPage.h"
 #include "ui/pages/ReadingsPage.h"
@@ -12,6 +13,7 @@
 #include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QPlainTextEdit>
 #include <QProcess>
 #include <QProgressBar>
@@ -72,6 +74,94 @@ TEST_F(Window, AFirstStartFindsTheAnalyserAndShowsLiveReadings)
     EXPECT_FALSE(Green(w->Link->BitBtn1S));
     EXPECT_TRUE(w->Home().Engine.Polling());
     EXPECT_EQ(w->Home().Engine.PollingInterval(), ExchangeEngine::PollInterval);
+}
+
+namespace {
+
+// An environment variable set for the length of a test.
+struct Environment {
+    QByteArray name, old;
+    bool had;
+    Environment(const char* n, const QString& value)
+        : name(n), old(qgetenv(n)), had(qEnvironmentVariableIsSet(n))
+    {
+        qputenv(n, value.toLocal8Bit());
+    }
+    ~Environment()
+    {
+        if (had)
+            qputenv(name.constData(), old);
+        else
+            qunsetenv(name.constData());
+    }
+};
+
+} // namespace
+
+// A USB adapter plugged in after the start, on a link that hands the answers over in pieces
+// (40 ms between them): "Связь" finds it, the port dialog lists it, and the readings come live.
+TEST_F(Window, AnAdapterPluggedInAfterTheStartIsFoundAndItsBurstyAnswersShowLive)
+{
+    Sim sim({QStringLiteral("--burst"), QStringLiteral("40")});
+    ASSERT_FALSE(sim.Device().isEmpty());
+    QTemporaryDir devices; // the serial devices of this test's computer
+    Environment folder("ZORG_DEVICES", devices.path());
+    Environment ports("ZORG_PORTS", QString());
+    startQuiet();
+
+    w->Link->BitBtn1SClick(); // nothing plugged in yet
+    EXPECT_TRUE(w->Link->Label1S->text().contains(QStringLiteral("недоступен")))
+        << w->Link->Label1S->text().toStdString();
+
+    ASSERT_TRUE(
+        QFile::link(sim.Device(), QDir(devices.path()).filePath(QStringLiteral("ttyUSB0"))));
+    QString listed;
+    seams.onExec = [&](QDialog& d) {
+        if (auto* list = d.findChild<QListWidget*>(QStringLiteral("CheckListBox2")))
+            listed = list->item(0)->text();
+    };
+    w->Link->N11Click();
+    EXPECT_TRUE(listed.contains(QStringLiteral("ttyUSB0"))) << listed.toStdString();
+
+    w->Link->BitBtn1SClick();
+    EXPECT_TRUE(WaitFor([&] { return w->windowTitle() == QStringLiteral("К-72 №001234"); }, 10000))
+        << w->windowTitle().toStdString();
+    EXPECT_EQ(w->Link->Label1S->text(), QStringLiteral("порт COM1"));
+    EXPECT_TRUE(WaitFor(
+        [&] {
+            for (QLineEdit* e : w->Readings->ReadingEdits)
+                if (e->text() == QStringLiteral(" - - - -")) return false;
+            return true;
+        },
+        10000));
+    bool sawGreen = false;
+    WaitFor([&] { return sawGreen = sawGreen || Green(w->Link->BitBtn1S); }, 3000);
+    EXPECT_TRUE(sawGreen);
+    EXPECT_EQ(w->Home().Engine.State().CutFrames, 0u);
+}
+
+// With "OLD" the instrument's answers are what the search and "Связь" go by: the default search
+// of the marked ports keeps the port where it answers, and the instrument is learned to the end.
+TEST_F(Window, TheOldMechanismKeepsItsLinkThroughThePortSearch)
+{
+    Sim sim({QStringLiteral("--burst"), QStringLiteral("40")});
+    ASSERT_FALSE(sim.Device().isEmpty());
+    QTemporaryDir devices;
+    Environment folder("ZORG_DEVICES", devices.path());
+    Environment ports("ZORG_PORTS", QStringLiteral("1=") + sim.Device());
+    start([](TProgramSettings& s) { s.Mechanism = 0; }); // "OLD"; "Связь" at start, COM1 ... COM8
+
+    bool sawGreen = false;
+    const auto learned = [&] {
+        sawGreen = sawGreen || Green(w->Link->BitBtn1S);
+        return w->Home().System.Task == OldExchange::PollVariables;
+    };
+    EXPECT_TRUE(WaitFor(learned, 60000)) << "task " << w->Home().System.Task;
+    WaitFor([&] { return learned() && false; }, 7000); // longer than the search gives a port
+    EXPECT_TRUE(sawGreen);
+    EXPECT_TRUE(w->Home().System.Port->IsOpen());
+    EXPECT_EQ(w->Link->Label1S->text(), QStringLiteral("порт COM1"));
+    EXPECT_GT(w->Home().System.Objects.Count(), 0);
 }
 
 namespace {
