@@ -1,5 +1,6 @@
 // Arbitrary frames from the line into the answer handlers, in every exchange mode, printer task
-// and state the engine can be in: nothing may crash or reach outside a buffer.
+// and state the engine can be in, through the ticks: the frames' timing, frames given up and their
+// late rests as well. Nothing may crash or reach outside a buffer.
 #include "link/Exchange.h"
 #include "link/ExchangeTestAccess.h"
 
@@ -35,9 +36,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             system.Receive = TProtokol(); // a full ring stops the receive tick; start afresh
             continue;
         }
-        if (i % 7 == 0) engine.PollNew(); // requests interleave with answers
-        int code = 0;
-        engine.ReceiveStep(code);
+        if (i % 7 == 0)
+            engine.Timer1Timer(); // requests interleave with answers; begun frames
+                                  // are given up
+        engine.Timer2Timer();
     }
     return 0;
 }

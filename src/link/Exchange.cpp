@@ -345,7 +345,7 @@ double ExchangeEngine::PauseInside(uint8_t start, int size) const
 
 void ExchangeEngine::RememberPause(double pause)
 {
-    pauses_[static_cast<size_t>(pauseNext_)] = pause;
+    pauses_[static_cast<size_t>(pauseNext_)] = std::clamp(pause, 0.0, double(MaxFrameWait));
     pauseNext_ = (pauseNext_ + 1) % PauseMemory;
     pauseCount_ = std::min(pauseCount_ + 1, PauseMemory);
     learnedPause_ = *std::max_element(pauses_.begin(), pauses_.begin() + pauseCount_);
@@ -361,14 +361,14 @@ void ExchangeEngine::ForgetPauses()
 
 void ExchangeEngine::KeepCutFrame()
 {
-    // Every received byte has been parsed: the frame begun is the last bytes of the ring, its
-    // start byte, its header so far and its data so far.
+    // The frame begun ends where the parser stands: its start byte, its header so far and its
+    // data so far. Bytes not parsed yet (the receive tick stopped) come after it.
     const TProtokol& rx = system_.Receive;
-    const int begun = rx.State <= 6 ? rx.State : 7 + rx.DataCount;
+    const int begun = std::clamp(rx.State <= 6 ? int(rx.State) : 7 + rx.DataCount, 0, 255);
     cutFrame_.clear();
-    for (uint8_t i = static_cast<uint8_t>(rx.WriteIndex - begun); i != rx.WriteIndex; ++i)
+    for (uint8_t i = static_cast<uint8_t>(rx.ReadIndex - begun); i != rx.WriteIndex; ++i)
         cutFrame_.push_back(rx.Ring[i]);
-    cutKept_ = cutFrame_.size();
+    cutKept_ = static_cast<size_t>(begun);
     cutAt_ = batches_.empty() ? 0 : batches_.back().at;
 }
 
@@ -396,7 +396,7 @@ void ExchangeEngine::WatchCutFrame(int arrived)
         cutFrame_.push_back(rx.Ring[i]);
     const int whole = WholeFrameAtStart(cutFrame_);
     if (whole < 0) return;
-    if (whole > 0) {
+    if (static_cast<size_t>(whole) > cutKept_) {
         // Its rest came after all: the pause was the link's. The bytes after the cut took their
         // own time on the line.
         const double onLine =
