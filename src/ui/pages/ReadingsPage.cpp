@@ -13,7 +13,7 @@ ReadingsPage::ReadingsPage(Station& station, UiSeams& seams)
 {
     auto* layout = new QGridLayout(this);
     QFont big = font();
-    big.setPointSize(28);
+    big.setPointSize(34);
     big.setBold(true);
     QFont caption = font();
     caption.setPointSize(14);
