@@ -23,6 +23,7 @@
 #include "ui/pages/ProtocolPage.h"
 #include "ui/pages/ReadingButtons.h"
 #include "ui/pages/ReadingsPage.h"
+#include "ui/pages/ReportButtons.h"
 #include "ui/pages/ReportPage.h"
 #include "ui/pages/StructurePage.h"
 
@@ -114,17 +115,21 @@ void TForm1::LayOutPages()
     const QMargins margins = client->layout()->contentsMargins();
     const QSize inside = client->size().shrunkBy(margins);
 
-    // The button column beside the user pages: within the client's height, as wide as its widest
-    // caption.
+    // The button column beside the user pages, with both its panels shown (as on " Отчет "), so
+    // it keeps one look on every page: within the client's height, as wide as its widest caption.
+    const auto column = [this] {
+        const QSize readings = Buttons->minimumSizeHint(), files = ReportPanel->minimumSizeHint();
+        return QSize(std::max(readings.width(), files.width()),
+                     readings.height() + ButtonColumn->layout()->spacing() + files.height());
+    };
     FitScale(
         ButtonColumn, first, inside,
-        [this](double scale) {
+        [this, column](double scale) {
             ScalePage(ButtonColumn, scale);
-            ButtonColumn->setFixedWidth(ButtonColumn->minimumSizeHint().width() +
+            ButtonColumn->setFixedWidth(column().width() +
                                         2 * ButtonColumn->fontMetrics().averageCharWidth());
         },
-        [this, inside] { return ButtonColumn->minimumSizeHint().height() <= inside.height(); },
-        [] {});
+        [column, inside] { return column().height() <= inside.height(); }, [] {});
 
     // The view shown: its tab row with every caption whole, and each of its pages within the
     // area the pages share.
