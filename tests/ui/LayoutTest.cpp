@@ -3,6 +3,7 @@
 // pictures of every page at three sizes are kept in the build folder for a look.
 #include "WindowFixture.h"
 
+#include "ui/PageScaling.h"
 #include "ui/pages/CoefficientPage.h"
 #include "ui/pages/DataPage.h"
 #include "ui/pages/GraphPage.h"
@@ -14,11 +15,13 @@
 #include <QDir>
 #include <QHeaderView>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QScrollBar>
 #include <QStyle>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTableWidget>
+#include <QVBoxLayout>
 
 namespace {
 
@@ -205,4 +208,66 @@ TEST_F(Window, EveryPageShowsAllItsControlsAtEverySize)
             }
         }
     }
+}
+
+// A page scaled up and back keeps its base look: no font or size is scaled twice.
+TEST(PageScaling, APageScaledAndBackHasItsBaseLookAgain)
+{
+    QWidget page;
+    auto* layout = new QVBoxLayout(&page);
+    layout->setContentsMargins(10, 10, 10, 10);
+    layout->setSpacing(6);
+    auto* digits = new QLineEdit(&page);
+    QFont big = digits->font();
+    big.setPointSize(20);
+    digits->setFont(big);
+    digits->setFixedWidth(100);
+    auto* plain = new QLineEdit(&page); // takes the page's font
+    layout->addWidget(digits);
+    layout->addWidget(plain);
+    const double base = page.font().pointSizeF();
+
+    ScalePage(&page, 2);
+    EXPECT_DOUBLE_EQ(digits->font().pointSizeF(), 40);
+    EXPECT_DOUBLE_EQ(plain->font().pointSizeF(), 2 * base);
+    EXPECT_EQ(digits->width(), 200);
+    EXPECT_EQ(layout->contentsMargins(), QMargins(20, 20, 20, 20));
+    EXPECT_EQ(layout->spacing(), 12);
+    EXPECT_EQ(BaseFont(digits).pointSizeF(), 20);
+
+    ScalePage(&page, 0.5);
+    ScalePage(&page, 1);
+    EXPECT_DOUBLE_EQ(digits->font().pointSizeF(), 20);
+    EXPECT_DOUBLE_EQ(plain->font().pointSizeF(), base);
+    EXPECT_EQ(digits->width(), 100);
+    EXPECT_EQ(layout->contentsMargins(), QMargins(10, 10, 10, 10));
+}
+
+// A page that needs more room than it has is squeezed into it in proportion, in its order, and
+// laid out by its layouts again when it is let go.
+TEST(PageScaling, ATooLargePageIsSqueezedInOrderAndLetGo)
+{
+    QWidget page;
+    auto* layout = new QVBoxLayout(&page);
+    QList<QPushButton*> buttons;
+    for (int i = 0; i < 12; ++i)
+        layout->addWidget(buttons.emplace_back(new QPushButton(QString::number(i), &page)));
+    buttons[5]->hide(); // hidden controls keep a place of their own
+    const QSize area(200, page.minimumSizeHint().height() / 2);
+    page.resize(area);
+
+    SqueezeInto(&page, area);
+    EXPECT_TRUE(Squeezed(&page));
+    int below = -1;
+    for (QPushButton* b : buttons) {
+        EXPECT_TRUE(page.rect().contains(b->geometry())) << b->text().toStdString();
+        EXPECT_GT(b->geometry().top(), below) << b->text().toStdString();
+        below = b->geometry().bottom();
+    }
+    EXPECT_FALSE(layout->isEnabled());
+    EXPECT_TRUE(buttons[5]->isHidden());
+
+    Unsqueeze(&page);
+    EXPECT_FALSE(Squeezed(&page));
+    EXPECT_TRUE(layout->isEnabled());
 }
