@@ -214,9 +214,15 @@ void TForm1::BuildPages()
     // The window's size sets the pages' scale, never the other way round: the pages at the scale
     // of a larger window do not hold it at that size.
     central->setMinimumSize(1, 1);
-    OnResized(central, [this] { LayOutPages(); });
+    // The proportion step lays the pages out; between steps they follow their area when it
+    // changes within a window that keeps its size (the other view shown, the button column
+    // narrower). While the window is being dragged the next step does it.
+    const auto refit = [this] {
+        if (pageScale_ > 0 && size() == lastSize_) LayOutPages();
+    };
+    OnResized(central, refit);
     for (QTabWidget* tabs : {PageControl2, PageControl1})
-        OnResized(tabs->widget(0)->parentWidget(), [this] { LayOutPages(); });
+        OnResized(tabs->widget(0)->parentWidget(), refit);
     connect(PageControl2, &QTabWidget::currentChanged, this, [this] {
         if (!building_) PageControl2Change();
     });

@@ -238,6 +238,7 @@ void TForm1::Panel3DblClick()
     lastSize_ = QSize(step.Width, step.Height);
     // The window's own resize is no user's: it asks for no adjustment of its own.
     TimerRes.stop();
+    LayOutPages();
 }
 
 void TForm1::ServiceModeChanged()
