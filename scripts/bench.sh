@@ -18,6 +18,8 @@ echo "== the graph's chart: a tick, repaints, opening a .dan, memory (offscreen)
 build/bin/bench_chart
 echo "== the norm diagram: one TimerDia tick, offscreen"
 QT_QPA_PLATFORM=offscreen build/bin/bench_norms 500
+echo "== the pages keeping their proportions: a new window size laid out, offscreen"
+QT_QPA_PLATFORM=offscreen build/bin/bench_layout 5
 echo "== the whole program offscreen: start-up, memory, processor share and wake-ups (about 3 minutes)"
 build/bin/bench_window 60
 if command -v xvfb-run >/dev/null; then

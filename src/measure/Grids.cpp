@@ -143,6 +143,12 @@ GridCells SignalGridCells(const ReadingsTable& table, const std::array<bool, 11>
     return cells;
 }
 
+QStringList SignalColumnSamples()
+{
+    const QString value = Prefix + QStringLiteral("000000");
+    return {QString(), value, value, value, value, QStringLiteral("  вид топл.="), value};
+}
+
 GridCells CoefficientGridCells(const ReadingsTable& table)
 {
     GridCells cells{

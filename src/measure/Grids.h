@@ -42,6 +42,11 @@ GridCells SignalGridCells(const ReadingsTable& table, const std::array<bool, 11>
                           const std::optional<QString>& cellTemperature,
                           std::array<bool, Line::Polling::SignalsCount + 1>& signalEnabled);
 
+// The widest text each column of the signal grid may show besides its headings (empty where it
+// shows none): six digits after the values' prefix, and in column 5 the fuel rows' labels. The
+// page sizes its columns by them, so a value never outgrows its column.
+QStringList SignalColumnSamples();
+
 // The coefficient grid after a coefficient pass: CO, CH, CO2 rows 1..15 and the REF gain.
 GridCells CoefficientGridCells(const ReadingsTable& table);
 

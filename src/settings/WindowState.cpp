@@ -1,5 +1,6 @@
 #include "settings/WindowState.h"
 
+#include <algorithm>
 #include <cstdlib>
 
 WindowGeometry GeometryToRestore(const WindowGeometry& saved, int workWidth, int workHeight)
@@ -46,6 +47,15 @@ ProportionStep FitFourByThree(int boxWidth, int boxHeight)
     const int height = HeightFor(boxWidth);
     if (height < boxHeight) return {boxWidth, height};
     return {WidthFor(boxHeight), boxHeight};
+}
+
+WindowGeometry FirstStartGeometry(int workLeft, int workTop, int workWidth, int workHeight)
+{
+    ProportionStep box = FitFourByThree(workWidth * 3 / 4, workHeight * 3 / 4);
+    if (box.Width < WindowGeometry::DefaultWidth || box.Height < WindowGeometry::DefaultHeight)
+        box = {WindowGeometry::DefaultWidth, WindowGeometry::DefaultHeight};
+    return {workTop + std::max(0, (workHeight - box.Height) / 2),
+            workLeft + std::max(0, (workWidth - box.Width) / 2), box.Height, box.Width};
 }
 
 ProportionStep KeepProportions(int width, int height, int lastWidth, int lastHeight, bool maximised,

@@ -14,6 +14,11 @@ struct WindowGeometry {
 // The geometry `FormShow` applies for the saved one on a work area of the given size.
 WindowGeometry GeometryToRestore(const WindowGeometry& saved, int workWidth, int workHeight);
 
+// Where a first start (no settings file yet) comes up: the largest 4 : 3 box within three quarters
+// of the work area at (`workLeft`, `workTop`), centred in it; never below 400 x 300, and at the
+// work area's corner when even that does not fit.
+WindowGeometry FirstStartGeometry(int workLeft, int workTop, int workWidth, int workHeight);
+
 WindowGeometry SavedGeometry(const TProgramSettings& settings);
 // What the close keeps of the window: the maximised flag, and the geometry only when the window
 // is in its normal state (a maximised window keeps the normal geometry it had before).

@@ -1,5 +1,7 @@
 #include "station/Station.h"
 
+#include <QDir>
+#include <QFileInfo>
 #include <algorithm>
 #include <iterator>
 
@@ -13,6 +15,8 @@ Station::Station(const QString& programDir)
 QString Station::Load()
 {
     Folders.MakeWorkingFolders();
+    FirstStart =
+        !QFileInfo::exists(QDir(Folders.ProgramDir).filePath(QLatin1String(SettingsFileName)));
     const SettingsLoad settings = LoadSettingsChecked(Folders.ProgramDir);
     Settings = settings.Settings;
     Norms.FillNormDefaults();

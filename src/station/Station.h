@@ -39,6 +39,7 @@ public:
 
     ProgramFolders Folders;
     TProgramSettings Settings;
+    bool FirstStart = false; // `Load` found no settings file: the program's first start here
     NormTable Norms;
 
     QStringList GasList;            // the data recording's gas names (Zorg_Lite.wyb)

@@ -196,6 +196,28 @@ void GraphChart::ApplyLook(const ChartLook& look)
     legend->setVisible(!look.LegendHidden);
 }
 
+void GraphChart::UseFont(const QFont& font)
+{
+    for (QCPAxis* axis : {xAxis, yAxis}) {
+        axis->setTickLabelFont(font);
+        axis->setLabelFont(font);
+    }
+    // The legend's line samples and gaps in proportion to its text.
+    const int line = QFontMetrics(font).height();
+    legend->setFont(font);
+    legend->setIconSize(2 * line, line);
+    legend->setIconTextPadding(line / 2);
+    legend->setRowSpacing(0);
+    legend->setMargins(QMargins(line / 2, line / 4, line / 2, line / 4));
+    for (int i = 0; i < legend->itemCount(); ++i)
+        if (QCPAbstractLegendItem* item = legend->item(i)) item->setFont(font);
+    QFont bold = font;
+    bold.setBold(true);
+    title_->setFont(bold);
+    FitLabels();
+    replot(rpQueuedReplot);
+}
+
 void GraphChart::SetBackColour(const QColor& colour)
 {
     setBackground(colour);

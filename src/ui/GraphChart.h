@@ -41,6 +41,8 @@ public:
     void ShowAxis(const GraphModel& model);
 
     void ApplyLook(const ChartLook& look);
+    // The texts of the axes, the legend and the title in `font` (the title bold).
+    void UseFont(const QFont& font);
     // The chart on white (pictures, paper) or on its own background colour again.
     void ShowOnWhite(bool white);
     // Draws the whole chart at `size` onto a foreign device (a printer, a metafile) as vectors;

@@ -10,6 +10,7 @@
 #include "ui/GridWidgets.h"
 #include "ui/Hints.h"
 #include "ui/LinkPanel.h"
+#include "ui/PageScaling.h"
 #include "ui/Seams.h"
 #include "ui/Widgets.h"
 #include "ui/dialogs/AboutBox.h"
@@ -154,12 +155,14 @@ void TForm1::BuildPages()
     connect(Buttons, &ReadingButtons::HandEditRequested, Report, &ReportPage::AllowHandEditing);
     connect(Report, &ReportPage::RepeatBoxChanged, Buttons->CheckBox9g, &QCheckBox::setChecked);
     connect(Report, &ReportPage::ReportRead, Graph, &GraphPage::RefreshTitle);
-    auto* column = new QVBoxLayout;
+    ButtonColumn = Named(new QWidget(userArea), QStringLiteral("PanelButtons"));
+    auto* column = new QVBoxLayout(ButtonColumn);
+    column->setContentsMargins(0, 0, 0, 0);
     column->addWidget(Buttons);
     column->addWidget(ReportPanel);
     column->addStretch();
     userLayout->addWidget(PageControl2, 1);
-    userLayout->addLayout(column);
+    userLayout->addWidget(ButtonColumn);
 
     PageControl1 = Named(new QTabWidget(central), QStringLiteral("PageControl1"));
     Data = new DataPage(s, seams_);
@@ -205,10 +208,21 @@ void TForm1::BuildPages()
     connect(Buttons, &ReadingButtons::SwitchRequested, Number, &NumberPage::SwitchClick);
     Number->PrinterPageShown = [this] { return PageControl2->currentIndex() == PagePrinter; };
 
-    MakePagesScrollable();
     layout->addWidget(userArea, 1);
     layout->addWidget(PageControl1, 1);
     setCentralWidget(central);
+    // The window's size sets the pages' scale, never the other way round: the pages at the scale
+    // of a larger window do not hold it at that size.
+    central->setMinimumSize(1, 1);
+    // The proportion step lays the pages out; between steps they follow their area when it
+    // changes within a window that keeps its size (the other view shown, the button column
+    // narrower). While the window is being dragged the next step does it.
+    const auto refit = [this] {
+        if (pageScale_ > 0 && size() == lastSize_) LayOutPages();
+    };
+    OnResized(central, refit);
+    for (QTabWidget* tabs : {PageControl2, PageControl1})
+        OnResized(tabs->widget(0)->parentWidget(), refit);
     connect(PageControl2, &QTabWidget::currentChanged, this, [this] {
         if (!building_) PageControl2Change();
     });
@@ -299,19 +313,23 @@ void TForm1::showEvent(QShowEvent* event)
     if (shown_) return;
     shown_ = true;
     const QScreen* s = screen();
-    FormShow(s ? s->availableGeometry().size() : QSize(800, 600));
+    FormShow(s ? s->availableGeometry() : QRect(0, 0, 800, 600));
 }
 
-void TForm1::FormShow(QSize workArea)
+void TForm1::FormShow(const QRect& workArea)
 {
+    const bool first = station_.FirstStart;
     const WindowGeometry g =
-        GeometryToRestore(SavedGeometry(station_.Settings), workArea.width(), workArea.height());
+        first ? FirstStartGeometry(workArea.x(), workArea.y(), workArea.width(), workArea.height())
+              : GeometryToRestore(SavedGeometry(station_.Settings), workArea.width(),
+                                  workArea.height());
     setWindowState(windowState() & ~Qt::WindowMaximized);
     move(g.Left, g.Top);
     resize(g.Width, g.Height);
-    WorkArea = workArea;
+    WorkArea = workArea.size();
     lastSize_ = size(); // the proportion step goes on from here
-    if (station_.Settings.WindowMaximised) setWindowState(windowState() | Qt::WindowMaximized);
+    if (station_.Settings.WindowMaximised && !first)
+        setWindowState(windowState() | Qt::WindowMaximized);
     if (!loadMessage_.isEmpty()) {
         const QString text = std::exchange(loadMessage_, QString());
         seams_.Inform(this, text);
@@ -517,6 +535,10 @@ void TForm1::SetDebugPages(bool on)
     PageControl1->setTabText(StructurePageIndex, on ? QStringLiteral("Структура") : QString());
     PageControl1->setTabText(NumberPageIndex, on ? QStringLiteral(" НОМЕР ") : QString());
     fileM_->menuAction()->setVisible(on);
+    // Their controls shown or hidden: the pages are fitted afresh.
+    for (QWidget* page : std::initializer_list<QWidget*>{Debug, Structure, Number})
+        page->setProperty("fittedFor", QVariant());
+    if (!building_) LayOutPages();
 }
 
 // ---- the indication tick: what the exchange stored becomes what the pages show ----

@@ -47,7 +47,10 @@ public:
     TForm2* PortDialog();  // made on first use
     TAboutBox* AboutBox(); // made on first use
 
-    void FormShow(QSize workArea);
+    // The window's geometry and state as the settings keep them; on a first start the largest
+    // 4 : 3 box within three quarters of the work area, centred.
+    void FormShow(const QRect& workArea);
+    void FormShow(QSize workArea) { FormShow(QRect(QPoint(0, 0), workArea)); }
     bool FormCloseQuery();
     // The end on SIGTERM or SIGINT: asks nothing, saves the state, closes the window. What was
     // not saved goes to `errors`; false then.
@@ -73,6 +76,10 @@ public:
     void ApplyOptions();    // the options' settings onto the pages and timers, at once
     void Panel10DblClick(); // the stored colours of the adjustment view onto their controls
     void Panel3DblClick();  // the 4 : 3 proportion after a resize
+    // The pages of the view shown, its tab row and the button column at the scale of the client
+    // area, or as much smaller as each needs to fit (`FirstPageScale`, `SmallerPageScale`).
+    void LayOutPages();
+    double PageScaleShown() const { return pageScale_; } // the scale first tried
     void TimerResTimer();
     QSize WorkArea{32767, 32767};   // the desktop's work area, read when the window is shown
     ColourGroup* Colours = nullptr; // on "АНАЛИЗ"
@@ -97,6 +104,7 @@ public:
     NumberPage* Number;
     ReadingButtons* Buttons;
     ReportButtons* ReportPanel;
+    QWidget* ButtonColumn; // beside the user pages: `Buttons` above `ReportPanel`
     LinkPanel* Link;
     QPushButton* SpeedButtonView; // "нал\пол"
 
@@ -140,8 +148,8 @@ private:
     TAboutBox* aboutBox_ = nullptr;
     TPagesDlg* pagesDlg_ = nullptr;
     QSize lastSize_; // the size the proportion step last set
+    double pageScale_ = 0;
     void BuildColourGroup();
-    void MakePagesScrollable();
     void StartOptions();
     void ServiceModeChanged();
     uint64_t answersSeen_ = 0;

@@ -2,6 +2,7 @@
 
 #include "ui/Accessibility.h"
 #include "ui/Colours.h"
+#include "ui/PageScaling.h"
 
 #include <QApplication>
 #include <QHeaderView>
@@ -24,8 +25,6 @@ QTableWidget* MakeGrid(const QString& name, int cols, int rows, const QString& s
     g->setEditTriggers(QAbstractItemView::NoEditTriggers);
     g->setProperty(ShowsProperty, shows);
     g->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
-    g->horizontalHeader()->setMinimumSectionSize(48);
-    g->setMinimumWidth(cols * 56);
     for (int r = 0; r < rows; ++r)
         for (int c = 0; c < cols; ++c)
             g->setItem(r, c, new QTableWidgetItem);
@@ -43,15 +42,13 @@ QListWidget* MakeCheckList(const QString& name, const QStringList& items, const 
 {
     auto* list = Named(new QListWidget(parent), name);
     list->setProperty(ShowsProperty, shows);
-    int widest = 0;
-    for (const QString& text : items)
-        widest = std::max(widest, list->fontMetrics().horizontalAdvance(text));
-    list->setFixedWidth(widest + 48); // the check box, the frame and a margin
     for (const QString& text : items) {
         auto* item = new QListWidgetItem(text, list);
         item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
         item->setCheckState(Qt::Checked);
     }
+    list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff); // its entries are short
+    FitListToEntries(list, false);
     return list;
 }
 

@@ -27,7 +27,7 @@ QPushButton* MakeButton(const QString& name, const QString& caption, QWidget* pa
 QTableWidget* MakeGrid(const QString& name, int cols, int rows, const QString& shows,
                        QWidget* parent);
 
-// A list of ticked entries, as wide as its longest entry.
+// A list of ticked entries, as wide as its longest entry and at most as high as all of them.
 QListWidget* MakeCheckList(const QString& name, const QStringList& items, const QString& shows,
                            QWidget* parent);
 

@@ -3,9 +3,11 @@
 // controls, and the 4 : 3 proportion kept after every resize.
 #include "ui/MainWindow.h"
 
+#include "measure/PageLayout.h"
 #include "settings/DisplayOptions.h"
 #include "settings/WindowState.h"
 #include "ui/Colours.h"
+#include "ui/PageScaling.h"
 #include "ui/Seams.h"
 #include "ui/Widgets.h"
 #include "ui/dialogs/OptionsDialog.h"
@@ -21,7 +23,9 @@
 #include "ui/pages/ProtocolPage.h"
 #include "ui/pages/ReadingButtons.h"
 #include "ui/pages/ReadingsPage.h"
+#include "ui/pages/ReportButtons.h"
 #include "ui/pages/ReportPage.h"
+#include "ui/pages/StructurePage.h"
 
 #include <QBoxLayout>
 #include <QDateEdit>
@@ -30,9 +34,8 @@
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QScrollArea>
-#include <QScrollBar>
 #include <QSpinBox>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QTimeEdit>
@@ -48,21 +51,22 @@ void Paint(QWidget* w, uint32_t font, uint32_t back)
     w->setPalette(p);
 }
 
-// `content` in a frameless scroll area that scrolls in `directions` only when it must.
-QScrollArea* Scroller(QWidget* content, Qt::Orientations directions)
+// Shows `w` at the largest scale from `first` down (`SmallerPageScale`) at which `fits` holds, and
+// at the least scale when none does; then `tooLarge` if even that does not fit. Nothing to do
+// when it was fitted from the same first scale into the same area already.
+template <class Show, class Fits, class TooLarge>
+void FitScale(QWidget* w, double first, QSize area, Show show, Fits fits, TooLarge tooLarge)
 {
-    auto* area = new QScrollArea;
-    area->setFrameShape(QFrame::NoFrame);
-    area->setWidgetResizable(true);
-    area->setWidget(content);
-    if (!(directions & Qt::Horizontal)) {
-        area->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-        // As wide as the content and a scroll bar, whether the bar is shown or not.
-        area->setMinimumWidth(content->minimumSizeHint().width() +
-                              area->verticalScrollBar()->sizeHint().width());
-        area->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Preferred);
+    const QVariantList key{first, area};
+    if (w->property("fittedFor").toList() == key) return;
+    double scale = first;
+    show(scale);
+    while (scale > MinPageScale && !fits()) {
+        scale = SmallerPageScale(scale);
+        show(scale);
     }
-    return area;
+    if (!fits()) tooLarge();
+    w->setProperty("fittedFor", key);
 }
 
 void PaintBackground(QWidget* w, uint32_t back)
@@ -103,31 +107,58 @@ void TForm1::BuildColourGroup()
     connect(Colours, &ColourGroup::ColoursStored, this, [this] { Panel10DblClick(); });
 }
 
-// Pages and the button column larger than the window scroll instead of holding the window at
-// their size, so every page stays usable down to 400 x 300.
-void TForm1::MakePagesScrollable()
+void TForm1::LayOutPages()
 {
+    QWidget* client = centralWidget();
+    const double first = FirstPageScale(client->width(), client->height());
+    pageScale_ = first;
+    const QMargins margins = client->layout()->contentsMargins();
+    const QSize inside = client->size().shrunkBy(margins);
+
+    // The button column beside the user pages, with both its panels shown (as on " Отчет "), so
+    // it keeps one look on every page: within the client's height, as wide as its widest caption.
+    const auto column = [this] {
+        const QSize readings = Buttons->minimumSizeHint(), files = ReportPanel->minimumSizeHint();
+        return QSize(std::max(readings.width(), files.width()),
+                     readings.height() + ButtonColumn->layout()->spacing() + files.height());
+    };
+    FitScale(
+        ButtonColumn, first, inside,
+        [this, column](double scale) {
+            ScalePage(ButtonColumn, scale);
+            ButtonColumn->setFixedWidth(column().width() +
+                                        2 * ButtonColumn->fontMetrics().averageCharWidth());
+        },
+        [column, inside] { return column().height() <= inside.height(); }, [] {});
+
+    // The view shown: its tab row with every caption whole, and each of its pages within the
+    // area the pages share.
     for (QTabWidget* tabs : {PageControl2, PageControl1}) {
-        const int current = tabs->currentIndex();
+        if (!tabs->isVisible() || tabs->count() == 0) continue;
+        QTabBar* bar = tabs->tabBar();
+        FitScale(
+            bar, first, tabs->size(), [bar](double scale) { ScalePage(bar, scale); },
+            [bar, tabs] { return bar->sizeHint().width() <= tabs->width(); }, [] {});
+        const QSize area = tabs->widget(0)->parentWidget()->size();
         for (int i = 0; i < tabs->count(); ++i) {
-            QWidget* page = tabs->widget(i);
-            const QString caption = tabs->tabText(i);
-            tabs->removeTab(i);
-            tabs->insertTab(i, Scroller(page, Qt::Horizontal | Qt::Vertical), caption);
+            auto* page = qobject_cast<Page*>(tabs->widget(i));
+            if (!page) continue;
+            FitScale(
+                page, first, area,
+                [page](double scale) {
+                    Unsqueeze(page);
+                    page->ShowAtScale(scale);
+                },
+                [page, area] {
+                    QSize need = page->minimumSizeHint();
+                    if (const QLayout* layout = page->layout();
+                        layout && layout->hasHeightForWidth())
+                        need.setHeight(
+                            std::max(need.height(), layout->heightForWidth(area.width())));
+                    return need.width() <= area.width() && need.height() <= area.height();
+                },
+                [page, area] { SqueezeInto(page, area); });
         }
-        tabs->setCurrentIndex(current);
-    }
-    // The column of buttons beside the user pages scrolls up and down only.
-    auto* userLayout = qobject_cast<QBoxLayout*>(PageControl2->parentWidget()->layout());
-    for (int i = 0; userLayout && i < userLayout->count(); ++i) {
-        QLayout* column = userLayout->itemAt(i)->layout();
-        if (!column || column->indexOf(Buttons) < 0) continue;
-        userLayout->takeAt(i);
-        column->setParent(nullptr);
-        auto* content = Named(new QWidget, QStringLiteral("PanelButtons"));
-        content->setLayout(column);
-        userLayout->insertWidget(i, Scroller(content, Qt::Vertical));
-        break;
     }
 }
 
@@ -207,6 +238,7 @@ void TForm1::Panel3DblClick()
     lastSize_ = QSize(step.Width, step.Height);
     // The window's own resize is no user's: it asks for no adjustment of its own.
     TimerRes.stop();
+    LayOutPages();
 }
 
 void TForm1::ServiceModeChanged()

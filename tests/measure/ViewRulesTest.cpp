@@ -3,6 +3,7 @@
 #include "link/Exchange.h"
 #include "measure/Capture.h"
 #include "measure/Grids.h"
+#include "measure/PageLayout.h"
 
 #include <gtest/gtest.h>
 
@@ -157,4 +158,45 @@ TEST(Grids, PrinterHeaderLinesEndAtEveryZeroAndNeverShowTheLastCode)
     EXPECT_EQ(lines[1], "");
     EXPECT_EQ(lines[2], QStringLiteral("А"));
     EXPECT_EQ(lines[3], QString(58, 'x')); // codes 5..62
+}
+
+TEST(PageLayout, TheScaleFollowsTheSmallerRatioToTheReferenceWithinItsBounds)
+{
+    struct Case {
+        int width, height;
+        double expected;
+    } cases[] = {
+        {ReferenceClientWidth, ReferenceClientHeight, 1.0},
+        {2 * ReferenceClientWidth, 2 * ReferenceClientHeight, 2.0},
+        {2 * ReferenceClientWidth, ReferenceClientHeight, 1.0}, // the height decides
+        {ReferenceClientWidth / 2, 2 * ReferenceClientHeight, 0.5},
+        {100, 80, MinPageScale},
+        {10000, 8000, MaxPageScale},
+    };
+    for (const Case& c : cases)
+        EXPECT_DOUBLE_EQ(PageScale(c.width, c.height), c.expected) << c.width << "x" << c.height;
+
+    // A small window's page is tried at the readable scale first, then smaller down to the least.
+    EXPECT_DOUBLE_EQ(FirstPageScale(ReferenceClientWidth / 2, ReferenceClientHeight / 2),
+                     ReadableScale);
+    EXPECT_DOUBLE_EQ(FirstPageScale(ReferenceClientWidth * 2, ReferenceClientHeight * 2), 2.0);
+    double scale = ReadableScale;
+    int steps = 0;
+    for (; scale > MinPageScale && steps < 100; ++steps)
+        scale = SmallerPageScale(scale);
+    EXPECT_DOUBLE_EQ(scale, MinPageScale);
+    EXPECT_LT(steps, 10);
+    EXPECT_DOUBLE_EQ(SmallerPageScale(MinPageScale), MinPageScale);
+}
+
+TEST(PageLayout, TheNormGridAndTheGraphTakeTheirFractionsOfThePage)
+{
+    // Nine columns of (width - 4) / 9 - 1, the text 8/20 of the row height.
+    EXPECT_EQ(NormGridMetricsFor(1000, 600), (NormGridMetrics{109, 33, 13}));
+    EXPECT_EQ(NormGridMetricsFor(310, 100), (NormGridMetrics{33, 12, 5})); // the rows' minimum
+    // The graph at (1, 1), 82 % wide, as high as the page less 2, unless what stands beside it
+    // needs more than the rest.
+    EXPECT_EQ(GraphBox(1000, 600, 150), (PageBox{1, 1, 820, 598}));
+    EXPECT_EQ(GraphBox(333, 200, 58), (PageBox{1, 1, 273, 198}));
+    EXPECT_EQ(GraphBox(333, 200, 70), (PageBox{1, 1, 261, 198}));
 }

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The program in a real X window (Xvfb), against k7sim: the window appears with the analyser's
-# identity as its caption, the readings are live, a screenshot is kept, and "Выход" (Ctrl+Q)
-# ends the program with status 0.
+# identity as its caption, centred at three quarters of the screen on a first start, the readings
+# are live, a screenshot is kept, and "Выход" (Ctrl+Q) ends the program with status 0.
 #   run.sh ZORG_LITE K7SIM OUTDIR
 set -euo pipefail
 program=$1 sim=$2 out=$3
@@ -45,6 +45,10 @@ for _ in $(seq 150); do
     sleep 0.1
 done
 [ -n "$window" ] || fail "no window captioned \"$caption\"; windows: $(xwininfo -root -tree | grep -F '"' | head -5)"
+
+# A first start: the largest 4:3 box within three quarters of the 1280x1000 screen, centred.
+geometry=$(xwininfo -root -tree | grep -F "\"$caption\"" | awk '{print $(NF-1)}' | head -1)
+[ "$geometry" = "960x720+160+140" ] || fail "a first start opened at $geometry, not at 960x720+160+140"
 
 # Live readings: two screenshots a few seconds apart differ (the values drift).
 sleep 3

@@ -71,6 +71,27 @@ TEST(WindowState, TheWindowKeepsFourByThree)
     EXPECT_EQ(FitFourByThree(1000, 600), (ProportionStep{800, 600}));
 }
 
+TEST(WindowState, AFirstStartTakesThreeQuartersOfTheWorkAreaCentred)
+{
+    struct Case {
+        const char* what;
+        int left, top, width, height; // the work area
+        WindowGeometry expected;      // top, left, height, width
+    } cases[] = {
+        {"a wide screen", 0, 0, 1920, 1080, {135, 420, 810, 1080}},
+        {"a 4 : 3 screen", 0, 0, 1024, 768, {96, 128, 576, 768}},
+        {"a tall screen: the width decides", 0, 0, 1280, 1000, {140, 160, 720, 960}},
+        {"a task bar on the left and at the top", 60, 30, 1860, 1050, {161, 465, 787, 1049}},
+        {"three quarters below 400 x 300", 0, 0, 500, 380, {40, 50, 300, 400}},
+        {"smaller than 400 x 300: at its corner", 10, 20, 390, 290, {20, 10, 300, 400}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const WindowGeometry g = FirstStartGeometry(c.left, c.top, c.width, c.height);
+        EXPECT_EQ(g, c.expected) << g.Top << "," << g.Left << " " << g.Width << "x" << g.Height;
+    }
+}
+
 TEST(ProgramFolders, TextAndGraphAlwaysServiceFoldersOnlyWhenAsked)
 {
     QTemporaryDir dir;

@@ -106,10 +106,25 @@ TEST_F(Window, FirstStartInAnEmptyFolder)
         << w->Link->Label1S->text().toStdString();
     EXPECT_GT(w->Link->Label1S->text().size(), 50);
 
+    // The largest 4 : 3 box within three quarters of the work area, centred, not maximised.
     w->FormShow(QSize(1280, 1000));
-    EXPECT_TRUE(w->windowState() & Qt::WindowMaximized);
-    EXPECT_EQ(w->normalGeometry().size(), QSize(400, 300));
-    EXPECT_EQ(w->pos(), QPoint(0, 0));
+    EXPECT_FALSE(w->windowState() & Qt::WindowMaximized);
+    EXPECT_EQ(w->size(), QSize(960, 720));
+    EXPECT_EQ(w->pos(), QPoint(160, 140));
+}
+
+TEST_F(Window, OnlyAFirstStartOpensAtThreeQuartersOfTheWorkArea)
+{
+    // A work area beside a task bar at the left and top: the box is centred in it.
+    start();
+    w->FormShow(QRect(60, 30, 1860, 1050));
+    EXPECT_EQ(w->geometry(), QRect(465, 161, 1049, 787));
+    w.reset();
+
+    // A settings file with the record's defaults (not maximised) keeps them.
+    startQuiet([](TProgramSettings& s) { s.WindowMaximised = 0; });
+    w->FormShow(QRect(60, 30, 1860, 1050));
+    EXPECT_EQ(w->geometry(), QRect(0, 0, 400, 300));
 }
 
 TEST_F(Window, NormalGeometryFollowsTheRules)

@@ -17,7 +17,7 @@ CoefficientPage::CoefficientPage(Station& station, UiSeams& seams)
                    GridHeadings::CoefficientRows, QStringLiteral("Коэффициенты"), this);
     WriteCells(SG2, GridHeadings::Coefficient());
     SG2->horizontalHeader()->setSectionResizeMode(0, QHeaderView::ResizeToContents);
-    SG2->resizeRowsToContents();
+    SG2->verticalHeader()->setSectionResizeMode(QHeaderView::Stretch); // the rows fill the page
     layout->addWidget(SG2);
 }
 

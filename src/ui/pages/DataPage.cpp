@@ -38,13 +38,16 @@ constexpr uint32_t CountdownBlue = 0xFF0000, CountdownRed = 0x0000FF; // 0x00BBG
 DataPage::DataPage(Station& station, UiSeams& seams)
     : Page(QStringLiteral("TabSheetData"), station, seams)
 {
-    auto* layout = new QHBoxLayout(this);
+    // The signals across the page; under them what goes into the file and the recording.
+    auto* page = new QVBoxLayout(this);
     SG1 = MakeGrid(QStringLiteral("SG1"), GridHeadings::SignalCols, GridHeadings::SignalRows,
                    QStringLiteral("Сигналы"), this);
     WriteCells(SG1, GridHeadings::Signal());
-    SG1->horizontalHeader()->setSectionResizeMode(0, QHeaderView::ResizeToContents);
-    SG1->resizeRowsToContents();
-    layout->addWidget(SG1, 1);
+    SG1->verticalHeader()->setSectionResizeMode(QHeaderView::Stretch);
+    FitGridColumns(SG1, SignalColumnSamples());
+    page->addWidget(SG1, 1);
+    auto* layout = new QHBoxLayout;
+    page->addLayout(layout);
 
     // What goes into the file: the three check lists and their presets.
     auto* marks = new QVBoxLayout;
@@ -71,7 +74,7 @@ DataPage::DataPage(Station& station, UiSeams& seams)
     marks->addLayout(lists);
     auto* presets =
         Named(new QGroupBox(QStringLiteral("    Отметки  "), this), QStringLiteral("GroupBox1Y"));
-    auto* presetLayout = new QGridLayout(presets);
+    auto* presetLayout = new QVBoxLayout(presets);
     const std::pair<QPushButton**, QString> presetButtons[] = {
         {&BitBtn1Y, QStringLiteral("ВСЕ")},
         {&BitBtn2Y, QStringLiteral("Очистить")},
@@ -83,18 +86,23 @@ DataPage::DataPage(Station& station, UiSeams& seams)
     for (int i = 0; i < 5; ++i) {
         QPushButton* b = *presetButtons[i].first =
             MakeButton(QStringLiteral("BitBtn%1Y").arg(i + 1), presetButtons[i].second, presets);
-        presetLayout->addWidget(b, i / 2, i % 2);
+        presetLayout->addWidget(b);
         connect(b, &QPushButton::clicked, this,
                 [this, kind = presetKinds[i]] { ApplyPreset(kind); });
     }
-    marks->addWidget(presets);
+    lists->addWidget(presets, 0, Qt::AlignTop);
     marks->addStretch();
     layout->addLayout(marks);
 
     // The recording itself.
     auto* recording = Named(new QGroupBox(QStringLiteral(" Запись данных в файл "), this),
                             QStringLiteral("GroupBoxZ"));
-    auto* form = new QVBoxLayout(recording);
+    // Two columns: the file and its buttons; the comments, gases, timer and clock.
+    auto* columns = new QHBoxLayout(recording);
+    auto* form = new QVBoxLayout;
+    auto* second = new QVBoxLayout;
+    columns->addLayout(form);
+    columns->addLayout(second);
     auto* fields = new QFormLayout;
     Edit14Z = Named(new QLineEdit(QStringLiteral("Out"), recording), QStringLiteral("Edit14Z"));
     fields->addRow(QStringLiteral("Имя:"), Edit14Z);
@@ -140,6 +148,7 @@ DataPage::DataPage(Station& station, UiSeams& seams)
     Label7Z->setAccessibleName(QStringLiteral("Записано данных"));
     writtenLayout->addWidget(Label7Z);
     form->addWidget(written);
+    form->addStretch();
 
     auto* comment = new QHBoxLayout;
     Edit15Z = Named(new QLineEdit(recording), QStringLiteral("Edit15Z"));
@@ -153,11 +162,12 @@ DataPage::DataPage(Station& station, UiSeams& seams)
     comment->addWidget(Edit15Z, 1);
     comment->addWidget(SpinEdit10Z);
     comment->addWidget(BitBtn5Z);
-    form->addLayout(comment);
+    second->addLayout(comment);
     ListBox2Z = Named(new QListWidget(recording), QStringLiteral("ListBox2Z"));
     ListBox2Z->setAccessibleName(QStringLiteral("Газы"));
+    ListBox2Z->setMinimumHeight(ListBox2Z->fontMetrics().height() * 4);
     ListBox2Z->setMaximumHeight(ListBox2Z->fontMetrics().height() * 6);
-    form->addWidget(ListBox2Z);
+    second->addWidget(ListBox2Z);
 
     auto* countdown = Named(new QGroupBox(QStringLiteral("      Таймер   "), recording),
                             QStringLiteral("GroupBox5Z"));
@@ -169,13 +179,13 @@ DataPage::DataPage(Station& station, UiSeams& seams)
     Edit16Z = Named(new QLineEdit(QStringLiteral("  0"), countdown), QStringLiteral("Edit16Z"));
     Edit16Z->setReadOnly(true);
     Edit16Z->setAccessibleName(QStringLiteral("Осталось, с"));
-    Edit16Z->setMaximumWidth(Edit16Z->fontMetrics().horizontalAdvance(QStringLiteral("  000000")));
+    WidthInDigits(Edit16Z, 7);
     BitBtn5 = MakeButton(QStringLiteral("BitBtn5"), QStringLiteral("OK"), countdown);
     BitBtn5->setToolTip(QStringLiteral("Следующий газ"));
     countdownLayout->addWidget(SpinEdit11Z);
     countdownLayout->addWidget(Edit16Z);
     countdownLayout->addWidget(BitBtn5);
-    form->addWidget(countdown);
+    second->addWidget(countdown);
     ShowCountdownColour(false);
 
     auto* clock = new QFormLayout;
@@ -187,11 +197,12 @@ DataPage::DataPage(Station& station, UiSeams& seams)
     Edit6Z->setProperty(ShowsProperty, QStringLiteral("Время"));
     clock->addRow(QStringLiteral("Дата"), Edit3Z);
     clock->addRow(QStringLiteral("Время"), Edit6Z);
-    form->addLayout(clock);
-    form->addStretch();
+    second->addLayout(clock);
+    second->addStretch();
     recording->setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Preferred);
 
-    layout->addWidget(recording);
+    layout->addWidget(recording, 0, Qt::AlignTop);
+    layout->addStretch();
 
     connect(BitBtn1Z, &QPushButton::clicked, this, [this] { BitBtn1ZClick(); });
     connect(BitBtn2Z, &QPushButton::clicked, this, [this] { BitBtn2ZClick(); });
@@ -212,6 +223,12 @@ DataPage::DataPage(Station& station, UiSeams& seams)
     TimerZap.setObjectName(QStringLiteral("TimerZap"));
     connect(&TimerZap, &QTimer::timeout, this, [this] { TimerZapTimer(); });
     ShowState();
+}
+
+void DataPage::ShowAtScale(double scale)
+{
+    Page::ShowAtScale(scale);
+    FitGridColumns(SG1, SignalColumnSamples());
 }
 
 DataPage::~DataPage()

@@ -27,6 +27,7 @@ class DataPage : public Page, private MessageSink {
     Q_OBJECT
 public:
     DataPage(Station& station, UiSeams& seams);
+    void ShowAtScale(double scale) override; // the signal grid's columns fitted to their texts
     ~DataPage() override;
 
     // The choices as the settings keep them.

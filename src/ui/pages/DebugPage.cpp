@@ -61,7 +61,7 @@ DebugPage::DebugPage(Station& station, UiSeams& seams)
     ListBox1->addItems({QStringLiteral("показания"), QStringLiteral("сигналы"),
                         QStringLiteral("коэффициенты"), QStringLiteral("принтер")});
     ListBox1->setProperty(ShowsProperty, QStringLiteral("Список опроса"));
-    ListBox1->setMaximumHeight(ListBox1->sizeHintForRow(0) * 4 + 2 * ListBox1->frameWidth() + 4);
+    FitListToEntries(ListBox1, false);
     connect(ListBox1, &QListWidget::itemClicked, this, [this] { ListBox1Click(); });
     side->addWidget(ListBox1);
 

@@ -1,6 +1,7 @@
 #include "ui/pages/GraphPage.h"
 
 #include "measure/ChannelCaptions.h"
+#include "measure/PageLayout.h"
 #include "picture/EmfDevice.h"
 #include "recording/GraphFile.h"
 #include "settings/DisplayOptions.h"
@@ -14,17 +15,19 @@
 #include <QCheckBox>
 #include <QDir>
 #include <QFileInfo>
-#include <QGridLayout>
 #include <QImage>
 #include <QLineEdit>
 #include <QPrinter>
 #include <QVBoxLayout>
+#include <cmath>
 
 namespace {
 
 const QString SaveFilter = QStringLiteral(
     "Файлы данных (*.dan);;Метафайлы (*.emf);;Точечные рисунки (*.bmp);;Текстовые файлы (*.txt)");
 const QString OpenFilter = QStringLiteral("Файлы данных (*.dan)");
+
+constexpr int SideGap = 6; // pixels between the chart and the boxes beside it, and after them
 
 // The captions of the channel boxes, in display order.
 const std::array<QString, ChannelCount> BoxCaptions = {
@@ -37,26 +40,27 @@ const std::array<QString, ChannelCount> BoxCaptions = {
 GraphPage::GraphPage(Station& station, UiSeams& seams)
     : Page(QStringLiteral("TabSheetGraph"), station, seams)
 {
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(2, 2, 2, 2);
+    // The chart and, beside it, each channel's box above its value field; placed by `resizeEvent`.
     Chart3 = new GraphChart(this);
-    layout->addWidget(Chart3, 1);
-    auto* fields = new QGridLayout;
+    PanelChannels = Named(new QWidget(this), QStringLiteral("PanelChannels"));
+    auto* fields = new QVBoxLayout(PanelChannels);
+    fields->setContentsMargins(0, 0, 0, 0);
+    fields->setSpacing(2);
     for (int ch = 0; ch < ChannelCount; ++ch) {
-        auto* box = Named(new QCheckBox(BoxCaptions[size_t(ch)], this),
+        auto* box = Named(new QCheckBox(BoxCaptions[size_t(ch)], PanelChannels),
                           QStringLiteral("CheckBox%1").arg(1 + ch));
         box->setChecked(true);
-        auto* edit = Named(new QLineEdit(this), QStringLiteral("Edit%1g").arg(1 + ch));
+        auto* edit = Named(new QLineEdit(PanelChannels), QStringLiteral("Edit%1g").arg(1 + ch));
         edit->setReadOnly(true);
         edit->setProperty(ShowsProperty, QString::fromUtf8(ChannelCaptions[ch].Shows));
         CheckBoxes[size_t(ch)] = box;
         GraphEdits[size_t(ch)] = edit;
-        fields->addWidget(box, 0, ch);
-        fields->addWidget(edit, 1, ch);
+        fields->addWidget(box);
+        fields->addWidget(edit);
+        fields->addStretch(1);
         connect(box, &QCheckBox::clicked, this,
                 [this, ch](bool on) { CheckBoxClick(Channel(ch), on); });
     }
-    layout->addLayout(fields);
 
     TimerGRP.setObjectName(QStringLiteral("TimerGRP"));
     connect(&TimerGRP, &QTimer::timeout, this, [this] { TimerGRPTimer(); });
@@ -67,6 +71,43 @@ GraphPage::GraphPage(Station& station, UiSeams& seams)
             [this] { emit OptionsRequested(int(OptionsPage::Scale)); });
     connect(Chart3, &GraphChart::AxisClicked, this,
             [this] { emit OptionsRequested(int(OptionsPage::Graph)); });
+}
+
+QSize GraphPage::minimumSizeHint() const
+{
+    // The boxes and fields beside a chart that keeps some width; in a low page they are squeezed
+    // into its height.
+    const QSize side = PanelChannels->minimumSizeHint();
+    return {side.width() + SideGap + 8 * fontMetrics().averageCharWidth(),
+            2 * ChannelCount * fontMetrics().height()};
+}
+
+void GraphPage::ShowAtScale(double scale)
+{
+    Page::ShowAtScale(scale);
+    // In a small window the fields' frames would take the height the eight of them need.
+    for (QLineEdit* edit : GraphEdits)
+        edit->setFrame(scale >= ReadableScale);
+    Chart3->UseFont(font());
+    PlaceChart();
+}
+
+void GraphPage::resizeEvent(QResizeEvent* event)
+{
+    Page::resizeEvent(event);
+    PlaceChart();
+}
+
+void GraphPage::PlaceChart()
+{
+    const PageBox chart =
+        GraphBox(width(), height(), PanelChannels->minimumSizeHint().width() + SideGap);
+    Chart3->setGeometry(chart.Left, chart.Top, chart.Width, chart.Height);
+    const int left = chart.Left + chart.Width + SideGap - 2;
+    Unsqueeze(PanelChannels);
+    PanelChannels->setGeometry(left, chart.Top, std::max(1, width() - left - 2), chart.Height);
+    if (PanelChannels->minimumSizeHint().height() > chart.Height)
+        SqueezeInto(PanelChannels, PanelChannels->size());
 }
 
 void GraphPage::Start()
@@ -296,10 +337,13 @@ void GraphPage::BitBtn4gClick()
     // vectors for the printer.
     printer.setResolution(96);
     printer.setPageOrientation(QPageLayout::Landscape);
+    // Paper is as large whatever the window's size: the chart's texts at their base size.
+    Chart3->UseFont(BaseFont(this));
     Chart3->ShowOnWhite(true);
     const QRect page = printer.pageLayout().paintRectPixels(printer.resolution());
     const bool started = Chart3->PaintOn(printer, page.size());
     Chart3->ShowOnWhite(false);
+    Chart3->UseFont(font());
     Chart3->replot();
     if (!started) seams_.Inform(this, QStringLiteral("Печать не удалась: принтер недоступен."));
 }

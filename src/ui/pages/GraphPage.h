@@ -19,6 +19,8 @@ class GraphPage : public Page {
     Q_OBJECT
 public:
     GraphPage(Station& station, UiSeams& seams);
+    void ShowAtScale(double scale) override;
+    QSize minimumSizeHint() const override;
 
     // Start-up: the options applied, the boxes from the hidden flags, an empty graph.
     void Start();
@@ -51,6 +53,7 @@ public:
 
     GraphModel Model;
     GraphChart* Chart3 = nullptr;
+    QWidget* PanelChannels = nullptr; // beside the chart: the channel boxes and value fields
     std::array<QCheckBox*, ChannelCount> CheckBoxes{}; // CheckBox1..CheckBox8
     std::array<QLineEdit*, ChannelCount> GraphEdits{}; // Edit1g..Edit8g
     QTimer TimerGRP;
@@ -65,4 +68,10 @@ signals:
     // The options dialog is wanted on its page `page` (`OptionsPage`): a click on the legend, on
     // an axis, or on a point without values.
     void OptionsRequested(int page);
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    void PlaceChart();
 };

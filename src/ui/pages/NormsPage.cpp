@@ -4,6 +4,7 @@
 #include "measure/ChannelCaptions.h"
 #include "measure/Grids.h"
 #include "measure/NormGrid.h"
+#include "measure/PageLayout.h"
 #include "station/Station.h"
 #include "ui/Accessibility.h"
 #include "ui/Colours.h"
@@ -40,13 +41,9 @@ QListWidget* MakeList(const QString& name, const QStringList& items, const QStri
     auto* list = Named(new QListWidget(parent), name);
     list->setProperty(ShowsProperty, shows);
     list->addItems(items);
-    int widest = 0;
-    for (const QString& text : items)
-        widest = std::max(widest, list->fontMetrics().horizontalAdvance(text));
-    list->setFixedWidth(widest + 32);
-    list->setFixedHeight(list->sizeHintForRow(0) * int(items.size()) + 2 * list->frameWidth() + 2);
     list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     list->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    FitListToEntries(list, true);
     return list;
 }
 
@@ -109,10 +106,17 @@ NormsPage::NormsPage(Station& station, UiSeams& seams)
     : Page(QStringLiteral("TabSheetNorms"), station, seams)
 {
     auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(2, 2, 2, 2);
     StringGrid5n = MakeGrid(QStringLiteral("StringGrid5n"), GridHeadings::NormCols,
                             GridHeadings::NormRows, QStringLiteral("Нормы"), this);
-    StringGrid5n->setFixedHeight(StringGrid5n->verticalHeader()->length() +
-                                 2 * StringGrid5n->frameWidth());
+    // Its columns, rows and font follow the page's size (`FitGrid`).
+    SizedByPage(StringGrid5n, true);
+    StringGrid5n->horizontalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    StringGrid5n->horizontalHeader()->setMinimumSectionSize(1);
+    StringGrid5n->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    StringGrid5n->verticalHeader()->setMinimumSectionSize(1);
+    StringGrid5n->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    StringGrid5n->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     WriteCells(StringGrid5n, GridHeadings::Norms());
     StringGrid5n->item(ValueRow, 0)->setFont(StringGrid5n->font()); // a value, not a heading
     connect(StringGrid5n, &QTableWidget::currentCellChanged, this, [this](int, int column) {
@@ -145,7 +149,6 @@ NormsPage::NormsPage(Station& station, UiSeams& seams)
     Edit7->setReadOnly(true);
     Edit7->setFocusPolicy(Qt::NoFocus);
     Edit7->setProperty(ShowsProperty, QStringLiteral("Нормы холостого хода в силе"));
-    Edit7->setFixedWidth(ListBox3k->width());
     Edit7->setFont(Sized(Edit7->font(), 1.0, true));
     auto* mode = new QVBoxLayout;
     mode->addWidget(ListBox3k);
@@ -160,9 +163,6 @@ NormsPage::NormsPage(Station& station, UiSeams& seams)
     BitBtn10 = MakeButton(QStringLiteral("BitBtn10"), QStringLiteral("Категории"), this);
     connect(BitBtn8k, &QPushButton::clicked, this, [this] { BitBtn8kClick(); });
     connect(BitBtn10, &QPushButton::clicked, this, [this] { BitBtn10Click(); });
-    const int buttonWidth = std::max(BitBtn8k->sizeHint().width(), BitBtn10->sizeHint().width());
-    for (QWidget* w : std::initializer_list<QWidget*>{BitBtn8k, Edit2k, BitBtn10})
-        w->setFixedWidth(buttonWidth + 24);
     auto* buttons = new QVBoxLayout;
     buttons->addWidget(BitBtn8k);
     buttons->addWidget(Edit2k);
@@ -176,6 +176,7 @@ NormsPage::NormsPage(Station& station, UiSeams& seams)
     choices->addLayout(buttons);
     choices->addStretch();
     layout->addLayout(choices);
+    FitChoices();
 
     BuildDiagram();
     layout->addWidget(ChartNorms, 1);
@@ -189,7 +190,7 @@ void NormsPage::BuildDiagram()
 {
     ChartNorms = Named(new QCustomPlot(this), QStringLiteral("ChartNorms"));
     ChartNorms->setAccessibleName(QStringLiteral("Диаграмма показаний и норм"));
-    ChartNorms->setMinimumHeight(240);
+    SizedByPage(ChartNorms);
     QLocale locale = SystemFormats::Locale();
     locale.setNumberOptions(QLocale::OmitGroupSeparator); // "2000" as the readings show it
     ChartNorms->setLocale(locale);
@@ -197,7 +198,6 @@ void NormsPage::BuildDiagram()
     ChartNorms->setBackground(window);
     QCPLayoutGrid* grid = ChartNorms->plotLayout();
     grid->clear();
-    grid->setColumnSpacing(4);
     grid->setRowSpacing(0);
     grid->setMargins(QMargins(0, 0, 1, 1)); // the last frames' edges inside the plot
 
@@ -207,27 +207,15 @@ void NormsPage::BuildDiagram()
     values_ = ChartNorms->layer(QStringLiteral("values"));
     values_->setMode(QCPLayer::lmBuffered);
 
-    const QFont titleFont = Sized(font(), 1.0, true);
-    const QFont footFont = Sized(font(), 1.25, true);
-    const QFont tickFont = Sized(font(), 0.85, false);
-    const QFontMetrics tickMetrics(tickFont);
-    // Fixed side margins: every chart as wide as the others, and no new layout when the marks
-    // change.
-    const int leftMargin = tickMetrics.horizontalAdvance(QStringLiteral("0000")) + 12;
-    const int rightMargin = tickMetrics.horizontalAdvance(QStringLiteral("0,000")) + 12;
-
     for (int ch = 0; ch < NormCharts; ++ch) {
-        auto* title =
-            new ChartText(ChartNorms, QString::fromUtf8(ChannelCaptions[ch].Shows), titleFont);
+        auto* title = new ChartText(ChartNorms, QString::fromUtf8(ChannelCaptions[ch].Shows));
         title->Fill = window;
         auto* rect = new ChartRect(ChartNorms);
         rect->setAutoMargins(QCP::msTop | QCP::msBottom);
-        rect->setMargins(QMargins(leftMargin, 0, rightMargin, 0));
         rect->axis(QCPAxis::atTop)->setVisible(false);
-        auto* foot = new ChartText(ChartNorms, QString(), footFont);
+        auto* foot = new ChartText(ChartNorms, QString());
         foot->Fill = window;
         foot->Frame = QPen(palette().color(QPalette::Mid));
-        foot->setMargins(QMargins(2, 4, 2, 4));
         // In the layout first: the plot's items look for their axis rect there.
         grid->addElement(0, ch, title);
         grid->addElement(1, ch, rect);
@@ -241,7 +229,6 @@ void NormsPage::BuildDiagram()
 
         QCPAxis* scale = rect->axis(QCPAxis::atLeft);
         scale->setRange(0, NormChartScales[ch]);
-        scale->setTickLabelFont(tickFont);
         scale->ticker()->setTickCount(5);
         scale->setSubTicks(false);
         scale->setPadding(2);
@@ -251,7 +238,6 @@ void NormsPage::BuildDiagram()
         marks->setRange(0, NormChartScales[ch]);
         marks->setTicker(QSharedPointer<QCPAxisTickerText>(new QCPAxisTickerText));
         marks->setSubTicks(false);
-        marks->setTickLabelFont(tickFont);
         marks->setTickLengthIn(0);
         marks->setTickLengthOut(4);
         marks->setPadding(2);
@@ -278,6 +264,82 @@ void NormsPage::BuildDiagram()
         ChartFeet[ch] = foot;
     }
     grid->setRowStretchFactors({0.001, 1, 0.001});
+    ScaleDiagram();
+}
+
+void NormsPage::ShowAtScale(double scale)
+{
+    Page::ShowAtScale(scale);
+    FitChoices();
+    FitGrid();
+    ScaleDiagram();
+    Replot();
+}
+
+void NormsPage::resizeEvent(QResizeEvent* event)
+{
+    Page::resizeEvent(event);
+    FitGrid();
+}
+
+void NormsPage::FitChoices()
+{
+    SizedByPage(Edit7);
+    Edit7->setFixedWidth(ListBox3k->width());
+    // The two buttons and the edit that takes a button's place alike, as wide as the wider caption.
+    const QFontMetrics metrics = BitBtn8k->fontMetrics();
+    const int caption = std::max(metrics.horizontalAdvance(BitBtn8k->text()),
+                                 metrics.horizontalAdvance(BitBtn10->text()));
+    for (QWidget* w : std::initializer_list<QWidget*>{BitBtn8k, Edit2k, BitBtn10}) {
+        SizedByPage(w);
+        w->setFixedWidth(caption + 4 * metrics.averageCharWidth());
+    }
+}
+
+void NormsPage::FitGrid()
+{
+    const NormGridMetrics m = NormGridMetricsFor(width(), height());
+    QFont font = StringGrid5n->font();
+    font.setPixelSize(m.FontPixels);
+    if (font != StringGrid5n->font()) StringGrid5n->setFont(font);
+    for (int c = 0; c < StringGrid5n->columnCount(); ++c)
+        StringGrid5n->setColumnWidth(c, m.ColumnWidth);
+    for (int r = 0; r < StringGrid5n->rowCount(); ++r)
+        StringGrid5n->setRowHeight(r, m.RowHeight);
+    // As wide as the page gives (its columns may leave a few pixels free), exactly three rows high.
+    StringGrid5n->setFixedHeight(m.RowHeight * StringGrid5n->rowCount() +
+                                 2 * StringGrid5n->frameWidth());
+}
+
+// The diagram's texts in the page's font: the titles as it is, the feet larger, the scales
+// smaller.
+void NormsPage::ScaleDiagram()
+{
+    const QFont titleFont = Sized(font(), 1.0, true);
+    const QFont footFont = Sized(font(), 1.25, true);
+    const QFont tickFont = Sized(font(), 0.85, false);
+    const QFontMetrics tickMetrics(tickFont);
+    // Fixed side margins: every chart as wide as the others, and no new layout when the marks
+    // change.
+    const int space = tickMetrics.averageCharWidth();
+    const int leftMargin = tickMetrics.horizontalAdvance(QStringLiteral("0000")) + 2 * space;
+    const int rightMargin = tickMetrics.horizontalAdvance(QStringLiteral("0,000")) + 2 * space;
+    ChartNorms->plotLayout()->setColumnSpacing(space);
+    const int pad = std::max(1, QFontMetrics(footFont).height() / 5);
+    for (int ch = 0; ch < NormCharts; ++ch) {
+        titles_[ch]->setFont(titleFont);
+        ChartFeet[ch]->setFont(footFont);
+        ChartFeet[ch]->setMargins(QMargins(2, pad, 2, pad));
+        ChartRects[ch]->setMargins(QMargins(leftMargin, 0, rightMargin, 0));
+        // A chart narrows with its page down to a bar of a few pixels.
+        ChartRects[ch]->setMinimumSize(QSize(tickMetrics.height(), tickMetrics.height()));
+        // Room above and below for half of the scale's end labels.
+        const int half = tickMetrics.height() / 2 + 1;
+        ChartRects[ch]->setMinimumMargins(QMargins(0, half, 0, half));
+        for (QCPAxis::AxisType side : {QCPAxis::atLeft, QCPAxis::atRight})
+            ChartRects[ch]->axis(side)->setTickLabelFont(tickFont);
+    }
+    ChartNorms->setMinimumHeight(8 * QFontMetrics(footFont).height());
 }
 
 // ---- start-up, the timer and the options ----

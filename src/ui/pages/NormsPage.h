@@ -27,6 +27,8 @@ class NormsPage : public Page {
     Q_OBJECT
 public:
     NormsPage(Station& station, UiSeams& seams);
+    // The grid's columns, rows and font as fractions of the page; the diagram's texts scaled.
+    void ShowAtScale(double scale) override;
 
     // Start-up, once the settings are loaded: the three lists from the settings, the idle mode
     // from the chosen one, the grid and the norm marks.
@@ -76,6 +78,7 @@ public:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
     class ChartText;
@@ -88,6 +91,9 @@ private:
     const NormEntry& SelectedEntry() const;
     void EndEdit();
     void BuildDiagram();
+    void FitChoices();
+    void FitGrid();
+    void ScaleDiagram();
     void DrawMarks();
     void DrawCharts();
     void Replot();

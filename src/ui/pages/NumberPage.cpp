@@ -35,7 +35,7 @@ QLineEdit* CellEdit(const QString& name, const QString& text, int length, QWidge
 {
     auto* edit = Named(new QLineEdit(text, parent), name);
     edit->setMaxLength(length);
-    edit->setMaximumWidth(edit->fontMetrics().horizontalAdvance(QLatin1Char('0')) * (length + 4));
+    WidthInDigits(edit, length + 4);
     return edit;
 }
 
@@ -47,12 +47,14 @@ NumberPage::NumberPage(Station& station, UiSeams& seams)
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
     Panel4 = Named(new QWidget(this), QStringLiteral("Panel4"));
-    auto* layout = new QHBoxLayout(Panel4);
-    // The controls keep their own width; the record takes the rest.
+    auto* layout = new QVBoxLayout(Panel4);
+    // The controls in a row keep their own height; the record under them takes the rest, its
+    // long lines the page's whole width.
     auto* controls = new QWidget(Panel4);
-    controls->setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Preferred);
-    auto* column = new QVBoxLayout(controls);
+    controls->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Maximum);
+    auto* column = new QHBoxLayout(controls);
     column->setContentsMargins(0, 0, 0, 0);
+    auto* right = new QVBoxLayout;
 
     // The type and the serial number.
     auto* numbering = Named(new QGroupBox(QStringLiteral("Гененрация номера"), Panel4),
@@ -62,11 +64,7 @@ NumberPage::NumberPage(Station& station, UiSeams& seams)
     for (QStringView item : ModelItems)
         ListBox1N->addItem(item.toString());
     ListBox1N->setProperty(ShowsProperty, QStringLiteral("Модель прибора"));
-    ListBox1N->setFixedHeight(ListBox1N->sizeHintForRow(0) * NumberModel::Count +
-                              2 * ListBox1N->frameWidth() + 4);
-    ListBox1N->setFixedWidth(
-        ListBox1N->fontMetrics().horizontalAdvance(QStringLiteral("   Лорсо")) +
-        2 * ListBox1N->frameWidth() + 24);
+    FitListToEntries(ListBox1N, true);
     BitBtn9N = MakeButton(QStringLiteral("BitBtn9N"), QStringLiteral("T"), numbering);
     BitBtn20N = MakeButton(QStringLiteral("BitBtn20N"), QStringLiteral(".02"), numbering);
     BitBtn9N->setToolTip(QStringLiteral("Буква Т в обозначении типа"));
@@ -80,7 +78,7 @@ NumberPage::NumberPage(Station& station, UiSeams& seams)
     Edit8N = Named(new QLineEdit(numbering), QStringLiteral("Edit8N"));
     Edit9N = Named(new QLineEdit(numbering), QStringLiteral("Edit9N"));
     for (QLineEdit* edit : {Edit8N, Edit9N})
-        edit->setMaximumWidth(edit->fontMetrics().horizontalAdvance(QLatin1Char('0')) * 14);
+        WidthInDigits(edit, 14);
     auto* fields = new QGridLayout;
     auto* typeLabel = new QLabel(QStringLiteral("Тип:"), numbering);
     auto* serialLabel = new QLabel(QStringLiteral("Зав.№"), numbering);
@@ -109,7 +107,7 @@ NumberPage::NumberPage(Station& station, UiSeams& seams)
     expertLayout->addWidget(BitBtn32N, 0, 2);
     expertLayout->addWidget(BitBtn24N, 0, 3);
     numberingLayout->addWidget(expert, 1, 0, 1, 3);
-    column->addWidget(numbering);
+    column->addWidget(numbering, 0, Qt::AlignTop);
 
     // The head of the record: the cells and the date.
     auto* head = Named(new QGroupBox(QStringLiteral(" Данные калибровки "), Panel4),
@@ -146,7 +144,7 @@ NumberPage::NumberPage(Station& station, UiSeams& seams)
     headLayout->addWidget(DateTimePicker2Check, 3, 0);
     headLayout->addWidget(DateTimePicker2, 3, 1, 1, 2);
     headLayout->setColumnStretch(3, 1);
-    column->addWidget(head);
+    right->addWidget(head);
 
     // The record's buttons.
     auto* record = new QGridLayout;
@@ -164,8 +162,9 @@ NumberPage::NumberPage(Station& station, UiSeams& seams)
     record->addWidget(BitBtn22N, 0, 1);
     record->addWidget(BitBtn27N, 1, 0);
     record->addWidget(BitBtn23N, 1, 1);
-    column->addLayout(record);
-    column->addStretch();
+    right->addLayout(record);
+    right->addStretch();
+    column->addLayout(right);
     layout->addWidget(controls);
 
     Memo1N = Named(new QPlainTextEdit(Panel4), QStringLiteral("Memo1N"));

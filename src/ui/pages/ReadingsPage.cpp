@@ -13,18 +13,20 @@ ReadingsPage::ReadingsPage(Station& station, UiSeams& seams)
 {
     auto* layout = new QGridLayout(this);
     QFont big = font();
-    big.setPointSize(26);
+    big.setPointSize(34);
     big.setBold(true);
     QFont caption = font();
-    caption.setPointSize(16);
+    caption.setPointSize(14);
     caption.setBold(true);
+    // Six characters of the digits ("-99.99", "0,000") and the field's frame and margins.
+    const int fieldWidth = QFontMetrics(big).horizontalAdvance(QStringLiteral("-00,000")) + 16;
     for (int ch = 0; ch < ChannelCount; ++ch) {
         auto* name = new QLabel(QString::fromUtf8(ChannelCaptions[ch].Name), this);
         name->setFont(caption);
         auto* edit = Named(new QLineEdit(this), QStringLiteral("Edit%1v").arg(8 + ch));
         edit->setReadOnly(true);
         edit->setFont(big);
-        edit->setMinimumWidth(160);
+        edit->setMinimumWidth(fieldWidth);
         edit->setProperty(ShowsProperty, QString::fromUtf8(ChannelCaptions[ch].Shows));
         auto* unit = new QLabel(QString::fromUtf8(ChannelCaptions[ch].Unit), this);
         unit->setFont(caption);
@@ -35,7 +37,9 @@ ReadingsPage::ReadingsPage(Station& station, UiSeams& seams)
         layout->addWidget(name, row, col, Qt::AlignRight);
         layout->addWidget(edit, row, col + 1);
         layout->addWidget(unit, row, col + 2);
+        layout->setRowStretch(row, 1);
     }
+    // The fields take what the captions leave, the two halves alike.
     layout->setColumnStretch(1, 1);
     layout->setColumnStretch(4, 1);
 }

@@ -20,6 +20,7 @@
 #include <QTableWidget>
 #include <QTreeView>
 #include <QVBoxLayout>
+#include <cmath>
 
 namespace {
 
@@ -89,6 +90,8 @@ StructurePage::StructurePage(Station& station, UiSeams& seams)
     StringGrid1->horizontalHeader()->hide();
     StringGrid1->verticalHeader()->hide();
     StringGrid1->horizontalHeader()->setStretchLastSection(true);
+    StringGrid1->horizontalHeader()->setMinimumSectionSize(1);
+    StringGrid1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     StringGrid1->setProperty(ShowsProperty, QStringLiteral("Параметры метода"));
     callLayout->addWidget(StringGrid1, 1);
     auto* run = new QHBoxLayout;
@@ -127,6 +130,14 @@ void StructurePage::Start()
     StringGrid1->setColumnWidth(0, 25);
     StringGrid1->setColumnWidth(1, 250);
     Timer3.stop();
+}
+
+void StructurePage::ShowAtScale(double scale)
+{
+    Page::ShowAtScale(scale);
+    // The type column keeps its proportion; the values take the rest of the grid's width.
+    StringGrid1->setColumnWidth(0, int(std::lround(25 * scale)));
+    StringGrid1->horizontalHeader()->setSectionResizeMode(1, QHeaderView::Stretch);
 }
 
 void StructurePage::SetShown(bool on)

@@ -28,6 +28,7 @@ public:
     ~StructurePage() override;
 
     void Start();
+    void ShowAtScale(double scale) override;
     // The page's content is shown only with the debug pages.
     void SetShown(bool on);
     void ShowConnection(const QString& text);
