@@ -360,14 +360,17 @@ TEST_F(Options, TheWindowKeepsFourByThree)
         s.WindowHeight = 750, s.WindowWidth = 1000;
     });
     w->show();
+    // The first adjustment comes 10 ms after the first resize at start (looked at before the
+    // event loop runs: a busy computer may well take 10 ms over the first pass).
+    EXPECT_TRUE(w->TimerRes.isActive());
+    EXPECT_EQ(w->TimerRes.interval(), 10);
     w->FormShow(QSize(1280, 1000));
     QApplication::processEvents();
     ASSERT_EQ(w->size(), QSize(1000, 750));
 
-    // A burst of resizes is adjusted once, 10 ms after the first at start, 500 ms later on.
+    // A burst of resizes is adjusted once, and later ones 500 ms after the first of a burst.
     w->resize(1200, 750); // the right edge dragged
     EXPECT_TRUE(w->TimerRes.isActive());
-    EXPECT_EQ(w->TimerRes.interval(), 10);
     w->TimerResTimer();
     EXPECT_FALSE(w->TimerRes.isActive());
     EXPECT_EQ(w->TimerRes.interval(), 500);
