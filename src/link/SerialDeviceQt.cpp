@@ -30,6 +30,7 @@ public:
         // Modem lines off. A pseudo-terminal has none and refuses; that is not a reason to fail.
         port->setDataTerminalReady(false);
         port->setRequestToSend(false);
+        port->clear(QSerialPort::Input); // nothing from before the port was ours
         port->clearError();
         QObject::connect(port.get(), &QSerialPort::readyRead, [this] { Notify(); });
         // A hung-up line keeps reporting itself readable with nothing to read; the owner closes

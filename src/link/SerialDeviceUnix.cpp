@@ -71,6 +71,10 @@ public:
         // Modem lines off. A pseudo-terminal has none and refuses; that is not a reason to fail.
         int lines = TIOCM_DTR | TIOCM_RTS;
         ::ioctl(fd_, TIOCMBIC, &lines);
+        // Bytes that came before the port was ours answer nothing we asked: a pseudo-terminal
+        // keeps what was written to it while no one had it open, the rest of an answer to the
+        // last program among them.
+        ::tcflush(fd_, TCIFLUSH);
 
         notifier_ = new QSocketNotifier(qintptr(fd_), QSocketNotifier::Read);
         QObject::connect(notifier_, &QSocketNotifier::activated, [this] {

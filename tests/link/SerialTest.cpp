@@ -91,6 +91,22 @@ TEST_P(SerialDevices, ReadsReturnAtOnceWithWhatIsQueued)
     EXPECT_EQ(port.BytesWaiting(), 0u);
 }
 
+// A pseudo-terminal keeps what its other end wrote while no one had it open (the rest of an
+// answer to the program before): none of it is taken for an answer to this program's requests.
+TEST_P(SerialDevices, BytesFromBeforeTheOpenAreLeftBehind)
+{
+    PtyPair pty;
+    pty.write({0xFA, 0x00, 0x2A, 0x07});
+    TSerial port(MapOf({{1, pty.devicePath()}}), GetParam());
+    ASSERT_TRUE(port.Open(1, 9600));
+    EXPECT_EQ(WaitFor(port, 1, 200), 0u);
+    pty.write({0x31, 0x32});
+    ASSERT_EQ(WaitFor(port, 2), 2u);
+    uint8_t buf[8];
+    ASSERT_EQ(port.Read(buf, sizeof buf), 2u);
+    EXPECT_EQ(buf[0], 0x31);
+}
+
 TEST_P(SerialDevices, WritesAFrameInOneCall)
 {
     PtyPair pty;

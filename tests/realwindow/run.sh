@@ -6,26 +6,8 @@
 set -euo pipefail
 program=$1 sim=$2 out=$3
 mkdir -p "$out"
-work=$(mktemp -d)
-pids=()
-cleanup() {
-    for p in "${pids[@]}"; do kill "$p" 2>/dev/null || true; done
-    wait 2>/dev/null || true
-    rm -rf "$work"
-}
-trap cleanup EXIT
-fail() {
-    echo "real window: $*" >&2
-    exit 1
-}
-
-# A display of our own: Xvfb picks a free number and tells it on the descriptor.
-exec 5<> <(:)
-Xvfb -displayfd 5 -screen 0 1280x1000x24 -nolisten tcp >/dev/null 2>&1 &
-pids+=($!)
-read -r -t 10 number <&5 || fail "Xvfb did not start"
-export DISPLAY=:$number
-export QT_QPA_PLATFORM=xcb # a real window, even where the tests run offscreen
+name="real window"
+source "$(dirname "$0")/display.sh"
 
 "$sim" --link "$work/k7" >/dev/null &
 pids+=($!)

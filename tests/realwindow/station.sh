@@ -11,26 +11,9 @@
 set -euo pipefail
 program=$1 sim=$2 out=$3
 mkdir -p "$out"
-work=$(mktemp -d)
-pids=()
-cleanup() {
-    for p in "${pids[@]}"; do kill "$p" 2>/dev/null || true; done
-    wait 2>/dev/null || true
-    rm -rf "$work"
-}
-trap cleanup EXIT
-fail() {
-    echo "station: $*" >&2
-    [ -f "$work/sim.log" ] && tail -5 "$work/sim.log" >&2
-    exit 1
-}
-
-exec 5<> <(:)
-Xvfb -displayfd 5 -screen 0 1280x1000x24 -nolisten tcp >/dev/null 2>&1 &
-pids+=($!)
-read -r -t 10 number <&5 || fail "Xvfb did not start"
-export DISPLAY=:$number
-export QT_QPA_PLATFORM=xcb
+name=station
+on_failure() { if [ -f "$work/sim.log" ]; then grep -B3 -A1 "inside an answer" "$work/sim.log" | head -20 >&2; tail -3 "$work/sim.log" >&2; cp "$work/sim.log" "$out/station-sim.log"; fi; }
+source "$(dirname "$0")/display.sh"
 unset ZORG_PORTS
 mkdir -p "$work/dev" "$work/home"
 export ZORG_DEVICES=$work/dev # the serial devices of this computer: none yet
@@ -106,8 +89,8 @@ xwd -root -silent | xwdtopnm 2>/dev/null | pnmtopng >"$out/station-old.png" 2>/d
 close_window "$window" "$program_pid"
 wait "$program_pid" || fail "the second run ended with status $?"
 
-kill "$SIM_PID" 2>/dev/null || true
-wait "$SIM_PID" 2>/dev/null || true
+kill "${SIM_PID:-}" 2>/dev/null || true
+wait "${SIM_PID:-}" 2>/dev/null || true
 mid=$(sed -n 's/.* \([0-9]*\) requests inside an answer.*/\1/p' "$work/sim.err")
 [ "${mid:-x}" = 0 ] || fail "requests went into the rest of an answer: ${mid:-no report}"
 echo "station: the late adapter found, $first requests on the bursty line, none into an answer;" \

@@ -51,22 +51,31 @@ std::vector<uint8_t> Answer(uint8_t group, const char* text)
 
 } // namespace
 
-TEST_F(Window, APulledAdapterGoesStaleAndIsOpenedAgainWhenItComesBack)
+// An adapter (a pseudo-terminal behind a device name) on the fixed COM1, connected by "Связь".
+struct Replug : Window {
+    std::unique_ptr<PtyPair> first = std::make_unique<PtyPair>();
+    QString link;
+
+    void SetUp() override
+    {
+        ASSERT_TRUE(first->ok());
+        link = dir.filePath(QStringLiteral("ttyK7"));
+        ASSERT_TRUE(QFile::link(first->devicePath(), link));
+        startQuiet([](TProgramSettings& s) {
+            s.PortChoiceMode = uint32_t(PortChoice::Fixed);
+            s.FixedPort = 1;
+        });
+        PortMap map;
+        map.Set(1, link);
+        w->Home().System.Port->SetMap(map);
+        w->Link->BitBtn1SClick();
+        ASSERT_TRUE(w->Home().System.Port->IsOpen());
+    }
+};
+
+TEST_F(Replug, APulledAdapterGoesStaleAndIsOpenedAgainWhenItComesBack)
 {
-    auto first = std::make_unique<PtyPair>();
-    ASSERT_TRUE(first->ok());
-    const QString link = dir.filePath(QStringLiteral("ttyK7"));
-    ASSERT_TRUE(QFile::link(first->devicePath(), link));
-    startQuiet([](TProgramSettings& s) {
-        s.PortChoiceMode = uint32_t(PortChoice::Fixed);
-        s.FixedPort = 1;
-    });
     Station& s = w->Home();
-    PortMap map;
-    map.Set(1, link);
-    s.System.Port->SetMap(map);
-    w->Link->BitBtn1SClick();
-    ASSERT_TRUE(s.System.Port->IsOpen());
 
     first->write(Answer(1, "0.47"));
     ASSERT_TRUE(RunUntil([&] { return s.Table.Received(1, 1); }, 2000));
@@ -119,22 +128,9 @@ TEST_F(Window, APulledAdapterGoesStaleAndIsOpenedAgainWhenItComesBack)
 
 // The demonstration follows no adapter: pulled and plugged in again meanwhile, it is left alone
 // until "Связь", which opens it again.
-TEST_F(Window, TheDemonstrationLeavesAPulledAdapterToTheLink)
+TEST_F(Replug, TheDemonstrationLeavesAPulledAdapterToTheLink)
 {
-    auto first = std::make_unique<PtyPair>();
-    ASSERT_TRUE(first->ok());
-    const QString link = dir.filePath(QStringLiteral("ttyK7"));
-    ASSERT_TRUE(QFile::link(first->devicePath(), link));
-    startQuiet([](TProgramSettings& s) {
-        s.PortChoiceMode = uint32_t(PortChoice::Fixed);
-        s.FixedPort = 1;
-    });
     Station& s = w->Home();
-    PortMap map;
-    map.Set(1, link);
-    s.System.Port->SetMap(map);
-    w->Link->BitBtn1SClick();
-    ASSERT_TRUE(s.System.Port->IsOpen());
     w->Link->DemoClick();
 
     first.reset();

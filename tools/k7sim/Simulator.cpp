@@ -154,7 +154,8 @@ void Simulator::Handle(const Message& request, Clock::time_point now)
 {
     ++requests_;
     // The program asked again before the whole of the last answer had reached it.
-    if (!toProgram_.Empty() || !unwritten_.empty()) ++midAnswer_;
+    const bool inside = !toProgram_.Empty() || !unwritten_.empty();
+    if (inside) ++midAnswer_;
     const auto elapsed = options_.steady
                              ? std::chrono::milliseconds(0)
                              : std::chrono::duration_cast<std::chrono::milliseconds>(now - start_);
@@ -168,7 +169,7 @@ void Simulator::Handle(const Message& request, Clock::time_point now)
         Log(now, "in ", request, "  (silent)");
         return;
     }
-    Log(now, "in ", request, "");
+    Log(now, "in ", request, inside ? "  (inside an answer)" : "");
 
     TProtokol frame;
     frame.Object = answer->object;
