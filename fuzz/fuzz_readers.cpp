@@ -1,7 +1,7 @@
 // Arbitrary file contents for every state file reader: no reader may crash or read outside the
 // bytes it was given, and what they accept must write back as it was read.
 #include "common/Text1251.h"
-#include "reports/NormTable.h"
+#include "exhaust/NormTable.h"
 #include "settings/ProgramSettings.h"
 #include "settings/StateFiles.h"
 

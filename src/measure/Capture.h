@@ -1,8 +1,8 @@
 #pragma once
 // "Зап.Nмин" / "Зап.Nпов": the shown reading texts go into the report's cells.
 
+#include "exhaust/ReportCells.h"
 #include "measure/Readings.h"
-#include "reports/ReportCells.h"
 
 #include <array>
 

@@ -4,9 +4,9 @@
 // window draws; what it draws is decided here. Every function clamps the entry's speeds first
 // (`SpeedClamped`), so a caller cannot judge against a speed the grid would not show.
 
+#include "exhaust/NormTable.h"
 #include "measure/NormGrid.h"
 #include "measure/Readings.h"
-#include "reports/NormTable.h"
 
 #include <QString>
 #include <array>

@@ -6,9 +6,9 @@
 // limits (`ReadingBounds`) and fill a grid the way the other grids do (`GridCells`); the reports
 // library stays free of the instrument link that the readings carry.
 
+#include "exhaust/NormTable.h"
 #include "measure/Grids.h"
 #include "measure/Readings.h"
-#include "reports/NormTable.h"
 
 #include <QString>
 #include <cstdint>

@@ -9,7 +9,7 @@
 // from 55; the vehicle number and the owner from 18, the make and the VIN from 42, the additional
 // line from 23.
 
-#include "reports/ReportCells.h"
+#include "exhaust/ReportCells.h"
 
 #include <QDateTime>
 #include <QString>

@@ -2,7 +2,7 @@
 // was not written by this program's controls: it takes its default, which for a timer interval
 // also means the display can never stand still on an absurd interval read from a damaged file.
 
-#include "reports/NormTable.h"
+#include "exhaust/NormTable.h"
 #include "settings/ProgramSettings.h"
 
 #include <cstdint>

@@ -12,7 +12,7 @@
 // aside before the defaults replace it, and the start-up can tell the user where it went.
 
 #include "common/MessageSink.h"
-#include "reports/NormTable.h"
+#include "exhaust/NormTable.h"
 #include "settings/ProgramSettings.h"
 
 #include <QByteArray>

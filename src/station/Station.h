@@ -5,6 +5,8 @@
 // port probing. The main window keeps one for the whole run and hands pages a reference; pages
 // never reach into each other's widgets.
 
+#include "exhaust/NormTable.h"
+#include "exhaust/ReportCells.h"
 #include "link/Exchange.h"
 #include "link/OldMechanism.h"
 #include "link/Pribor.h"
@@ -14,8 +16,6 @@
 #include "measure/ViewRules.h"
 #include "recording/GraphModel.h"
 #include "reports/ExhaustReport.h"
-#include "reports/NormTable.h"
-#include "reports/ReportCells.h"
 #include "reports/SerialNumbers.h"
 #include "settings/ProgramFolders.h"
 #include "settings/ProgramSettings.h"

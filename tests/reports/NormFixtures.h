@@ -3,7 +3,7 @@
 // grid and the diagram's texts are checked in.
 
 #include "common/SystemFormats.h"
-#include "reports/NormTable.h"
+#include "exhaust/NormTable.h"
 
 #include <QLocale>
 #include <array>

@@ -1,4 +1,4 @@
-#include "reports/NormTable.h"
+#include "exhaust/NormTable.h"
 #include "NormFixtures.h"
 
 #include "TestFiles.h"
