@@ -537,7 +537,7 @@ void TForm1::SetDebugPages(bool on)
     fileM_->menuAction()->setVisible(on);
     // Their controls shown or hidden: the pages are fitted afresh.
     for (QWidget* page : std::initializer_list<QWidget*>{Debug, Structure, Number})
-        page->setProperty("fittedFor", QVariant());
+        RefitPage(page);
     if (!building_) LayOutPages();
 }
 

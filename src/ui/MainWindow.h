@@ -79,6 +79,8 @@ public:
     // The pages of the view shown, its tab row and the button column at the scale of the client
     // area, or as much smaller as each needs to fit (`FirstPageScale`, `SmallerPageScale`).
     void LayOutPages();
+    // The page is fitted afresh at the next layout (its controls were shown or hidden).
+    static void RefitPage(QWidget* page);
     double PageScaleShown() const { return pageScale_; } // the scale first tried
     void TimerResTimer();
     QSize WorkArea{32767, 32767};   // the desktop's work area, read when the window is shown

@@ -51,6 +51,9 @@ void Paint(QWidget* w, uint32_t font, uint32_t back)
     w->setPalette(p);
 }
 
+// Where a page keeps the first scale and the area it was fitted for.
+const char* const FittedFor = "fittedFor";
+
 // Shows `w` at the largest scale from `first` down (`SmallerPageScale`) at which `fits` holds, and
 // at the least scale when none does; then `tooLarge` if even that does not fit. Nothing to do
 // when it was fitted from the same first scale into the same area already.
@@ -58,7 +61,7 @@ template <class Show, class Fits, class TooLarge>
 void FitScale(QWidget* w, double first, QSize area, Show show, Fits fits, TooLarge tooLarge)
 {
     const QVariantList key{first, area};
-    if (w->property("fittedFor").toList() == key) return;
+    if (w->property(FittedFor).toList() == key) return;
     double scale = first;
     show(scale);
     while (scale > MinPageScale && !fits()) {
@@ -66,7 +69,7 @@ void FitScale(QWidget* w, double first, QSize area, Show show, Fits fits, TooLar
         show(scale);
     }
     if (!fits()) tooLarge();
-    w->setProperty("fittedFor", key);
+    w->setProperty(FittedFor, key);
 }
 
 void PaintBackground(QWidget* w, uint32_t back)
@@ -105,6 +108,11 @@ void TForm1::BuildColourGroup()
     if (auto* box = qobject_cast<QBoxLayout*>(Analysis->layout()))
         box->insertWidget(std::max(0, box->count() - 1), Colours);
     connect(Colours, &ColourGroup::ColoursStored, this, [this] { Panel10DblClick(); });
+}
+
+void TForm1::RefitPage(QWidget* page)
+{
+    page->setProperty(FittedFor, QVariant());
 }
 
 void TForm1::LayOutPages()

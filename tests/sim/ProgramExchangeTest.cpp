@@ -34,18 +34,29 @@ bool RunUntil(const std::function<bool()>& done, int timeoutMs = 10000)
     return done();
 }
 
+// The program's exchange engine started on the simulator's line.
+struct OnSim {
+    TESystem system;
+    Window window;
+    ReadingsTable table;
+    ExchangeEngine engine{system, table, &window};
+    explicit OnSim(const Sim& sim)
+    {
+        system.Port = OpenSimPort(sim);
+        if (system.Port) engine.Start();
+    }
+};
+
 } // namespace
 
 TEST(ProgramAgainstSimulator, EveryAnswerLandsWhereTheProgramLooks)
 {
     Sim sim({QStringLiteral("--no-pace")});
-    TESystem system;
-    Window window;
-    ReadingsTable table;
-    ExchangeEngine engine{system, table, &window};
-    system.Port = OpenSimPort(sim);
-    ASSERT_TRUE(system.Port);
-    engine.Start();
+    OnSim on(sim);
+    ASSERT_TRUE(on.system.Port);
+    TESystem& system = on.system;
+    Window& window = on.window;
+    ExchangeEngine& engine = on.engine;
 
     // Identity, then the readings list.
     ASSERT_TRUE(RunUntil([&] { return !Inside(engine).IdentityRequested; }));
@@ -119,13 +130,9 @@ TEST(ProgramAgainstSimulator, AnswersInBurstsAreWaitedForToTheirEnd)
     for (int pause : {40, 100}) {
         SCOPED_TRACE(pause);
         Sim sim({QStringLiteral("--burst"), QString::number(pause)}, true);
-        TESystem system;
-        Window window;
-        ReadingsTable table;
-        ExchangeEngine engine{system, table, &window};
-        system.Port = OpenSimPort(sim);
-        ASSERT_TRUE(system.Port);
-        engine.Start();
+        OnSim on(sim);
+        ASSERT_TRUE(on.system.Port);
+        ExchangeEngine& engine = on.engine;
         ASSERT_TRUE(RunUntil([&] { return engine.Readings().At(7, 1) != "0"; }));
         const uint64_t answers0 = engine.State().Answers;
         RunUntil([] { return false; }, 2000);
