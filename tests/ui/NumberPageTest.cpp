@@ -1,6 +1,5 @@
 #include "ui/pages/NumberPage.h"
 #include "WindowFixture.h"
-#include "common/SystemFormats.h"
 #include "common/Text1251.h"
 #include "reports/CoefficientRecords.h"
 #include "ui/LinkPanel.h"
@@ -386,7 +385,7 @@ TEST_F(NumberPageTest, LastIssuedNumberDialog)
 
 TEST_F(NumberPageTest, TheMarkAndTheDatePickerGoIntoTheRecordTheProtocolAndTheSettings)
 {
-    SystemFormats::PinLocale(QLocale(QLocale::Russian, QLocale::Russia));
+    // The runner pins the Russian formats for every test: dates as "17.05.2024".
     page->CheckBox8n->click();
     EXPECT_EQ(page->RecordLines()[1],
               RecordCellsLine(u"19999"_s, true, u"220999"_s)); // " (ВЕРНИК 9)" after the cell
@@ -399,5 +398,4 @@ TEST_F(NumberPageTest, TheMarkAndTheDatePickerGoIntoTheRecordTheProtocolAndTheSe
     EXPECT_TRUE(w->Protocol->Lines().value(6).contains(u"01.02.2023"_s));
     EXPECT_EQ(w->Home().Settings.CalibrationDateChecked, 1);
     EXPECT_EQ(PickerDate(w->Home().Settings.CalibrationDate), QDate(2023, 2, 1));
-    SystemFormats::UnpinLocale();
 }
