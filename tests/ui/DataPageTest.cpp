@@ -29,7 +29,7 @@ struct Data : Window {
     }
     QString file(const QString& name) const
     {
-        return QDir(w->Home().Folders.OutputDir).filePath(name);
+        return QDir(w->Home().Folders().OutputDir).filePath(name);
     }
     // The recording file, line by line (CR LF), as written so far.
     QStringList lines(const QString& path) const
@@ -45,7 +45,7 @@ struct Data : Window {
 
 TEST_F(Data, StartPauseContinueStopWriteTheFileAndShowTheirState)
 {
-    QDir(w->Home().Folders.OutputDir).removeRecursively(); // a first start: nothing made it yet
+    QDir(w->Home().Folders().OutputDir).removeRecursively(); // a first start: nothing made it yet
     page->BitBtn1Z->click();
     const QString path = file(QStringLiteral("Out_05-17_13-05-01.txt"));
     EXPECT_TRUE(QFile::exists(path));
@@ -56,7 +56,7 @@ TEST_F(Data, StartPauseContinueStopWriteTheFileAndShowTheirState)
     EXPECT_FALSE(page->BitBtn14Z->isEnabled());
     EXPECT_TRUE(page->TimerZap.isActive());
     EXPECT_EQ(page->TimerZap.interval(), 1000);
-    EXPECT_TRUE(w->Home().DataRecording);
+    EXPECT_TRUE(w->Home().DataRecording());
 
     page->TimerZapTimer();
     page->TimerZapTimer();
@@ -71,7 +71,7 @@ TEST_F(Data, StartPauseContinueStopWriteTheFileAndShowTheirState)
     page->BitBtn4ZClick();
     EXPECT_TRUE(shown(page->BitBtn1Z));
     EXPECT_EQ(page->Label7Z->text(), QStringLiteral("0"));
-    EXPECT_FALSE(w->Home().DataRecording);
+    EXPECT_FALSE(w->Home().DataRecording());
     EXPECT_EQ(lines(path),
               (QStringList{"Коммент.\tИнтервал=1с.\t", "", "", "", "пауза\t", "", ""}));
 }
@@ -79,7 +79,7 @@ TEST_F(Data, StartPauseContinueStopWriteTheFileAndShowTheirState)
 TEST_F(Data, DecliningTheOverwriteLeavesTheFileAndTheButtonsAlone)
 {
     const QString path = file(QStringLiteral("Out_05-17_13-05-01.txt"));
-    QDir().mkpath(w->Home().Folders.OutputDir);
+    QDir().mkpath(w->Home().Folders().OutputDir);
     QFile old(path);
     ASSERT_TRUE(old.open(QIODevice::WriteOnly));
     old.write("keep\r\n");
@@ -111,7 +111,7 @@ TEST_F(Data, TheIntervalEntryNeverLetsTheTimerSpin)
     page->BitBtn1Z->click();
     // Start takes the whole seconds, 0 here: the timer waits instead of firing continuously.
     EXPECT_FALSE(page->TimerZap.isActive());
-    EXPECT_FALSE(w->Home().DataRecording);
+    EXPECT_FALSE(w->Home().DataRecording());
     page->ComboBox1ZChange(QStringLiteral("0,5"));
     EXPECT_TRUE(page->TimerZap.isActive());
     EXPECT_EQ(page->TimerZap.interval(), 500);

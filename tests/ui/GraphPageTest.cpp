@@ -28,7 +28,7 @@ struct Graph : Window {
     {
         startQuiet();
         // Smaller than the options dialog allows, so a test fills the graph quickly.
-        TProgramSettings& s = home().Settings;
+        TProgramSettings& s = home().Settings();
         s.PointsOnScreen = 20;
         s.TotalPoints = 50;
         s.ShiftPercent = 25;
@@ -41,9 +41,9 @@ struct Graph : Window {
     // The analyser answers with these readings (CO %, CH ppm) and the graph takes a point.
     void tick(double co = 1.23, int ch = 1999)
     {
-        home().LinkAlive = true;
-        home().Table.Set(ChannelMap::CO.Group, ChannelMap::CO.Item, QString::number(co, 'f', 3));
-        home().Table.Set(ChannelMap::CH.Group, ChannelMap::CH.Item, QString::number(ch));
+        home().SetLinkAlive(true);
+        home().Table().Set(ChannelMap::CO.Group, ChannelMap::CO.Item, QString::number(co, 'f', 3));
+        home().Table().Set(ChannelMap::CH.Group, ChannelMap::CH.Item, QString::number(ch));
         seams.now = seams.now.addSecs(1);
         w->Graph->TimerGRPTimer();
     }
@@ -72,7 +72,7 @@ struct Graph : Window {
 // More points on screen than in the whole graph: the view stays put and shows every point.
 TEST_F(Graph, AGraphNarrowerThanTheScreenShowsAllItHolds)
 {
-    home().Settings.PointsOnScreen = 80;
+    home().Settings().PointsOnScreen = 80;
     w->Graph->ApplySettings();
     w->Graph->ClearGraph();
     w->Graph->BitBtn7gClick();
@@ -94,15 +94,15 @@ TEST_F(Graph, RecordingWithoutALinkStartsTheDemonstrationAndStopsWithTheButtons)
     EXPECT_TRUE(panel->BitBtn7g->isVisibleTo(panel));
     EXPECT_FALSE(panel->BitBtn6g->isVisibleTo(panel));
     panel->BitBtn7g->click();
-    EXPECT_TRUE(home().Demonstration);
+    EXPECT_TRUE(home().Demonstration());
     EXPECT_TRUE(w->Link->DemoRunning());
     EXPECT_TRUE(w->Graph->TimerGRP.isActive());
-    EXPECT_TRUE(home().GraphRecording && home().GraphUnsaved);
+    EXPECT_TRUE(home().GraphRecording() && home().GraphUnsaved());
     EXPECT_FALSE(panel->BitBtn7g->isVisibleTo(panel));
     EXPECT_TRUE(panel->BitBtn6g->isVisibleTo(panel));
     panel->BitBtn6g->click();
     EXPECT_FALSE(w->Graph->TimerGRP.isActive());
-    EXPECT_FALSE(home().GraphRecording);
+    EXPECT_FALSE(home().GraphRecording());
     EXPECT_TRUE(panel->BitBtn7g->isVisibleTo(panel));
 }
 
@@ -115,8 +115,8 @@ TEST_F(Graph, TheChartFollowsTheGraphThroughEveryKindOfShift)
     for (const Case c : {Case{"by one", true, false}, Case{"by percent", false, false},
                          Case{"stop when full", false, true}}) {
         SCOPED_TRACE(c.name);
-        home().Settings.SetShiftByOne(c.byOne);
-        home().Settings.StopWhenFull = c.stop;
+        home().Settings().SetShiftByOne(c.byOne);
+        home().Settings().StopWhenFull = c.stop;
         w->Graph->ClearGraph();
         seams.informed.clear();
         w->Graph->BitBtn7gClick();
@@ -128,9 +128,9 @@ TEST_F(Graph, TheChartFollowsTheGraphThroughEveryKindOfShift)
         if (c.stop) {
             EXPECT_EQ(w->Graph->Model.GraphPointCount(), 51); // positions 0 ... 50
             EXPECT_EQ(seams.informed, QStringList{"Запись графика закончена."});
-            EXPECT_FALSE(home().GraphRecording);
+            EXPECT_FALSE(home().GraphRecording());
         } else {
-            EXPECT_TRUE(home().GraphRecording);
+            EXPECT_TRUE(home().GraphRecording());
         }
         EXPECT_EQ(w->Graph->Chart3->xAxis->range().lower, w->Graph->Model.AxisMin());
         w->Graph->BitBtn6gClick();
@@ -140,10 +140,10 @@ TEST_F(Graph, TheChartFollowsTheGraphThroughEveryKindOfShift)
 TEST_F(Graph, ReadingsFromBeforeTheLinkWentSilentLeaveAGap)
 {
     w->Graph->BitBtn7gClick();
-    home().Demonstration = false;
+    home().SetDemonstration(false);
     w->Link->TimerDemo.stop();
     tick();
-    home().LinkAlive = false;
+    home().SetLinkAlive(false);
     seams.now = seams.now.addSecs(1);
     w->Graph->TimerGRPTimer();
     const GraphModel& m = w->Graph->Model;
@@ -160,13 +160,13 @@ TEST_F(Graph, TheCursorShowsAPointUntilRecordingGoesOn)
     for (int k = 0; k < 5; ++k)
         tick(1.23, 1999);
     w->Graph->Chart3Click(2.2); // while recording: nothing
-    EXPECT_FALSE(home().GraphFrozen);
+    EXPECT_FALSE(home().GraphFrozen());
     w->Graph->BitBtn6gClick();
 
     w->Graph->Chart3Click(4.0); // the newest point: nothing
-    EXPECT_FALSE(home().GraphFrozen);
+    EXPECT_FALSE(home().GraphFrozen());
     w->Graph->Chart3Click(2.2);
-    EXPECT_TRUE(home().GraphFrozen);
+    EXPECT_TRUE(home().GraphFrozen());
     EXPECT_TRUE(w->Graph->Chart3->CursorShown());
     EXPECT_EQ(w->Graph->GraphEdits[ChCO]->text(), QStringLiteral(" 1,23"));
     EXPECT_EQ(w->Graph->GraphEdits[ChCH]->text(), QStringLiteral(" 1999"));
@@ -175,29 +175,29 @@ TEST_F(Graph, TheCursorShowsAPointUntilRecordingGoesOn)
     EXPECT_EQ(w->Graph->GraphEdits[ChCO]->text(), QStringLiteral(" 1,23"));
 
     w->Graph->BitBtn7gClick();
-    EXPECT_FALSE(home().GraphFrozen);
+    EXPECT_FALSE(home().GraphFrozen());
     EXPECT_FALSE(w->Graph->Chart3->CursorShown());
 }
 
 TEST_F(Graph, SavedAsDanAndOpenedAgainTheCurvesAndTheVehicleComeBack)
 {
-    home().Report.VehicleNumber = QStringLiteral("А123ВС");
-    home().Report.Owner = QStringLiteral("Петров");
+    home().Report().VehicleNumber = QStringLiteral("А123ВС");
+    home().Report().Owner = QStringLiteral("Петров");
     w->Graph->BitBtn7gClick();
     for (int k = 0; k < 30; ++k)
         tick(0.5 + 0.01 * k, 100 * k);
-    ASSERT_TRUE(home().GraphUnsaved);
+    ASSERT_TRUE(home().GraphUnsaved());
     const GraphModel before = w->Graph->Model;
 
     seams.saveFile = dir.filePath(QStringLiteral("g.dan"));
     w->ReportPanel->BitBtn1g->click();
-    EXPECT_FALSE(home().GraphRecording);
-    EXPECT_FALSE(home().GraphUnsaved);
+    EXPECT_FALSE(home().GraphRecording());
+    EXPECT_FALSE(home().GraphUnsaved());
     EXPECT_TRUE(seams.proposedSave.contains(QStringLiteral("А123ВС_Петров_05-17_13-05-")));
     EXPECT_EQ(QFileInfo(seams.saveFile).size(), 22 * (30 + 3));
 
-    home().Report.VehicleNumber.clear();
-    home().Report.Owner.clear();
+    home().Report().VehicleNumber.clear();
+    home().Report().Owner.clear();
     w->Graph->BitBtn3gClick(); // saved: cleared without a question
     EXPECT_TRUE(seams.asked.isEmpty());
     EXPECT_EQ(w->Graph->Model.GraphPointCount(), 0);
@@ -212,8 +212,8 @@ TEST_F(Graph, SavedAsDanAndOpenedAgainTheCurvesAndTheVehicleComeBack)
         EXPECT_NEAR(after.Point(i).Y[ChCO], before.Point(i).Y[ChCO], 1.0);
     }
     expectChartEqualsModel();
-    EXPECT_EQ(home().Report.VehicleNumber, QStringLiteral("А123ВС"));
-    EXPECT_EQ(home().Report.Owner, QStringLiteral("Петров"));
+    EXPECT_EQ(home().Report().VehicleNumber, QStringLiteral("А123ВС"));
+    EXPECT_EQ(home().Report().Owner, QStringLiteral("Петров"));
     EXPECT_TRUE(w->Graph->Chart3->TitleLines().value(1).startsWith(
         QStringLiteral("№ авт.: А123ВС  Влад.: Петров  Марка: ")));
     EXPECT_TRUE(w->Report->Lines().join('\n').contains(QStringLiteral("А123ВС")));
@@ -236,17 +236,17 @@ TEST_F(Graph, TextAndPicturesAreWrittenAndAFailureKeepsTheGraphUnsaved)
     EXPECT_TRUE(lines.value(1).startsWith(QStringLiteral("2,50\t1000\t")));
 
     seams.saveFile = dir.filePath(QStringLiteral("g.bmp"));
-    home().GraphUnsaved = true;
+    home().SetGraphUnsaved(true);
     w->ReportPanel->BitBtn1g->click();
-    EXPECT_FALSE(home().GraphUnsaved);
+    EXPECT_FALSE(home().GraphUnsaved());
     const QImage bmp(seams.saveFile);
     ASSERT_FALSE(bmp.isNull());
     EXPECT_EQ(bmp.pixelColor(2, 2), QColor(Qt::white)); // on white, not the chart's colour
 
     seams.saveFile = dir.filePath(QStringLiteral("g.emf"));
-    home().GraphUnsaved = true;
+    home().SetGraphUnsaved(true);
     w->ReportPanel->BitBtn1g->click();
-    EXPECT_FALSE(home().GraphUnsaved);
+    EXPECT_FALSE(home().GraphUnsaved());
     QFile emf(seams.saveFile);
     ASSERT_TRUE(emf.open(QIODevice::ReadOnly));
     EXPECT_EQ(emf.read(44).mid(40), QByteArray(" EMF"));
@@ -254,10 +254,10 @@ TEST_F(Graph, TextAndPicturesAreWrittenAndAFailureKeepsTheGraphUnsaved)
     // A folder that does not exist: told, and the graph stays unsaved.
     for (const char* name : {"g.dan", "g.txt", "g.emf", "g.bmp"}) {
         seams.informed.clear();
-        home().GraphUnsaved = true;
+        home().SetGraphUnsaved(true);
         seams.saveFile = dir.filePath(QStringLiteral("missing/") + QLatin1String(name));
         w->ReportPanel->BitBtn1g->click();
-        EXPECT_TRUE(home().GraphUnsaved) << name;
+        EXPECT_TRUE(home().GraphUnsaved()) << name;
         EXPECT_EQ(seams.informed.size(), 1) << name;
     }
 }
@@ -269,16 +269,16 @@ TEST_F(Graph, AGraphTooLongForADanFileIsSavedAsItsNewestPointsOnlyWhenAsked)
     p.Time = QTime(10, 0);
     for (int i = 0; i < DanMaxPoints + 5; ++i)
         m.AppendPoint(p);
-    home().GraphUnsaved = true;
+    home().SetGraphUnsaved(true);
     seams.saveFile = dir.filePath(QStringLiteral("long.dan"));
     seams.answers = {UiSeams::No};
     w->Graph->BitBtn1gClick();
     EXPECT_FALSE(QFile::exists(seams.saveFile));
-    EXPECT_TRUE(home().GraphUnsaved);
+    EXPECT_TRUE(home().GraphUnsaved());
     seams.answers = {UiSeams::Yes};
     w->Graph->BitBtn1gClick();
     EXPECT_EQ(QFileInfo(seams.saveFile).size(), 22 * (DanMaxPoints + 3));
-    EXPECT_FALSE(home().GraphUnsaved);
+    EXPECT_FALSE(home().GraphUnsaved());
 }
 
 TEST_F(Graph, ClearingAnUnsavedGraphAsksFirst)
@@ -293,7 +293,7 @@ TEST_F(Graph, ClearingAnUnsavedGraphAsksFirst)
     seams.answers = {UiSeams::Yes};
     w->ReportPanel->BitBtn3g->click();
     EXPECT_EQ(w->Graph->Model.GraphPointCount(), 0);
-    EXPECT_FALSE(home().GraphUnsaved);
+    EXPECT_FALSE(home().GraphUnsaved());
 }
 
 TEST_F(Graph, TheCloseQuestionSavesAnUnsavedGraph)
@@ -306,31 +306,31 @@ TEST_F(Graph, TheCloseQuestionSavesAnUnsavedGraph)
     EXPECT_FALSE(w->FormCloseQuery());
     EXPECT_EQ(w->PageControl2->currentIndex(), PageGraph);
     EXPECT_TRUE(QFile::exists(seams.saveFile));
-    EXPECT_FALSE(home().GraphUnsaved);
+    EXPECT_FALSE(home().GraphUnsaved());
 }
 
 TEST_F(Graph, ChannelBoxesHideTheirLinesAndTheSettingsKeepIt)
 {
     w->Graph->CheckBoxes[ChCH]->click();
     EXPECT_FALSE(w->Graph->Chart3->Series(ChCH)->visible());
-    EXPECT_EQ(home().Settings.SeriesHidden[ChCH], 1);
+    EXPECT_EQ(home().Settings().SeriesHidden[ChCH], 1);
     w->Graph->CheckBoxes[ChCH]->click();
     EXPECT_TRUE(w->Graph->Chart3->Series(ChCH)->visible());
-    EXPECT_EQ(home().Settings.SeriesHidden[ChCH], 0);
+    EXPECT_EQ(home().Settings().SeriesHidden[ChCH], 0);
     EXPECT_EQ(w->Graph->Chart3->Series(ChLambda)->name(), QStringLiteral("lam.: 2,00"));
     EXPECT_EQ(w->Graph->Chart3->Series(ChN)->name(), QStringLiteral("n: 6000об\\мин"));
 }
 
 TEST_F(Graph, PrintedInLandscapeWithTheTitleAsText)
 {
-    home().Report.VehicleNumber = QStringLiteral("Х777ХХ");
+    home().Report().VehicleNumber = QStringLiteral("Х777ХХ");
     w->Graph->RefreshTitle();
     w->Graph->BitBtn7gClick();
     for (int k = 0; k < 10; ++k)
         tick(1.0 + 0.1 * k, 500);
     seams.printToPdf = dir.filePath(QStringLiteral("graph.pdf"));
     w->ReportPanel->BitBtn4g->click();
-    EXPECT_FALSE(home().GraphRecording);
+    EXPECT_FALSE(home().GraphRecording());
     ASSERT_TRUE(QFile::exists(seams.printToPdf));
 
     QProcess info;

@@ -40,6 +40,7 @@ const std::array<QString, ChannelCount> BoxCaptions = {
 GraphPage::GraphPage(Station& station, UiSeams& seams)
     : Page(QStringLiteral("TabSheetGraph"), station, seams)
 {
+    connect(&station_, &Station::ReadingsShown, this, &GraphPage::ShowReadings);
     // The chart and, beside it, each channel's box above its value field; placed by `resizeEvent`.
     Chart3 = new GraphChart(this);
     PanelChannels = Named(new QWidget(this), QStringLiteral("PanelChannels"));
@@ -112,7 +113,7 @@ void GraphPage::PlaceChart()
 
 void GraphPage::Start()
 {
-    const TProgramSettings& s = station_.Settings;
+    const TProgramSettings& s = station_.Settings();
     for (int ch = 0; ch < ChannelCount; ++ch)
         CheckBoxes[size_t(ch)]->setChecked(s.SeriesHidden[ch] == 0);
     ApplySettings();
@@ -121,7 +122,7 @@ void GraphPage::Start()
 
 void GraphPage::ApplySettings()
 {
-    const TProgramSettings& s = station_.Settings;
+    const TProgramSettings& s = station_.Settings();
     TimerGRP.setInterval(std::max(1, s.GraphInterval));
     ChartLook look;
     for (int ch = 0; ch < ChannelCount; ++ch) {
@@ -143,7 +144,7 @@ void GraphPage::ApplySettings()
 
 void GraphPage::ShowReadings(const ReadingFields& texts, bool stale)
 {
-    if (!station_.GraphFrozen) ShowReadingFields(GraphEdits, texts, stale);
+    if (!station_.GraphFrozen()) ShowReadingFields(GraphEdits, texts, stale);
 }
 
 void GraphPage::ShowCOCorrected(bool on)
@@ -160,15 +161,15 @@ void GraphPage::RefreshTitle()
 {
     const QDate today = seams_.Now().date();
     Model.SetDate(today);
-    Chart3->SetTitle(RefreshGraphTitle(station_.Report, today));
+    Chart3->SetTitle(RefreshGraphTitle(station_.Report(), today));
     Chart3->replot();
 }
 
 void GraphPage::ClearGraph()
 {
-    Model.ClearGraph(seams_.Now().date(), station_.Settings.PointsOnScreen);
-    station_.GraphFrozen = false;
-    station_.GraphUnsaved = false;
+    Model.ClearGraph(seams_.Now().date(), station_.Settings().PointsOnScreen);
+    station_.SetGraphFrozen(false);
+    station_.SetGraphUnsaved(false);
     Chart3->HideCursor();
     Chart3->Rebuild(Model);
     RefreshTitle();
@@ -176,12 +177,13 @@ void GraphPage::ClearGraph()
 
 void GraphPage::BitBtn7gClick()
 {
-    if (!station_.LinkAlive && !station_.Demonstration && StartDemonstration) StartDemonstration();
+    if (!station_.LinkAlive() && !station_.Demonstration() && StartDemonstration)
+        StartDemonstration();
     Chart3->HideCursor();
-    station_.GraphFrozen = false;
+    station_.SetGraphFrozen(false);
     TimerGRP.start();
-    station_.GraphRecording = true;
-    station_.GraphUnsaved = true;
+    station_.SetGraphRecording(true);
+    station_.SetGraphUnsaved(true);
     Chart3->replot();
     emit RecordingChanged(true);
 }
@@ -190,7 +192,7 @@ void GraphPage::BitBtn6gClick()
 {
     Chart3->HideCursor();
     TimerGRP.stop();
-    station_.GraphRecording = false;
+    station_.SetGraphRecording(false);
     Chart3->replot();
     emit RecordingChanged(false);
 }
@@ -202,9 +204,10 @@ void GraphPage::TimerGRPTimer()
     GraphTick tick;
     try {
         // Readings from before the link went silent are not measurements of this moment.
-        tick = station_.ReadingsStale()
-                   ? Model.TickWithoutValues(now, options)
-                   : Model.Tick(ReadReadings(station_.Table, station_.COCorrected), now, options);
+        tick =
+            station_.ReadingsStale()
+                ? Model.TickWithoutValues(now, options)
+                : Model.Tick(ReadReadings(station_.Table(), station_.COCorrected()), now, options);
         Chart3->Follow(Model);
         Chart3->replot(QCustomPlot::rpQueuedReplot);
     } catch (const std::exception&) {
@@ -218,7 +221,7 @@ void GraphPage::TimerGRPTimer()
 
 void GraphPage::Chart3Click(double x)
 {
-    if (station_.GraphRecording) return;
+    if (station_.GraphRecording()) return;
     const std::optional<GraphCursor> cursor = Model.CursorAt(x, station_.GraphOptions().FullScale);
     if (!cursor) return;
     if (cursor->Failed) {
@@ -231,19 +234,19 @@ void GraphPage::Chart3Click(double x)
     }
     Chart3->ShowCursor(cursor->Position);
     Chart3->replot();
-    station_.GraphFrozen = true;
+    station_.SetGraphFrozen(true);
 }
 
 void GraphPage::CheckBoxClick(Channel channel, bool on)
 {
-    station_.Settings.SeriesHidden[channel] = on ? 0 : 1;
+    station_.Settings().SeriesHidden[channel] = on ? 0 : 1;
     Chart3->SetSeriesVisible(channel, on);
     Chart3->replot();
 }
 
 void GraphPage::BitBtn3gClick()
 {
-    if (station_.GraphUnsaved &&
+    if (station_.GraphUnsaved() &&
         seams_.Ask(this, QStringLiteral("Вы действительно хотите стереть текущий график ?")) !=
             UiSeams::Yes)
         return;
@@ -253,10 +256,10 @@ void GraphPage::BitBtn3gClick()
 void GraphPage::BitBtn1gClick()
 {
     BitBtn6gClick();
-    station_.GraphFrozen = false;
-    const DanTexts texts{station_.Report.VehicleNumber, station_.Report.Owner};
+    station_.SetGraphFrozen(false);
+    const DanTexts texts{station_.Report().VehicleNumber, station_.Report().Owner};
     const QString proposed =
-        QDir(station_.Folders.GraphDir).filePath(ProposedGraphFileName(texts, seams_.Now()));
+        QDir(station_.Folders().GraphDir).filePath(ProposedGraphFileName(texts, seams_.Now()));
     const QString path = seams_.SaveFileName(this, proposed, SaveFilter, QStringLiteral("dan"));
     if (path.isEmpty()) return;
     const QString suffix = QFileInfo(path).suffix().toLower();
@@ -292,13 +295,13 @@ void GraphPage::BitBtn1gClick()
         seams_.Inform(this, QStringLiteral("График не сохранен: ") + error);
         return;
     }
-    station_.GraphUnsaved = false;
+    station_.SetGraphUnsaved(false);
 }
 
 void GraphPage::BitBtn2gClick()
 {
     BitBtn6gClick();
-    const QString path = seams_.OpenFileName(this, station_.Folders.GraphDir, OpenFilter);
+    const QString path = seams_.OpenFileName(this, station_.Folders().GraphDir, OpenFilter);
     if (path.isEmpty()) return;
     const DanLoad load = LoadDanFile(path, station_.GraphOptions().FullScale);
     if (load.Refused) {
@@ -306,10 +309,10 @@ void GraphPage::BitBtn2gClick()
         return;
     }
     ClearGraph();
-    LoadIntoGraph(Model, load, station_.Settings.PointsOnScreen);
+    LoadIntoGraph(Model, load, station_.Settings().PointsOnScreen);
     if (load.Texts) {
-        station_.Report.VehicleNumber = load.Texts->VehicleNumber;
-        station_.Report.Owner = load.Texts->Owner;
+        station_.Report().VehicleNumber = load.Texts->VehicleNumber;
+        station_.Report().Owner = load.Texts->Owner;
     }
     Chart3->Rebuild(Model);
     RefreshTitle();
@@ -329,7 +332,7 @@ QImage GraphPage::Picture(bool white)
 void GraphPage::BitBtn4gClick()
 {
     BitBtn6gClick();
-    station_.GraphFrozen = false;
+    station_.SetGraphFrozen(false);
     QPrinter printer(QPrinter::HighResolution);
     printer.setPageOrientation(QPageLayout::Landscape);
     if (!seams_.ChoosePrinter(this, printer)) return;
