@@ -31,14 +31,12 @@
 #include "ui/pages/StructurePage.h"
 
 #include <QAction>
-#include <QCheckBox>
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
 #include <QScreen>
@@ -137,25 +135,25 @@ void TForm1::BuildPages()
             if (PageControl2->currentIndex() == PageGraph) (Graph->*graph)();
         };
     };
-    connect(ReportPanel->BitBtn1g, &QPushButton::clicked, this,
+    connect(ReportPanel, &ReportButtons::SaveClicked, this,
             onPage(&ReportPage::BitBtn1gClick, &GraphPage::BitBtn1gClick));
-    connect(ReportPanel->BitBtn2g, &QPushButton::clicked, this,
+    connect(ReportPanel, &ReportButtons::OpenClicked, this,
             onPage(&ReportPage::BitBtn2gClick, &GraphPage::BitBtn2gClick));
-    connect(ReportPanel->BitBtn3g, &QPushButton::clicked, this,
+    connect(ReportPanel, &ReportButtons::ClearClicked, this,
             onPage(&ReportPage::BitBtn3gClick, &GraphPage::BitBtn3gClick));
-    connect(ReportPanel->BitBtn4g, &QPushButton::clicked, this,
+    connect(ReportPanel, &ReportButtons::PrintClicked, this,
             onPage(&ReportPage::BitBtn4gClick, &GraphPage::BitBtn4gClick));
-    connect(ReportPanel->BitBtn7g, &QPushButton::clicked, Graph, &GraphPage::BitBtn7gClick);
-    connect(ReportPanel->BitBtn6g, &QPushButton::clicked, Graph, &GraphPage::BitBtn6gClick);
+    connect(ReportPanel, &ReportButtons::RecordClicked, Graph, &GraphPage::BitBtn7gClick);
+    connect(ReportPanel, &ReportButtons::StopClicked, Graph, &GraphPage::BitBtn6gClick);
     connect(Graph, &GraphPage::RecordingChanged, ReportPanel, &ReportButtons::ShowGraphRecording);
     connect(Graph, &GraphPage::ReportDataChanged, Report, &ReportPage::Rebuild);
     Graph->StartDemonstration = [this] { Link->DemoClick(); };
-    connect(ReportPanel->BitBtn9g, &QPushButton::clicked, Report, &ReportPage::BitBtn9gClick);
-    connect(ReportPanel->BitBtn9g, &QPushButton::clicked, Graph, &GraphPage::RefreshTitle);
+    connect(ReportPanel, &ReportButtons::FormatClicked, Report, &ReportPage::BitBtn9gClick);
+    connect(ReportPanel, &ReportButtons::FormatClicked, Graph, &GraphPage::RefreshTitle);
     connect(Buttons, &ReadingButtons::Captured, Report, &ReportPage::Rebuild);
     connect(Buttons, &ReadingButtons::HoldChanged, this, [this] { ShowDiagramState(); });
     connect(Buttons, &ReadingButtons::HandEditRequested, Report, &ReportPage::AllowHandEditing);
-    connect(Report, &ReportPage::RepeatBoxChanged, Buttons->CheckBox9g, &QCheckBox::setChecked);
+    connect(Report, &ReportPage::RepeatBoxChanged, Buttons, &ReadingButtons::ShowRepeatTicked);
     connect(Report, &ReportPage::ReportRead, Graph, &GraphPage::RefreshTitle);
     ButtonColumn = Named(new QWidget(userArea), QStringLiteral("PanelButtons"));
     auto* column = new QVBoxLayout(ButtonColumn);
@@ -183,20 +181,16 @@ void TForm1::BuildPages()
     PageControl1->addTab(Structure, QStringLiteral("Структура"));
     PageControl1->addTab(Number, QStringLiteral(" НОМЕР "));
     connect(Analysis, &AnalysisPage::Label23ADblClicked, this, [this] { Label23ADblClick(); });
-    Data->CoefficientCells = [this] { return ReadCells(Coefficients->SG2); };
+    Data->CoefficientCells = [this] { return Coefficients->Cells(); };
     connect(Printer, &PrinterPage::JobStarted, this,
             [this](PrinterJob job) { PrinterJobStarted(job); });
     connect(Data, &DataPage::Label29ZClicked, this, [this] { Label29ZClick(); });
     // The number page: its type, serial number and date head the calibration protocol; its
     // "ГЕНЕРИРОВАТЬ" follows the coefficient passes as the analysis page allows it.
-    connect(Number, &NumberPage::TypeComposed, Protocol,
-            [this](const QString& type, const QString& serial) {
-                Protocol->Edit4PRO->setText(type);
-                Protocol->Edit5PRO->setText(serial);
-            });
+    connect(Number, &NumberPage::TypeComposed, Protocol, &ProtocolPage::SetTypeAndSerial);
     connect(Number, &NumberPage::PickedDateChanged, Protocol, &ProtocolPage::SetPickedDate);
     connect(Number, &NumberPage::ModelChanged, Protocol, &ProtocolPage::BuildCalibrationProtocol);
-    connect(Protocol->Edit5PRO, &QLineEdit::returnPressed, Number, &NumberPage::Edit9NEnter);
+    connect(Protocol, &ProtocolPage::SerialEntered, Number, &NumberPage::Edit9NEnter);
     connect(Analysis, &AnalysisPage::GenerateEnabledChanged, Number,
             &NumberPage::ShowGenerateEnabled);
     connect(Analysis, &AnalysisPage::RefreshRequested, Number, &NumberPage::BitBtn25NClick);
@@ -372,7 +366,7 @@ bool TForm1::FormCloseQuery()
             SwitchViewClick();
             PageControl2->setCurrentIndex(u.page);
             PageControl2Change();
-            ReportPanel->BitBtn1g->click();
+            ReportPanel->BitBtn1gClick();
             return false;
         case UiSeams::Cancel:
             return false;
@@ -497,7 +491,7 @@ void TForm1::PageControl1Change()
     ResetGridSelections();
 }
 
-void TForm1::JumpTo(int page, QPushButton* button)
+void TForm1::JumpTo(int page, const std::function<void()>& press)
 {
     if (station_.UserView() != View::User) return;
     // A change of page runs the page change through the tab's signal; staying on the page runs it
@@ -505,7 +499,7 @@ void TForm1::JumpTo(int page, QPushButton* button)
     const bool staying = PageControl2->currentIndex() == page;
     PageControl2->setCurrentIndex(page);
     if (staying) PageControl2Change();
-    button->click();
+    press();
 }
 
 void TForm1::Label23ADblClick()

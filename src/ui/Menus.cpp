@@ -32,30 +32,30 @@ void TForm1::BuildMenus()
     QMenu* file = bar->addMenu(QStringLiteral("Файл"));
     file->setObjectName(QStringLiteral("MenuFile"));
     add(file, QStringLiteral("N_OpenReport"), QStringLiteral("Открыть отчет"),
-        [this, report] { JumpTo(PageReport, report->BitBtn2g); });
+        [this, report] { JumpTo(PageReport, [report] { report->BitBtn2gClick(); }); });
     add(file, QStringLiteral("N_SaveReport"), QStringLiteral("Сохранить отчет"),
-        [this, report] { JumpTo(PageReport, report->BitBtn1g); });
+        [this, report] { JumpTo(PageReport, [report] { report->BitBtn1gClick(); }); });
     add(file, QStringLiteral("N_PrintReport"), QStringLiteral("Печать отчета"),
-        [this, report] { JumpTo(PageReport, report->BitBtn4g); });
+        [this, report] { JumpTo(PageReport, [report] { report->BitBtn4gClick(); }); });
     file->addSeparator();
     add(file, QStringLiteral("N_OpenGraph"), QStringLiteral("Открыть график"),
-        [this, report] { JumpTo(PageGraph, report->BitBtn2g); });
+        [this, report] { JumpTo(PageGraph, [report] { report->BitBtn2gClick(); }); });
     add(file, QStringLiteral("N_SaveGraph"), QStringLiteral("Сохранить график"),
-        [this, report] { JumpTo(PageGraph, report->BitBtn1g); });
+        [this, report] { JumpTo(PageGraph, [report] { report->BitBtn1gClick(); }); });
     add(file, QStringLiteral("N_PrintGraph"), QStringLiteral("Печать графика"),
-        [this, report] { JumpTo(PageGraph, report->BitBtn4g); });
+        [this, report] { JumpTo(PageGraph, [report] { report->BitBtn4gClick(); }); });
     file->addSeparator();
     PrinterPage* printer = Printer;
     add(file, QStringLiteral("N_OpenHeader"), QStringLiteral("Открыть заголовок"),
-        [this, printer] { JumpTo(PagePrinter, printer->BitBtn11p); });
+        [this, printer] { JumpTo(PagePrinter, [printer] { printer->BitBtn11pClick(); }); });
     add(file, QStringLiteral("N_SaveHeader"), QStringLiteral("Сохранить заголовок"),
-        [this, printer] { JumpTo(PagePrinter, printer->BitBtn12p); });
+        [this, printer] { JumpTo(PagePrinter, [printer] { printer->BitBtn12pClick(); }); });
     add(file, QStringLiteral("N_SetTime"), QStringLiteral("Установить время"),
-        [this, printer] { JumpTo(PagePrinter, printer->BitBtn14p); });
+        [this, printer] { JumpTo(PagePrinter, [printer] { printer->BitBtn14pClick(); }); });
     add(file, QStringLiteral("N_ReadHeader"), QStringLiteral("Прочитать заголовок"),
-        [this, printer] { JumpTo(PagePrinter, printer->BitBtn15p); });
+        [this, printer] { JumpTo(PagePrinter, [printer] { printer->BitBtn15pClick(); }); });
     add(file, QStringLiteral("N_WriteHeader"), QStringLiteral("Записать заголовок"),
-        [this, printer] { JumpTo(PagePrinter, printer->BitBtn16p); });
+        [this, printer] { JumpTo(PagePrinter, [printer] { printer->BitBtn16pClick(); }); });
     file->addSeparator();
     add(file, QStringLiteral("N11"), QStringLiteral("Переключить порт"),
         [this] { Link->N11Click(); });
@@ -89,7 +89,7 @@ void TForm1::BuildMenus()
     actions->addSeparator();
     add(
         actions, QStringLiteral("N_Format"), QStringLiteral("Оформить"),
-        [this, report] { JumpTo(PageReport, report->BitBtn9g); }, Qt::Key_F10);
+        [this, report] { JumpTo(PageReport, [report] { report->BitBtn9gClick(); }); }, Qt::Key_F10);
 
     // "Опции" opens on the page that fits the page shown.
     QAction* options = bar->addAction(QStringLiteral("Опции"));

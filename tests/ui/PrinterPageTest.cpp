@@ -23,11 +23,14 @@ struct Printer : Window {
         startQuiet();
         page = w->Printer;
     }
-    QStringList memo() const { return page->Memo1p->toPlainText().split('\n'); }
+    QStringList memo() const
+    {
+        return Control<QPlainTextEdit>(page, "Memo1p")->toPlainText().split('\n');
+    }
     void typeInto()
     {
         QKeyEvent release(QEvent::KeyRelease, Qt::Key_A, Qt::NoModifier, QStringLiteral("a"));
-        QCoreApplication::sendEvent(page->Memo1p, &release);
+        QCoreApplication::sendEvent(Control<QPlainTextEdit>(page, "Memo1p"), &release);
     }
 };
 
@@ -35,10 +38,11 @@ struct Printer : Window {
 
 TEST_F(Printer, TheEditorFitsItsTextAfterEveryKey)
 {
-    page->Memo1p->setPlainText(QString(30, u'Ж'));
+    Control<QPlainTextEdit>(page, "Memo1p")->setPlainText(QString(30, u'Ж'));
     typeInto();
     EXPECT_EQ(memo(), (QStringList{QString(21, u'Ж'), QString(9, u'Ж')}));
-    page->Memo1p->setPlainText(QStringList(4, QString(21, u'x')).join('\n'));
+    Control<QPlainTextEdit>(page, "Memo1p")
+        ->setPlainText(QStringList(4, QString(21, u'x')).join('\n'));
     typeInto();
     EXPECT_EQ(memo(), (QStringList{QString(21, u'x'), QString(21, u'x'), QString(18, u'x')}));
 }
@@ -46,7 +50,7 @@ TEST_F(Printer, TheEditorFitsItsTextAfterEveryKey)
 TEST_F(Printer, HeaderFilesOpenFittedAndSaveOrSayWhy)
 {
     seams.openFile = dir.filePath(QStringLiteral("none.set"));
-    page->BitBtn11p->click();
+    Control<QPushButton>(page, "BitBtn11p")->click();
     EXPECT_TRUE(seams.informed.value(0).startsWith(QStringLiteral("Файл не найден: ")));
     EXPECT_EQ(memo(), QStringList{QString()});
 
@@ -56,12 +60,12 @@ TEST_F(Printer, HeaderFilesOpenFittedAndSaveOrSayWhy)
     f.write(Text1251::Encode(QStringLiteral("ООО \"Станция\" и партнёры\r\nг. Тверь\r\n")));
     f.close();
     seams.openFile = path;
-    page->BitBtn11p->click();
+    Control<QPushButton>(page, "BitBtn11p")->click();
     EXPECT_EQ(memo().value(0), QStringLiteral("ООО \"Станция\" и партн"));
     EXPECT_EQ(memo().value(1), QStringLiteral("ёры"));
 
     seams.saveFile = dir.filePath(QStringLiteral("copy")); // no extension: ".set" is added
-    page->BitBtn12p->click();
+    Control<QPushButton>(page, "BitBtn12p")->click();
     QFile copy(dir.filePath(QStringLiteral("copy.set")));
     ASSERT_TRUE(copy.open(QIODevice::ReadOnly));
     EXPECT_TRUE(Text1251::Decode(copy.readAll())
@@ -69,14 +73,14 @@ TEST_F(Printer, HeaderFilesOpenFittedAndSaveOrSayWhy)
 
     seams.informed.clear();
     seams.saveFile = dir.filePath(QStringLiteral("missing/h.set"));
-    page->BitBtn12p->click();
+    Control<QPushButton>(page, "BitBtn12p")->click();
     EXPECT_EQ(seams.informed.size(), 1);
 }
 
 TEST_F(Printer, TheJobsStartWithTheirDataTextsAndColours)
 {
     seams.now = QDateTime(QDate(2026, 3, 9), QTime(14, 5, 7));
-    page->BitBtn14p->click();
+    Control<QPushButton>(page, "BitBtn14p")->click();
     const auto& e = Inside(w->Home().Engine());
     EXPECT_EQ(e.PrinterTask, int(PrinterJob::SetClock));
     const QByteArray digits(reinterpret_cast<const char*>(e.ClockDigits.data()),
@@ -85,13 +89,13 @@ TEST_F(Printer, TheJobsStartWithTheirDataTextsAndColours)
     EXPECT_EQ(w->Link->Label3S->text(), QStringLiteral("Запись даты/времени в принтер."));
     EXPECT_EQ(w->Link->Gauge1S->palette().color(QPalette::Highlight), QColor(255, 128, 0));
 
-    page->BitBtn15p->click();
-    EXPECT_TRUE(page->Memo1p->toPlainText().isEmpty());
+    Control<QPushButton>(page, "BitBtn15p")->click();
+    EXPECT_TRUE(Control<QPlainTextEdit>(page, "Memo1p")->toPlainText().isEmpty());
     EXPECT_EQ(e.PrinterTask, int(PrinterJob::ReadHeader));
     EXPECT_EQ(w->Link->Gauge1S->palette().color(QPalette::Highlight), QColor(128, 0, 128));
 
-    page->Memo1p->setPlainText(QStringLiteral("АБ\nC"));
-    page->BitBtn16p->click();
+    Control<QPlainTextEdit>(page, "Memo1p")->setPlainText(QStringLiteral("АБ\nC"));
+    Control<QPushButton>(page, "BitBtn16p")->click();
     EXPECT_EQ(e.PrinterTask, int(PrinterJob::WriteHeader));
     EXPECT_EQ(e.PrinterHeader[0], 0xC0);
     EXPECT_EQ(e.PrinterHeader[2], 0);
@@ -110,8 +114,8 @@ TEST_F(Printer, AJobInProgressShowsItsGaugeOnThePage)
     w->PageControl2->setCurrentIndex(PagePrinter);
     w->PageControl2Change();
     ASSERT_TRUE(w->Link->Panel2S->isHidden());
-    page->BitBtn16p->click(); // "Записать"
-    w->Progress(37);          // as the exchange says after an answer
+    Control<QPushButton>(page, "BitBtn16p")->click(); // "Записать"
+    w->Progress(37);                                  // as the exchange says after an answer
     EXPECT_TRUE(shown());
     EXPECT_EQ(gauge->value(), 37);
     EXPECT_EQ(gauge->palette().color(QPalette::Highlight), QColor(0, 128, 128));
@@ -127,10 +131,10 @@ TEST_F(Printer, AJobInProgressShowsItsGaugeOnThePage)
 
 TEST_F(Printer, TheAddressBoxSetsTheAddressAtOnceAndIsKept)
 {
-    page->CheckBox9p->click();
+    Control<QCheckBox>(page, "CheckBox9p")->click();
     EXPECT_EQ(Inside(w->Home().Engine()).PrinterAddress, 7);
     EXPECT_EQ(w->Home().Settings().PrinterAddressOld, 1);
-    page->CheckBox9p->click();
+    Control<QCheckBox>(page, "CheckBox9p")->click();
     EXPECT_EQ(Inside(w->Home().Engine()).PrinterAddress, 9);
     EXPECT_EQ(w->Home().Settings().PrinterAddressOld, 0);
 }

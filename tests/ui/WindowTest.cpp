@@ -93,9 +93,9 @@ TEST_F(Window, FirstStartInAnEmptyFolder)
     // The debug pages exist without captions until switched on.
     EXPECT_EQ(TabCaptions(w->PageControl1),
               (QStringList{"ДАННЫЕ", "КОЭФФ.", "ПРОТОКОЛ", "АНАЛИЗ", "", "", ""}));
-    EXPECT_EQ(w->Coefficients->SG2->item(14, 0)->text(), "   АРУ");
+    EXPECT_EQ(Control<QTableWidget>(w->Coefficients, "SG2")->item(14, 0)->text(), "   АРУ");
     EXPECT_EQ(w->Data->SG1->item(0, 9)->text(), " Коммент.");
-    EXPECT_EQ(w->Printer->StringGrid2p->item(1, 0)->text(), "  Компьютер");
+    EXPECT_EQ(Control<QTableWidget>(w->Printer, "StringGrid2p")->item(1, 0)->text(), "  Компьютер");
     EXPECT_EQ(w->Home().Engine().State().ExchangeMode, PollMode::Readings);
 
     // "Связь" at start: polling COM1..COM8, none of which exists here.
@@ -206,7 +206,7 @@ TEST_F(Window, ServiceModeStartsInTheViewItWasClosedIn)
     EXPECT_FALSE(w->PageControl1->isHidden());
     EXPECT_FALSE(w->SpeedButtonView->isHidden());
     EXPECT_EQ(w->Home().Engine().State().ExchangeMode, PollMode::Signals);
-    EXPECT_TRUE(w->Buttons->BitBtn23v->isHidden());
+    EXPECT_TRUE(Control<QPushButton>(w->Buttons, "BitBtn23v")->isHidden());
     for (const char* sub : {"Protokol", "Output", "DbKoeff/K72", "DbKoeff/Lors"})
         EXPECT_TRUE(QDir(dir.path()).exists(QLatin1String(sub))) << sub;
 
@@ -219,7 +219,7 @@ TEST_F(Window, ServiceModeStartsInTheViewItWasClosedIn)
     Inside(w->Home().Engine()).ExchangeMode = PollMode::Signals;
     w->SwitchViewClick();
     EXPECT_EQ(w->Home().UserView(), View::User);
-    EXPECT_FALSE(w->Buttons->BitBtn23v->isHidden());
+    EXPECT_FALSE(Control<QPushButton>(w->Buttons, "BitBtn23v")->isHidden());
     EXPECT_EQ(w->Home().Engine().State().ExchangeMode, PollMode::Readings);
 
     // Leaving "Принтер" for the adjustment view brings back the pump and the zero only.
@@ -305,24 +305,24 @@ TEST_F(Window, ReadingsDisplayTick)
     EXPECT_EQ(w->Data->Edit3Z->text(), " 17.05.2024");
     EXPECT_EQ(w->Data->Edit6Z->text(), "   13:05:01");
     EXPECT_EQ(TextColour(w->Link->BitBtn1S), Green);
-    EXPECT_EQ(w->Readings->ReadingEdits[ChCO]->text(), " 5,000");
-    EXPECT_EQ(w->Readings->ReadingEdits[ChCH]->text(), " 150");
-    EXPECT_EQ(w->Readings->ReadingEdits[ChLambda]->text(), " - - - -");
-    EXPECT_EQ(w->Readings->ReadingEdits[ChOil]->text(), " 20,0");
+    EXPECT_EQ(ReadingEdit(w->Readings, ChCO)->text(), " 5,000");
+    EXPECT_EQ(ReadingEdit(w->Readings, ChCH)->text(), " 150");
+    EXPECT_EQ(ReadingEdit(w->Readings, ChLambda)->text(), " - - - -");
+    EXPECT_EQ(ReadingEdit(w->Readings, ChOil)->text(), " 20,0");
     EXPECT_EQ(w->Graph->GraphEdits[ChCO]->text(), " 5,000");
     // M1,N1 without neutralisation: N.мин above 101.
-    EXPECT_EQ(TextColour(w->Buttons->BitBtn25v), QColor(0, 0x80, 0));
+    EXPECT_EQ(TextColour(Control<QPushButton>(w->Buttons, "BitBtn25v")), QColor(0, 0x80, 0));
 
     // No answers since the last tick: red; held: the fields keep their values.
     w->Buttons->BitBtn18vClick();
     w->Buttons->BitBtn17vClick(); // corrected CO
     w->TimerIndTimer();
     EXPECT_EQ(TextColour(w->Link->BitBtn1S), Red);
-    EXPECT_EQ(w->Readings->ReadingEdits[ChCO]->text(), " 5,000");
+    EXPECT_EQ(ReadingEdit(w->Readings, ChCO)->text(), " 5,000");
     w->Buttons->BitBtn18vClick();
     w->TimerIndTimer();
-    EXPECT_EQ(w->Readings->ReadingEdits[ChCO]->text(), " 0,420");
-    EXPECT_EQ(w->Readings->LabelCOv->text(), QStringLiteral("COкор"));
+    EXPECT_EQ(ReadingEdit(w->Readings, ChCO)->text(), " 0,420");
+    EXPECT_EQ(Control<QLabel>(w->Readings, "LabelCOv")->text(), QStringLiteral("COкор"));
     EXPECT_EQ(w->Home().IndicationTimer().interval(), w->Home().Settings().IndIntervalFast);
 }
 
@@ -331,8 +331,8 @@ TEST_F(Window, CapturesTakeThePageShown)
     startQuiet();
     ++Inside(w->Home().Engine()).Answers; // the analyser answers
     w->TimerIndTimer();
-    w->Readings->ReadingEdits[ChLambda]->setText(" - - - -");
-    w->Readings->ReadingEdits[ChCO]->setText(" 1,234");
+    ReadingEdit(w->Readings, ChLambda)->setText(" - - - -");
+    ReadingEdit(w->Readings, ChCO)->setText(" 1,234");
     w->Graph->GraphEdits[ChCO]->setText(" 9,876");
     w->Buttons->BitBtn25vClick();
     EXPECT_EQ(w->Home().Cells()[0][ChLambda], "- - - ");
@@ -340,7 +340,7 @@ TEST_F(Window, CapturesTakeThePageShown)
     EXPECT_TRUE(w->Home().ReportUnsaved());
 
     w->PageControl2->setCurrentIndex(PageReport);
-    w->Buttons->CheckBox9g->setChecked(true);
+    Control<QCheckBox>(w->Buttons, "CheckBox9g")->setChecked(true);
     w->findChild<QAction*>(QStringLiteral("N_CaptureRaised"))->trigger();
     EXPECT_EQ(w->Home().Cells()[3][ChCO], "9,876");
 }
@@ -355,8 +355,8 @@ TEST_F(Window, DemonstrationWritesReadingsEvery300ms)
     w->Link->TimerDemoTimer();
     EXPECT_EQ(w->Link->TimerDemo.interval(), 300);
     w->TimerIndTimer();
-    EXPECT_EQ(w->Readings->ReadingEdits[ChCO]->text(), " 3,690");
-    EXPECT_EQ(w->Readings->ReadingEdits[ChN]->text(), " 849");
+    EXPECT_EQ(ReadingEdit(w->Readings, ChCO)->text(), " 3,690");
+    EXPECT_EQ(ReadingEdit(w->Readings, ChN)->text(), " 849");
     EXPECT_EQ(TextColour(w->Link->BitBtn1S), Red);
 
     // "Связь" ends it.
@@ -443,9 +443,10 @@ TEST_F(Window, ControlsCarryAccessibleNamesAndTheirControlNames)
 {
     startQuiet();
     w->show();
-    EXPECT_EQ(w->Readings->ReadingEdits[ChCO]->accessibleName(), QStringLiteral("CO, %"));
-    EXPECT_EQ(w->Readings->ReadingEdits[ChCO]->accessibleDescription(), QStringLiteral("Edit8v"));
-    EXPECT_EQ(w->Buttons->BitBtn23v->accessibleDescription(), QStringLiteral("BitBtn23v"));
+    EXPECT_EQ(ReadingEdit(w->Readings, ChCO)->accessibleName(), QStringLiteral("CO, %"));
+    EXPECT_EQ(ReadingEdit(w->Readings, ChCO)->accessibleDescription(), QStringLiteral("Edit8v"));
+    EXPECT_EQ(Control<QPushButton>(w->Buttons, "BitBtn23v")->accessibleDescription(),
+              QStringLiteral("BitBtn23v"));
     EXPECT_EQ(Unnamed(w.get()), QStringList());
 }
 
@@ -485,7 +486,10 @@ TEST_F(Window, WhatTheExchangeReportsReachesThePageItConcerns)
     Station& s = w->Home();
     s.Table().Set(1, 6, "0.125"); // CO, coefficient row 1
     w->CoefficientsRead();
-    EXPECT_TRUE(w->Coefficients->SG2->item(1, 1)->text().contains(QStringLiteral("0.125")));
+    EXPECT_TRUE(Control<QTableWidget>(w->Coefficients, "SG2")
+                    ->item(1, 1)
+                    ->text()
+                    .contains(QStringLiteral("0.125")));
 
     w->IdentityRead(QStringLiteral("  "));
     EXPECT_EQ(w->windowTitle(), QStringLiteral("Прибор неизвестен!"));
@@ -493,12 +497,14 @@ TEST_F(Window, WhatTheExchangeReportsReachesThePageItConcerns)
     EXPECT_EQ(w->windowTitle(), QStringLiteral("К-72 №001234"));
 
     w->StatusRead(1, PumpStatus::Running);
-    EXPECT_EQ(w->Buttons->BitBtn1v->text(), QStringLiteral("ПРОП"));
-    EXPECT_EQ(TextColour(w->Buttons->BitBtn23v), Green);
+    EXPECT_EQ(Control<QPushButton>(w->Buttons, "BitBtn1v")->text(), QStringLiteral("ПРОП"));
+    EXPECT_EQ(TextColour(Control<QPushButton>(w->Buttons, "BitBtn23v")), Green);
 
     Inside(s.Engine()).PrinterHeader[0] = 0xC0; // "А"
     w->PrinterJobDone(PrinterJob::ReadHeader);
-    EXPECT_EQ(w->Printer->Memo1p->toPlainText().section(QLatin1Char('\n'), 0, 0),
+    EXPECT_EQ(Control<QPlainTextEdit>(w->Printer, "Memo1p")
+                  ->toPlainText()
+                  .section(QLatin1Char('\n'), 0, 0),
               QStringLiteral("А"));
     EXPECT_EQ(w->Link->Label3S->text(), QStringLiteral("Заголовок прочитан из принтера."));
 
@@ -527,11 +533,11 @@ TEST_F(Window, WithoutALinkTheReadingsAreMarkedStaleAndNotCaptured)
     s.Table().Set(1, 1, "0.5");
     ++Inside(s.Engine()).Answers;
     w->TimerIndTimer();
-    QLineEdit* co = w->Readings->ReadingEdits[ChCO];
+    QLineEdit* co = ReadingEdit(w->Readings, ChCO);
     EXPECT_EQ(co->text(), " 0,500");
     EXPECT_EQ(co->accessibleName(), QStringLiteral("CO, %"));
     // Nothing ever came for CH since the link came up: no made-up 0.
-    EXPECT_EQ(w->Readings->ReadingEdits[ChCH]->text(), " - - - -");
+    EXPECT_EQ(ReadingEdit(w->Readings, ChCH)->text(), " - - - -");
 
     w->TimerIndTimer(); // a tick without answers: the link is silent
     EXPECT_EQ(TextColour(w->Link->BitBtn1S), Red);
@@ -540,7 +546,7 @@ TEST_F(Window, WithoutALinkTheReadingsAreMarkedStaleAndNotCaptured)
     EXPECT_TRUE(co->accessibleName().contains(QStringLiteral("нет связи")));
     s.Table().Set(5, 1, "800"); // n would suit the capture at minimum idle speed
     w->TimerIndTimer();
-    EXPECT_NE(TextColour(w->Buttons->BitBtn25v), QColor(0, 0x80, 0));
+    EXPECT_NE(TextColour(Control<QPushButton>(w->Buttons, "BitBtn25v")), QColor(0, 0x80, 0));
     w->Buttons->BitBtn25vClick();
     EXPECT_TRUE(s.Cells()[0][ChCO].trimmed().isEmpty()) << "nothing captured";
     EXPECT_FALSE(s.ReportUnsaved());
