@@ -9,7 +9,6 @@
 #include "ui/dialogs/ReportDataDialog.h"
 
 #include <QDir>
-#include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPrinter>
 #include <QVBoxLayout>
