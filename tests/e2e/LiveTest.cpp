@@ -119,8 +119,7 @@ TEST_F(Window, AnAdapterPluggedInAfterTheStartIsFoundAndItsBurstyAnswersShowLive
         QFile::link(sim.Device(), QDir(devices.path()).filePath(QStringLiteral("ttyUSB0"))));
     QString listed;
     seams.onExec = [&](QDialog& d) {
-        if (auto* list = d.findChild<QListWidget*>(QStringLiteral("CheckListBox2")))
-            listed = list->item(0)->text();
+        listed = Control<QListWidget>(&d, "CheckListBox2")->item(0)->text();
     };
     w->Link->N11Click();
     EXPECT_TRUE(listed.contains(QStringLiteral("ttyUSB0"))) << listed.toStdString();

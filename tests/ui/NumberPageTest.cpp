@@ -270,7 +270,7 @@ TEST_F(NumberPageTest, OpenRestoresModelSwitchesSerialAndCells)
     Control<QPushButton>(page, "BitBtn23N")->click();
     EXPECT_EQ(Control<QLineEdit>(page, "Edit9N")->text(), u"1"_s) << "disabled until SWITCH";
 
-    auto* unlock = w->findChild<QAction*>(u"N_Switch"_s); // the context menu of "Запись:"
+    auto* unlock = Control<QAction>(w.get(), "N_Switch"); // the context menu of "Запись:"
     ASSERT_TRUE(unlock);
     EXPECT_EQ(unlock->text(), u"SWITCH"_s);
     unlock->trigger();

@@ -40,12 +40,9 @@ struct Options : Window {
     void openFromMenu(const std::function<void(TPagesDlg&)>& script)
     {
         seams.onExec = [script](QDialog& d) { script(static_cast<TPagesDlg&>(d)); };
-        w->findChild<QAction*>(QStringLiteral("N_Options"))->trigger();
+        Control<QAction>(w.get(), "N_Options")->trigger();
     }
-    QPushButton* button(const char* name) const
-    {
-        return w->PagesDlg()->findChild<QPushButton*>(QLatin1String(name));
-    }
+    QPushButton* button(const char* name) { return Control<QPushButton>(w->PagesDlg(), name); }
     static QColor text(QWidget* w) { return w->palette().color(QPalette::Text); }
     static QColor base(QWidget* w) { return w->palette().color(QPalette::Base); }
 };
@@ -334,9 +331,9 @@ TEST_F(Options, TheColourGroupPaintsTheAdjustmentViewOnOkOnly)
 
     const QColor pink(0xFF, 0xC0, 0xCB), navy(0, 0, 0x80);
     seams.colours = {pink, QColor(), navy};
-    Control<QPushButton>(c, "Button1B")->click();                    // "данные": pink
-    Control<QPushButton>(c, "Button3F")->click();                    // cancelled: unchanged
-    c->findChild<QPushButton*>(QStringLiteral("Button8B"))->click(); // " выбор": navy
+    Control<QPushButton>(c, "Button1B")->click(); // "данные": pink
+    Control<QPushButton>(c, "Button3F")->click(); // cancelled: unchanged
+    Control<QPushButton>(c, "Button8B")->click(); // " выбор": navy
     EXPECT_EQ(base(Control<QLineEdit>(c, "Edit1C")), pink);
     EXPECT_EQ(base(Control<QLineEdit>(c, "Edit8C")), navy);
     EXPECT_EQ(base(w->Data->SG1), ToQColor(s.AnalysisColours[1])); // not yet

@@ -126,9 +126,7 @@ TEST_F(Report, SavedOpenedAndClearedWithTheRepeatedSection)
 TEST_F(Report, HandEditingAndTheCloseQuestionSavesTheReport)
 {
     EXPECT_TRUE(Control<QPlainTextEdit>(w->Report, "Memo10")->isReadOnly());
-    w->findChild<QLabel*>(QStringLiteral("Label33g"))
-        ->findChild<QAction*>(QStringLiteral("N_Edit"))
-        ->trigger();
+    Control<QAction>(Control<QLabel>(w.get(), "Label33g"), "N_Edit")->trigger();
     EXPECT_FALSE(Control<QPlainTextEdit>(w->Report, "Memo10")->isReadOnly());
 
     capture(QStringLiteral(" 2,000"));

@@ -152,5 +152,4 @@ struct Window : testing::Test {
         });
     }
     void TearDown() override { w.reset(); }
-    template <class T> T* find(const QString& name) const { return w->findChild<T*>(name); }
 };

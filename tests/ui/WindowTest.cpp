@@ -228,7 +228,7 @@ TEST_F(Window, ServiceModeStartsInTheViewItWasClosedIn)
     ASSERT_EQ(w->Home().UserView(), View::Adjustment);
     for (const auto& [name, enabled] :
          {std::pair{"N_Pump", true}, {"N_Zero", true}, {"N_CaptureMin", false}, {"N_Hold", false}})
-        EXPECT_EQ(w->findChild<QAction*>(QLatin1String(name))->isEnabled(), enabled) << name;
+        EXPECT_EQ(Control<QAction>(w.get(), name)->isEnabled(), enabled) << name;
 }
 
 TEST_F(Window, PrinterPageSwitchesTheExchangeAndTheActions)
@@ -238,25 +238,25 @@ TEST_F(Window, PrinterPageSwitchesTheExchangeAndTheActions)
     EXPECT_EQ(w->Home().Engine().State().ExchangeMode, PollMode::Printer);
     EXPECT_FALSE(w->Link->Panel3S->isHidden());
     EXPECT_TRUE(w->Link->Panel2S->isHidden());
-    EXPECT_FALSE(w->findChild<QAction*>(QStringLiteral("N_Pump"))->isEnabled());
+    EXPECT_FALSE(Control<QAction>(w.get(), "N_Pump")->isEnabled());
 
     w->Home().SetDataRecording(true);
     w->PageControl2->setCurrentIndex(PageReadings);
     EXPECT_EQ(seams.informed.last(), QStringLiteral("Идет запись данных"));
     EXPECT_EQ(w->Home().Engine().State().ExchangeMode, PollMode::Printer);
-    EXPECT_TRUE(w->findChild<QAction*>(QStringLiteral("N_Pump"))->isEnabled());
+    EXPECT_TRUE(Control<QAction>(w.get(), "N_Pump")->isEnabled());
 
     // The jump items act only in the user view.
     w->Home().SetDataRecording(false);
     w->PageControl2->setCurrentIndex(PageReadings);
-    w->findChild<QAction*>(QStringLiteral("N_OpenHeader"))->trigger();
+    Control<QAction>(w.get(), "N_OpenHeader")->trigger();
     EXPECT_EQ(w->PageControl2->currentIndex(), PagePrinter);
 
     // A jump runs the page change once, so a running recording is said once.
     w->PageControl2->setCurrentIndex(PageReadings);
     w->Home().SetDataRecording(true);
     const qsizetype said = seams.informed.size();
-    w->findChild<QAction*>(QStringLiteral("N_OpenHeader"))->trigger();
+    Control<QAction>(w.get(), "N_OpenHeader")->trigger();
     EXPECT_EQ(seams.informed.size(), said + 1);
     w->Home().SetDataRecording(false);
 }
@@ -277,7 +277,7 @@ TEST_F(Window, HiddenGestureTogglesTheDebugPages)
     EXPECT_EQ(w->PageControl1->tabText(4), QStringLiteral("Отладка"));
     EXPECT_EQ(w->PageControl1->tabText(6), QStringLiteral(" НОМЕР "));
     EXPECT_FALSE(w->Debug->Panel7->isHidden());
-    EXPECT_TRUE(w->findChild<QMenu*>(QStringLiteral("FileM"))->menuAction()->isVisible());
+    EXPECT_TRUE(Control<QMenu>(w.get(), "FileM")->menuAction()->isVisible());
 
     w->Label29ZClick();
     EXPECT_EQ(w->Home().Settings().DebugPages, 0xFF0000);
@@ -341,7 +341,7 @@ TEST_F(Window, CapturesTakeThePageShown)
 
     w->PageControl2->setCurrentIndex(PageReport);
     Control<QCheckBox>(w->Buttons, "CheckBox9g")->setChecked(true);
-    w->findChild<QAction*>(QStringLiteral("N_CaptureRaised"))->trigger();
+    Control<QAction>(w.get(), "N_CaptureRaised")->trigger();
     EXPECT_EQ(w->Home().Cells()[3][ChCO], "9,876");
 }
 
@@ -394,21 +394,19 @@ TEST_F(Window, TheDemonstrationStopsThePortSearchAndTheTreeRecordingUntilTheLink
 TEST_F(Window, PortDialogAcceptedRestartsTheLinkCancelChangesNothing)
 {
     startQuiet();
-    seams.onExec = [](QDialog& d) {
-        d.findChild<QPushButton*>(QStringLiteral("BitBtn2P"))->click();
-    };
+    seams.onExec = [](QDialog& d) { Control<QPushButton>(&d, "BitBtn2P")->click(); };
     const TProgramSettings before = w->Home().Settings();
     w->Link->N11Click();
     EXPECT_EQ(w->Home().Settings(), before);
     EXPECT_FALSE(w->Home().Probe().TimerSwz.isActive());
 
     seams.onExec = [](QDialog& d) {
-        d.findChild<QAbstractButton*>(QStringLiteral("RadioGroup2_0"))->click(); // fixed
-        d.findChild<QAbstractButton*>(QStringLiteral("RadioGroup1_2"))->click(); // COM3
-        EXPECT_TRUE(d.findChild<QAbstractButton*>(QStringLiteral("RadioGroup1_2"))
+        Control<QAbstractButton>(&d, "RadioGroup2_0")->click(); // fixed
+        Control<QAbstractButton>(&d, "RadioGroup1_2")->click(); // COM3
+        EXPECT_TRUE(Control<QAbstractButton>(&d, "RadioGroup1_2")
                         ->text()
                         .contains(QStringLiteral("/nonexistent/zorg-port-3")));
-        d.findChild<QPushButton*>(QStringLiteral("BitBtn3P"))->click();
+        Control<QPushButton>(&d, "BitBtn3P")->click();
     };
     w->Link->N11Click();
     EXPECT_EQ(w->Home().Settings().PortChoiceMode, uint32_t(PortChoice::Fixed));
@@ -427,16 +425,14 @@ TEST_F(Window, HelpDocumentsAndAbout)
     QFile readme(QDir(dir.path()).filePath("readme.txt"));
     ASSERT_TRUE(readme.open(QIODevice::WriteOnly));
     readme.close();
-    w->findChild<QAction*>(QStringLiteral("N_Help"))->trigger();
+    Control<QAction>(w.get(), "N_Help")->trigger();
     EXPECT_EQ(seams.opened, QStringList{QDir(dir.path()).filePath("readme.txt")});
-    EXPECT_EQ(w->findChild<QAction*>(QStringLiteral("N_Help"))->shortcut(),
-              QKeySequence(Qt::Key_F1));
+    EXPECT_EQ(Control<QAction>(w.get(), "N_Help")->shortcut(), QKeySequence(Qt::Key_F1));
 
     w->ShowAbout();
     EXPECT_EQ(seams.executed, QStringList{"TAboutBox"});
     for (const char* picture : {"ProgramIcon", "Picture2"})
-        EXPECT_FALSE(w->AboutBox()->findChild<QLabel*>(QLatin1String(picture))->pixmap().isNull())
-            << picture;
+        EXPECT_FALSE(Control<QLabel>(w->AboutBox(), picture)->pixmap().isNull()) << picture;
 }
 
 TEST_F(Window, ControlsCarryAccessibleNamesAndTheirControlNames)
@@ -462,7 +458,7 @@ TEST_F(Window, EveryDialogNamesItsControlsWhenShown)
         d.hide();
     };
     w->Link->N11Click();
-    w->findChild<QAction*>(QStringLiteral("N_Options"))->trigger();
+    Control<QAction>(w.get(), "N_Options")->trigger();
     w->ShowAbout();
     w->Report->BitBtn9gClick();
     w->Number->BitBtn24NClick();
