@@ -10,6 +10,21 @@ Station::Station(const QString& programDir)
       Probe(System, Engine), Old(System)
 {
     Engine.SetOldMechanism(&Old);
+    graph_.SetSources({[this] { return GraphOptions(); },
+                       [this]() -> std::optional<TReadings> {
+                           if (ReadingsStale()) return std::nullopt;
+                           return ReadReadings(Table, COCorrected);
+                       },
+                       [this]() -> const ExhaustReport& { return Report; }});
+    // An opened graph file names the vehicle of the report.
+    QObject::connect(&graph_, &GraphRecorder::VehicleRead, [this](const DanTexts& texts) {
+        Report.VehicleNumber = texts.VehicleNumber;
+        Report.Owner = texts.Owner;
+    });
+    data_.SetReadings([this] {
+        const ExchangeState& e = Engine.State();
+        return RecordReadings{&Table, e.CellPowerText, e.CellTemperatureText};
+    });
 }
 
 QString Station::Load()
@@ -49,5 +64,6 @@ GraphSettings Station::GraphOptions() const
     g.ShiftByOne = s.ShiftByOne() != 0;
     g.StopWhenFull = s.StopWhenFull != 0;
     std::copy(std::begin(s.FullScale), std::end(s.FullScale), g.FullScale.begin());
+    g.TimerInterval = s.GraphInterval;
     return g;
 }

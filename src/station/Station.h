@@ -1,9 +1,9 @@
 #pragma once
 // The program-wide state that several pages share, in one home with no widgets: the settings
-// record and the state files, the view the user is in, the report record, the graph and
-// recording flags, the readings, and the owners of the instrument model, the exchange and the
-// port probing. The main window keeps one for the whole run and hands pages a reference; pages
-// never reach into each other's widgets.
+// record and the state files, the view the user is in, the report record, the graph's and the
+// data recording's recorders, the readings, and the owners of the instrument model, the exchange
+// and the port probing. The main window keeps one for the whole run and hands pages a reference;
+// pages never reach into each other's widgets.
 
 #include "exhaust/NormTable.h"
 #include "exhaust/ReportCells.h"
@@ -14,7 +14,8 @@
 #include "link/ReadingsTable.h"
 #include "measure/Readings.h"
 #include "measure/ViewRules.h"
-#include "recording/GraphModel.h"
+#include "recording/DataRecording.h"
+#include "recording/GraphRecorder.h"
 #include "reports/ExhaustReport.h"
 #include "reports/SerialNumbers.h"
 #include "settings/ProgramFolders.h"
@@ -64,11 +65,13 @@ public:
     bool ReportUnsaved = false;
     bool RepeatShown = false; // the repeated analysis is part of the report
 
-    // The graph and the data recording.
-    bool GraphUnsaved = false;
-    bool GraphFrozen = false; // a graph point is shown: its fields keep their values
-    bool GraphRecording = false;
-    bool DataRecording = false;
+    // The graph and the data recording: their models, timers, flags and files. The graph reads
+    // its options, the readings and the report record from here; the data recording the readings
+    // and the thermostat's texts. The window gives the graph its clock.
+    GraphRecorder& Graph() { return graph_; }
+    const GraphRecorder& Graph() const { return graph_; }
+    DataRecorder& Data() { return data_; }
+    const DataRecorder& Data() const { return data_; }
     // The graph options as the settings record holds them.
     GraphSettings GraphOptions() const;
 
@@ -84,4 +87,8 @@ public:
     ExchangeEngine Engine;
     PortProbe Probe;
     OldExchange Old; // the "OLD" mechanism: discovery and the structure tree's polling
+
+private:
+    GraphRecorder graph_;
+    DataRecorder data_;
 };

@@ -61,6 +61,8 @@ TForm1::TForm1(const QString& programDir, UiSeams& seams, QWidget* parent)
     setObjectName(QStringLiteral("TForm1"));
     setWindowTitle(Caption);
     station_.Engine.SetView(this);
+    // The graph's dates, times and file names follow the desktop's clock.
+    station_.Graph().SetClock([this] { return seams_.Now(); });
 
     TimerInd.setObjectName(QStringLiteral("TimerInd"));
     TimerInd.setInterval(1000);
@@ -145,16 +147,16 @@ void TForm1::BuildPages()
             onPage(&ReportPage::BitBtn4gClick, &GraphPage::BitBtn4gClick));
     connect(ReportPanel->BitBtn7g, &QPushButton::clicked, Graph, &GraphPage::BitBtn7gClick);
     connect(ReportPanel->BitBtn6g, &QPushButton::clicked, Graph, &GraphPage::BitBtn6gClick);
-    connect(Graph, &GraphPage::RecordingChanged, ReportPanel, &ReportButtons::ShowGraphRecording);
+    connect(&s.Graph(), &GraphRecorder::RecordingChanged, ReportPanel,
+            &ReportButtons::ShowGraphRecording);
     connect(Graph, &GraphPage::ReportDataChanged, Report, &ReportPage::Rebuild);
     Graph->StartDemonstration = [this] { Link->DemoClick(); };
-    connect(ReportPanel->BitBtn9g, &QPushButton::clicked, Report, &ReportPage::BitBtn9gClick);
-    connect(ReportPanel->BitBtn9g, &QPushButton::clicked, Graph, &GraphPage::RefreshTitle);
+    connect(ReportPanel->BitBtn9g, &QPushButton::clicked, this, [this] { FormatReport(); });
     connect(Buttons, &ReadingButtons::Captured, Report, &ReportPage::Rebuild);
     connect(Buttons, &ReadingButtons::HoldChanged, this, [this] { ShowDiagramState(); });
     connect(Buttons, &ReadingButtons::HandEditRequested, Report, &ReportPage::AllowHandEditing);
     connect(Report, &ReportPage::RepeatBoxChanged, Buttons->CheckBox9g, &QCheckBox::setChecked);
-    connect(Report, &ReportPage::ReportRead, Graph, &GraphPage::RefreshTitle);
+    connect(Report, &ReportPage::ReportRead, &s.Graph(), &GraphRecorder::RefreshTitle);
     ButtonColumn = Named(new QWidget(userArea), QStringLiteral("PanelButtons"));
     auto* column = new QVBoxLayout(ButtonColumn);
     column->setContentsMargins(0, 0, 0, 0);
@@ -359,8 +361,8 @@ bool TForm1::FormCloseQuery()
         int page;
     };
     for (const Unsaved& u :
-         {Unsaved{station_.GraphUnsaved, QStringLiteral("Текущий график не сохранен.  Сохранить ?"),
-                  PageGraph},
+         {Unsaved{station_.Graph().Unsaved(),
+                  QStringLiteral("Текущий график не сохранен.  Сохранить ?"), PageGraph},
           Unsaved{station_.ReportUnsaved, QStringLiteral("Текущий отчет не сохранен.  Сохранить ?"),
                   PageReport}}) {
         if (!u.flag) continue;
@@ -370,7 +372,11 @@ bool TForm1::FormCloseQuery()
             SwitchViewClick();
             PageControl2->setCurrentIndex(u.page);
             PageControl2Change();
-            ReportPanel->BitBtn1g->click();
+            // The page's save: its file dialog, then the recorder's (or the report's) file.
+            if (u.page == PageGraph)
+                Graph->BitBtn1gClick();
+            else
+                Report->BitBtn1gClick();
             return false;
         case UiSeams::Cancel:
             return false;
@@ -388,7 +394,7 @@ bool TForm1::EndOnSignal(MessageSink& errors)
 {
     bool whole = true;
     for (const auto& [unsaved, text] :
-         {std::pair{station_.GraphUnsaved, QStringLiteral("Текущий график не сохранен.")},
+         {std::pair{station_.Graph().Unsaved(), QStringLiteral("Текущий график не сохранен.")},
           std::pair{station_.ReportUnsaved, QStringLiteral("Текущий отчет не сохранен.")}}) {
         if (!unsaved) continue;
         errors.ShowMessage(text);
@@ -429,7 +435,7 @@ void TForm1::SwitchViewClick()
     Station& s = station_;
     const ExchangeState& e = s.Engine.State();
     const ViewSwitchResult r =
-        SwitchView(s.UserView, s.GraphRecording, e.ExchangeMode, e.CoefficientPassEnding);
+        SwitchView(s.UserView, s.Graph().Recording(), e.ExchangeMode, e.CoefficientPassEnding);
     if (!r.Switched) {
         seams_.Inform(this, r.Message);
     } else if (s.UserView == View::User) {
@@ -468,8 +474,8 @@ void TForm1::PageControl2Change()
 {
     Station& s = station_;
     const UserPageState p =
-        UserPageChange(PageControl2->currentIndex(), s.UserView == View::User, s.DataRecording,
-                       s.GraphRecording, s.Engine.State().ExchangeMode);
+        UserPageChange(PageControl2->currentIndex(), s.UserView == View::User, s.Data().Recording(),
+                       s.Graph().Recording(), s.Engine.State().ExchangeMode);
     ReportPanel->setVisible(p.Panel25gVisible);
     Buttons->setVisible(p.Panel26gVisible);
     Link->ShowPanels(p.Panel2SVisible, p.Panel3SVisible);
@@ -495,7 +501,7 @@ void TForm1::PageControl1Change()
     ResetGridSelections();
 }
 
-void TForm1::JumpTo(int page, QPushButton* button)
+void TForm1::JumpTo(int page, const std::function<void()>& press)
 {
     if (station_.UserView != View::User) return;
     // A change of page runs the page change through the tab's signal; staying on the page runs it
@@ -503,7 +509,13 @@ void TForm1::JumpTo(int page, QPushButton* button)
     const bool staying = PageControl2->currentIndex() == page;
     PageControl2->setCurrentIndex(page);
     if (staying) PageControl2Change();
-    button->click();
+    press();
+}
+
+void TForm1::FormatReport()
+{
+    Report->BitBtn9gClick();
+    station_.Graph().RefreshTitle();
 }
 
 void TForm1::Label23ADblClick()

@@ -11,6 +11,7 @@
 
 #include <QMainWindow>
 #include <QTimer>
+#include <functional>
 
 class AnalysisPage;
 class ColourGroup;
@@ -62,8 +63,10 @@ public:
     void Label29ZClick();    // second half: toggles the debug pages
     void Timer5Timer();
     void SetDebugPages(bool on);
-    // A jump menu item: in the user view only, shows the page and presses the button.
-    void JumpTo(int page, QPushButton* button);
+    // A jump menu item: in the user view only, shows the page and does what its button does.
+    void JumpTo(int page, const std::function<void()>& press);
+    // "Оформить": the report's data, then the graph's title from them.
+    void FormatReport();
     void OpenHelpDocument(const QString& fileName);
     void ShowAbout();
     void N7Click(); // hidden "Выход": ends at once, nothing saved

@@ -96,7 +96,7 @@ TEST(DataLinesTest, RecordLines)
          u" 45 %\t40.1 \t"_s},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(RecordLine(c.marks, c.source, c.comment), c.line) << c.what;
+        EXPECT_EQ(DataRecordLine(c.marks, c.source, c.comment), c.line) << c.what;
 }
 
 // After "Связь" or a device that came back the table holds "0" until the answers arrive: such a
@@ -108,9 +108,9 @@ TEST(DataLinesTest, ValuesNotReceivedSinceTheLinkCameUpAreEmpty)
     const PollPair co = PollingLists::At(PollMode::Signals, 1);
     const RecordSource source{table, std::nullopt, std::nullopt, u""_s, u""_s};
     const RecordMarks marks = Marks({1}, {1, 2});
-    EXPECT_EQ(RecordLine(marks, source, std::nullopt), u"\t\t"_s);
+    EXPECT_EQ(DataRecordLine(marks, source, std::nullopt), u"\t\t"_s);
     table.Set(co.Group, co.Item, u" 0 "_s); // a 0 that was sent is kept
-    EXPECT_EQ(RecordLine(marks, source, std::nullopt), u"0\t\t"_s);
+    EXPECT_EQ(DataRecordLine(marks, source, std::nullopt), u"0\t\t"_s);
 }
 
 TEST(DataLinesTest, CommentRules)
@@ -176,7 +176,10 @@ class DataRecorderTest : public ::testing::Test {
 protected:
     QTemporaryDir dir;
     RecordingMessageSink sink;
-    DataRecorder recorder{sink};
+    DataRecorder recorder;
+    // What the recorder says of its file goes where the window would show it.
+    const QMetaObject::Connection told = QObject::connect(
+        &recorder, &DataRecorder::Failed, [this](const QString& text) { sink.ShowMessage(text); });
     ReadingsTable table = NamedSignals();
     RecordSource source{table, std::nullopt, std::nullopt, u"22:46:18"_s, u"07.12.2023"_s};
     const RecordMarks co = Marks({1}, {1});

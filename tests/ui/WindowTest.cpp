@@ -240,25 +240,25 @@ TEST_F(Window, PrinterPageSwitchesTheExchangeAndTheActions)
     EXPECT_TRUE(w->Link->Panel2S->isHidden());
     EXPECT_FALSE(w->findChild<QAction*>(QStringLiteral("N_Pump"))->isEnabled());
 
-    w->Home().DataRecording = true;
+    w->Home().Data().Start(dir.filePath(QStringLiteral("data.txt")), QString());
     w->PageControl2->setCurrentIndex(PageReadings);
     EXPECT_EQ(seams.informed.last(), QStringLiteral("Идет запись данных"));
     EXPECT_EQ(w->Home().Engine.State().ExchangeMode, PollMode::Printer);
     EXPECT_TRUE(w->findChild<QAction*>(QStringLiteral("N_Pump"))->isEnabled());
 
     // The jump items act only in the user view.
-    w->Home().DataRecording = false;
+    w->Home().Data().Stop();
     w->PageControl2->setCurrentIndex(PageReadings);
     w->findChild<QAction*>(QStringLiteral("N_OpenHeader"))->trigger();
     EXPECT_EQ(w->PageControl2->currentIndex(), PagePrinter);
 
     // A jump runs the page change once, so a running recording is said once.
     w->PageControl2->setCurrentIndex(PageReadings);
-    w->Home().DataRecording = true;
+    w->Home().Data().Start(dir.filePath(QStringLiteral("data.txt")), QString());
     const qsizetype said = seams.informed.size();
     w->findChild<QAction*>(QStringLiteral("N_OpenHeader"))->trigger();
     EXPECT_EQ(seams.informed.size(), said + 1);
-    w->Home().DataRecording = false;
+    w->Home().Data().Stop();
 }
 
 TEST_F(Window, HiddenGestureTogglesTheDebugPages)

@@ -91,7 +91,7 @@ void ReadingButtons::BitBtn18vClick()
     const bool held = station_.DisplayHeld = !station_.DisplayHeld;
     BitBtn18v->setText(held ? QStringLiteral("Старт") : QStringLiteral("Стоп"));
     SetLabelColour(BitBtn18v, held ? Bgr::Red : Bgr::Black);
-    if (!held) station_.GraphFrozen = false; // live values in the graph's fields again
+    if (!held) station_.Graph().SetFrozen(false); // live values in the graph's fields again
     emit HoldChanged();
 }
 
@@ -108,7 +108,7 @@ void ReadingButtons::BitBtn26vClick()
 void ReadingButtons::StoreCaptureInto(int column)
 {
     const bool readingsPage = userPage_() == PageReadings;
-    if (!CaptureAllowed(station_.ShownStale, readingsPage, station_.GraphFrozen)) {
+    if (!CaptureAllowed(station_.ShownStale, readingsPage, station_.Graph().Frozen())) {
         seams_.Inform(this, QStringLiteral("Нет связи с прибором: показания не записаны."));
         return;
     }
