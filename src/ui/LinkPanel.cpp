@@ -20,6 +20,7 @@ LinkPanel::LinkPanel(Station& station, UiSeams& seams, QWidget* bar,
                      std::function<TForm2*()> portDialog)
     : QObject(bar), station_(station), seams_(seams), portDialog_(std::move(portDialog))
 {
+    connect(&station_, &Station::LinkAliveShown, this, &LinkPanel::ShowLinkAlive);
     Panel2S = Named(new QWidget(bar), QStringLiteral("Panel2S"));
     auto* layout = linkLayout_ = new QHBoxLayout(Panel2S);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -56,41 +57,41 @@ LinkPanel::LinkPanel(Station& station, UiSeams& seams, QWidget* bar,
     TimerDemo.setInterval(1);
     connect(&TimerDemo, &QTimer::timeout, this, [this] { TimerDemoTimer(); });
 
-    station_.Probe.Changed = [this] { ShowLinkStatus(); };
+    station_.Probe().Changed = [this] { ShowLinkStatus(); };
 }
 
 LinkPanel::~LinkPanel()
 {
     TimerDemo.stop();
-    station_.Probe.Changed = nullptr;
+    station_.Probe().Changed = nullptr;
 }
 
 void LinkPanel::BitBtn1SClick()
 {
     if (DemoRunning()) {
         TimerDemo.stop();
-        station_.Demonstration = false;
-        station_.Engine.Resume();
+        station_.SetDemonstration(false);
+        station_.Engine().Resume();
         Label1S->clear();
         SetLabelColour(Label1S, Bgr::Black);
         emit DemonstrationChanged(false);
     }
-    const TProgramSettings& s = station_.Settings;
-    station_.Probe.SetPortChoice(static_cast<PortChoice>(s.PortChoiceMode), s.FixedPort,
-                                 s.PortMask);
-    station_.Probe.PressLink();
+    const TProgramSettings& s = station_.Settings();
+    station_.Probe().SetPortChoice(static_cast<PortChoice>(s.PortChoiceMode), s.FixedPort,
+                                   s.PortMask);
+    station_.Probe().PressLink();
 }
 
 void LinkPanel::ShowLinkStatus()
 {
-    const ProbeDisplay d = DisplayOf(station_.Probe.Status);
+    const ProbeDisplay d = DisplayOf(station_.Probe().Status);
     // The demonstration's caption stays until "Связь" ends it.
     if (!d.PortLabel.isEmpty() && Label1S->text() != d.PortLabel && !DemoRunning()) {
         Label1S->setText(d.PortLabel);
         Label1S->setToolTip(d.PortToolTip);
     }
     if (!d.ConnectionLabel.isEmpty() && ConnectionChanged) ConnectionChanged(d.ConnectionLabel);
-    Gauge1S->setValue(std::clamp(station_.Probe.Status.Gauge, 0, 100));
+    Gauge1S->setValue(std::clamp(station_.Probe().Status.Gauge, 0, 100));
     QPalette p = Gauge1S->palette();
     p.setColor(QPalette::Highlight, ToQColor(d.GaugeColour));
     Gauge1S->setPalette(p);
@@ -106,24 +107,24 @@ void LinkPanel::N11Click()
 {
     TForm2* dialog = portDialog_();
     dialog->PortDialogAccepted = false;
-    TESystem& system = station_.System;
+    TESystem& system = station_.System();
     // What the dialog lists is what is plugged in now.
-    dialog->Fill(station_.Settings,
-                 system.Port ? system.Port->RefreshedMap() : PortMap(station_.Folders.ProgramDir));
+    dialog->Fill(station_.Settings(), system.Port ? system.Port->RefreshedMap()
+                                                  : PortMap(station_.Folders().ProgramDir));
     seams_.Exec(*dialog);
     if (!dialog->PortDialogAccepted) return;
-    dialog->Store(station_.Settings);
+    dialog->Store(station_.Settings());
     BitBtn1SClick();
 }
 
 void LinkPanel::N6Click()
 {
-    station_.Probe.Connect();
+    station_.Probe().Connect();
 }
 
 void LinkPanel::Jnrkxbnmcz1Click()
 {
-    station_.Probe.Disconnect();
+    station_.Probe().Disconnect();
 }
 
 void LinkPanel::SetGauge(int percent)
@@ -168,10 +169,10 @@ void LinkPanel::ShowVerdict(const QString& text, std::optional<uint32_t> bgr)
 
 void LinkPanel::DemoClick()
 {
-    station_.Engine.Pause();
-    station_.Probe.StopSearch();
+    station_.Engine().Pause();
+    station_.Probe().StopSearch();
     Gauge1S->setValue(0);
-    station_.Demonstration = true;
+    station_.SetDemonstration(true);
     TimerDemo.start(1);
     Label1S->setText(QStringLiteral("  ДЕМОНСТРАЦИЯ"));
     SetLabelColour(Label1S, Bgr::Fuchsia);
@@ -180,7 +181,7 @@ void LinkPanel::DemoClick()
 
 void LinkPanel::TimerDemoTimer()
 {
-    FillDemoReadings(station_.Table, [this] { return seams_.Draw(); });
+    FillDemoReadings(station_.Table(), [this] { return seams_.Draw(); });
     TimerDemo.setInterval(300);
 }
 

@@ -69,8 +69,8 @@ public:
     void FormatReport();
     void OpenHelpDocument(const QString& fileName);
     void ShowAbout();
-    void N7Click(); // hidden "Выход": ends at once, nothing saved
-    void TimerIndTimer();
+    void N7Click();       // hidden "Выход": ends at once, nothing saved
+    void TimerIndTimer(); // one indication tick of the station
 
     // The options and the window's colours and proportions (WindowOptions.cpp).
     TPagesDlg* PagesDlg(); // made on first use
@@ -89,7 +89,6 @@ public:
     QSize WorkArea{32767, 32767};   // the desktop's work area, read when the window is shown
     ColourGroup* Colours = nullptr; // on "АНАЛИЗ"
 
-    QTimer TimerInd; // the readings display
     QTimer Timer5;   // disarms the hidden gesture
     QTimer TimerRes; // re-lays out the panels after a resize
     bool DebugGestureArmed = false;

@@ -32,14 +32,14 @@ struct OnLine : Window {
         startQuiet();
         PortMap map;
         map.Set(1, pty.devicePath());
-        w->Home().System.Port->SetMap(map);
-        ASSERT_TRUE(w->Home().System.Port->Open(1, 9600));
-        Inside(w->Home().Engine).IdentityRequested = false;
+        w->Home().System().Port->SetMap(map);
+        ASSERT_TRUE(w->Home().System().Port->Open(1, 9600));
+        Inside(w->Home().Engine()).IdentityRequested = false;
     }
     std::vector<Frame> sentByTwoTicks()
     {
-        w->Home().Engine.Timer1Timer();
-        w->Home().Engine.Timer1Timer();
+        w->Home().Engine().Timer1Timer();
+        w->Home().Engine().Timer1Timer();
         return Frames(pty.read(300));
     }
 };
@@ -68,16 +68,16 @@ TEST_F(OnLine, ACommandPressedTwiceBeforeATickSendsOneFrame)
 
 TEST_F(OnLine, AnUnpluggedAdapterShowsThePortUnavailableOnTheNextLink)
 {
-    w->Home().Settings.PortChoiceMode = uint32_t(PortChoice::Fixed);
-    w->Home().Settings.FixedPort = 1;
+    w->Home().Settings().PortChoiceMode = uint32_t(PortChoice::Fixed);
+    w->Home().Settings().FixedPort = 1;
     w->Link->BitBtn1SClick();
     EXPECT_EQ(w->Link->Label1S->text(), QStringLiteral("порт COM1"));
     pty.closeMaster();
     PortMap gone;
     gone.Set(1, QStringLiteral("/nonexistent/zorg-unplugged"));
-    w->Home().System.Port->SetMap(gone);
-    w->Home().Engine.Timer1Timer();
-    w->Home().Engine.Timer2Timer();
+    w->Home().System().Port->SetMap(gone);
+    w->Home().Engine().Timer1Timer();
+    w->Home().Engine().Timer2Timer();
     w->Link->BitBtn1SClick();
     EXPECT_TRUE(w->Link->Label1S->text().startsWith(
         QStringLiteral("порт COM1 (/nonexistent/zorg-unplugged) недоступен: ")));

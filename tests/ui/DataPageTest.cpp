@@ -29,7 +29,7 @@ struct Data : Window {
     }
     QString file(const QString& name) const
     {
-        return QDir(w->Home().Folders.OutputDir).filePath(name);
+        return QDir(w->Home().Folders().OutputDir).filePath(name);
     }
     // The recording file, line by line (CR LF), as written so far.
     QStringList lines(const QString& path) const
@@ -45,7 +45,7 @@ struct Data : Window {
 
 TEST_F(Data, StartPauseContinueStopWriteTheFileAndShowTheirState)
 {
-    QDir(w->Home().Folders.OutputDir).removeRecursively(); // a first start: nothing made it yet
+    QDir(w->Home().Folders().OutputDir).removeRecursively(); // a first start: nothing made it yet
     page->BitBtn1Z->click();
     const QString path = file(QStringLiteral("Out_05-17_13-05-01.txt"));
     EXPECT_TRUE(QFile::exists(path));
@@ -79,7 +79,7 @@ TEST_F(Data, StartPauseContinueStopWriteTheFileAndShowTheirState)
 TEST_F(Data, DecliningTheOverwriteLeavesTheFileAndTheButtonsAlone)
 {
     const QString path = file(QStringLiteral("Out_05-17_13-05-01.txt"));
-    QDir().mkpath(w->Home().Folders.OutputDir);
+    QDir().mkpath(w->Home().Folders().OutputDir);
     QFile old(path);
     ASSERT_TRUE(old.open(QIODevice::WriteOnly));
     old.write("keep\r\n");

@@ -28,7 +28,7 @@ struct Graph : Window {
     {
         startQuiet();
         // Smaller than the options dialog allows, so a test fills the graph quickly.
-        TProgramSettings& s = home().Settings;
+        TProgramSettings& s = home().Settings();
         s.PointsOnScreen = 20;
         s.TotalPoints = 50;
         s.ShiftPercent = 25;
@@ -41,9 +41,9 @@ struct Graph : Window {
     // The analyser answers with these readings (CO %, CH ppm) and the graph takes a point.
     void tick(double co = 1.23, int ch = 1999)
     {
-        home().LinkAlive = true;
-        home().Table.Set(ChannelMap::CO.Group, ChannelMap::CO.Item, QString::number(co, 'f', 3));
-        home().Table.Set(ChannelMap::CH.Group, ChannelMap::CH.Item, QString::number(ch));
+        home().SetLinkAlive(true);
+        home().Table().Set(ChannelMap::CO.Group, ChannelMap::CO.Item, QString::number(co, 'f', 3));
+        home().Table().Set(ChannelMap::CH.Group, ChannelMap::CH.Item, QString::number(ch));
         seams.now = seams.now.addSecs(1);
         home().Graph().TimerGRPTimer();
     }
@@ -72,7 +72,7 @@ struct Graph : Window {
 // More points on screen than in the whole graph: the view stays put and shows every point.
 TEST_F(Graph, AGraphNarrowerThanTheScreenShowsAllItHolds)
 {
-    home().Settings.PointsOnScreen = 80;
+    home().Settings().PointsOnScreen = 80;
     w->Graph->ApplySettings();
     w->Graph->ClearGraph();
     w->Graph->BitBtn7gClick();
@@ -94,7 +94,7 @@ TEST_F(Graph, RecordingWithoutALinkStartsTheDemonstrationAndStopsWithTheButtons)
     EXPECT_TRUE(panel->BitBtn7g->isVisibleTo(panel));
     EXPECT_FALSE(panel->BitBtn6g->isVisibleTo(panel));
     panel->BitBtn7g->click();
-    EXPECT_TRUE(home().Demonstration);
+    EXPECT_TRUE(home().Demonstration());
     EXPECT_TRUE(w->Link->DemoRunning());
     EXPECT_TRUE(home().Graph().TimerGRP().isActive());
     EXPECT_TRUE(home().Graph().Recording() && home().Graph().Unsaved());
@@ -115,8 +115,8 @@ TEST_F(Graph, TheChartFollowsTheGraphThroughEveryKindOfShift)
     for (const Case c : {Case{"by one", true, false}, Case{"by percent", false, false},
                          Case{"stop when full", false, true}}) {
         SCOPED_TRACE(c.name);
-        home().Settings.SetShiftByOne(c.byOne);
-        home().Settings.StopWhenFull = c.stop;
+        home().Settings().SetShiftByOne(c.byOne);
+        home().Settings().StopWhenFull = c.stop;
         w->Graph->ClearGraph();
         seams.informed.clear();
         w->Graph->BitBtn7gClick();
@@ -140,10 +140,10 @@ TEST_F(Graph, TheChartFollowsTheGraphThroughEveryKindOfShift)
 TEST_F(Graph, ReadingsFromBeforeTheLinkWentSilentLeaveAGap)
 {
     w->Graph->BitBtn7gClick();
-    home().Demonstration = false;
+    home().SetDemonstration(false);
     w->Link->TimerDemo.stop();
     tick();
-    home().LinkAlive = false;
+    home().SetLinkAlive(false);
     seams.now = seams.now.addSecs(1);
     home().Graph().TimerGRPTimer();
     const GraphModel& m = home().Graph().Model();
@@ -181,8 +181,8 @@ TEST_F(Graph, TheCursorShowsAPointUntilRecordingGoesOn)
 
 TEST_F(Graph, SavedAsDanAndOpenedAgainTheCurvesAndTheVehicleComeBack)
 {
-    home().Report.VehicleNumber = QStringLiteral("А123ВС");
-    home().Report.Owner = QStringLiteral("Петров");
+    home().Report().VehicleNumber = QStringLiteral("А123ВС");
+    home().Report().Owner = QStringLiteral("Петров");
     w->Graph->BitBtn7gClick();
     for (int k = 0; k < 30; ++k)
         tick(0.5 + 0.01 * k, 100 * k);
@@ -196,8 +196,8 @@ TEST_F(Graph, SavedAsDanAndOpenedAgainTheCurvesAndTheVehicleComeBack)
     EXPECT_TRUE(seams.proposedSave.contains(QStringLiteral("А123ВС_Петров_05-17_13-05-")));
     EXPECT_EQ(QFileInfo(seams.saveFile).size(), 22 * (30 + 3));
 
-    home().Report.VehicleNumber.clear();
-    home().Report.Owner.clear();
+    home().Report().VehicleNumber.clear();
+    home().Report().Owner.clear();
     w->Graph->BitBtn3gClick(); // saved: cleared without a question
     EXPECT_TRUE(seams.asked.isEmpty());
     EXPECT_EQ(home().Graph().Model().GraphPointCount(), 0);
@@ -212,8 +212,8 @@ TEST_F(Graph, SavedAsDanAndOpenedAgainTheCurvesAndTheVehicleComeBack)
         EXPECT_NEAR(after.Point(i).Y[ChCO], before.Point(i).Y[ChCO], 1.0);
     }
     expectChartEqualsModel();
-    EXPECT_EQ(home().Report.VehicleNumber, QStringLiteral("А123ВС"));
-    EXPECT_EQ(home().Report.Owner, QStringLiteral("Петров"));
+    EXPECT_EQ(home().Report().VehicleNumber, QStringLiteral("А123ВС"));
+    EXPECT_EQ(home().Report().Owner, QStringLiteral("Петров"));
     EXPECT_TRUE(w->Graph->Chart3->TitleLines().value(1).startsWith(
         QStringLiteral("№ авт.: А123ВС  Влад.: Петров  Марка: ")));
     EXPECT_TRUE(w->Report->Lines().join('\n').contains(QStringLiteral("А123ВС")));
@@ -314,17 +314,17 @@ TEST_F(Graph, ChannelBoxesHideTheirLinesAndTheSettingsKeepIt)
 {
     w->Graph->CheckBoxes[ChCH]->click();
     EXPECT_FALSE(w->Graph->Chart3->Series(ChCH)->visible());
-    EXPECT_EQ(home().Settings.SeriesHidden[ChCH], 1);
+    EXPECT_EQ(home().Settings().SeriesHidden[ChCH], 1);
     w->Graph->CheckBoxes[ChCH]->click();
     EXPECT_TRUE(w->Graph->Chart3->Series(ChCH)->visible());
-    EXPECT_EQ(home().Settings.SeriesHidden[ChCH], 0);
+    EXPECT_EQ(home().Settings().SeriesHidden[ChCH], 0);
     EXPECT_EQ(w->Graph->Chart3->Series(ChLambda)->name(), QStringLiteral("lam.: 2,00"));
     EXPECT_EQ(w->Graph->Chart3->Series(ChN)->name(), QStringLiteral("n: 6000об\\мин"));
 }
 
 TEST_F(Graph, PrintedInLandscapeWithTheTitleAsText)
 {
-    home().Report.VehicleNumber = QStringLiteral("Х777ХХ");
+    home().Report().VehicleNumber = QStringLiteral("Х777ХХ");
     home().Graph().RefreshTitle();
     w->Graph->BitBtn7gClick();
     for (int k = 0; k < 10; ++k)

@@ -45,9 +45,9 @@ void FillWithLongestValues(TForm1& w)
     Station& s = w.Home();
     for (int g = 1; g <= ReadingsTable::Groups; ++g)
         for (int i = 1; i <= ReadingsTable::Items; ++i)
-            s.Table.Set(g, i, QStringLiteral("-99.99"));
+            s.Table().Set(g, i, QStringLiteral("-99.99"));
     w.TimerIndTimer();
-    w.TimerInd.stop();
+    w.Home().IndicationTimer().stop();
     // The widest a reading field shows: six characters with the sign.
     for (QLineEdit* edit : w.Readings->ReadingEdits)
         edit->setText(QStringLiteral("-0,000"));

@@ -25,11 +25,11 @@ struct Protocol : Window {
         page = w->Protocol;
         seams.defaultPrinterPdf = dir.filePath(QStringLiteral("printed.pdf"));
     }
-    ReadingsTable& table() { return w->Home().Table; }
+    ReadingsTable& table() { return w->Home().Table(); }
     // The analyser answers, and the display tick sees it.
     void linkUp()
     {
-        ++Inside(w->Home().Engine).Answers;
+        ++Inside(w->Home().Engine()).Answers;
         w->TimerIndTimer();
     }
     // The certified values of a gas as the analyser stores them.
@@ -56,7 +56,7 @@ struct Protocol : Window {
     }
     QString protokol(const QString& name) const
     {
-        return QDir(w->Home().Folders.ProtokolDir).filePath(name);
+        return QDir(w->Home().Folders().ProtokolDir).filePath(name);
     }
     static QByteArray bytes(const QString& path)
     {
@@ -197,8 +197,8 @@ TEST_F(Protocol, GenerateFilesTheProtocolAsksBeforeOverwritingAndPrints)
     EXPECT_EQ(seams.defaultPrints, 2);
 
     // A file that cannot be written is said, and the protocol is printed all the same.
-    ASSERT_TRUE(QDir(w->Home().Folders.ProtokolDir).removeRecursively());
-    QFile blocker(QDir::cleanPath(w->Home().Folders.ProtokolDir));
+    ASSERT_TRUE(QDir(w->Home().Folders().ProtokolDir).removeRecursively());
+    QFile blocker(QDir::cleanPath(w->Home().Folders().ProtokolDir));
     ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
     blocker.close();
     seams.informed.clear();

@@ -58,7 +58,7 @@ struct Structure : Window {
         system().Port = std::make_unique<TSerial>(map);
         ASSERT_TRUE(system().Port->Open(1, 9600));
     }
-    TESystem& system() { return w->Home().System; }
+    TESystem& system() { return w->Home().System(); }
     QModelIndex index(const TVAROBJ& element) { return page->Model()->IndexOf(element.Node); }
     QModelIndex index(const TMetod& method) { return page->Model()->IndexOf(method.Node); }
     // Opens the description through "Открыть".
@@ -94,7 +94,7 @@ struct Structure : Window {
         std::copy(d.begin(), d.end(), f.Data);
         for (uint8_t b : f.Encode(TProtokol::ReplyStart, 0))
             ASSERT_TRUE(system().Receive.PutByte(b));
-        w->Home().Engine.Timer2Timer();
+        w->Home().Engine().Timer2Timer();
     }
     QString cell(int row) const
     {
@@ -217,7 +217,7 @@ TEST_F(Structure, TheTreeIsRecordedEveryTickWhileThePortIsOpen)
     ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << "the instrument's name makes one file name";
     EXPECT_EQ(file.readAll(), Text1251::Encode(u"Адрес\t\r\n17\t\r\n18\t\r\n"));
 
-    w->Home().Folders.ProgramDir = dir.filePath("missing/");
+    w->Home().Folders().ProgramDir = dir.filePath("missing/");
     page->N9Click();
     EXPECT_EQ(seams.informed.value(0), QStringLiteral("Запись невозможна"));
     EXPECT_FALSE(page->Timer3.isActive());
@@ -229,7 +229,7 @@ TEST_F(Structure, TheDebugPageLogsFramesSavesTheLogAndSwitchesListsAndMechanisms
     const auto lines = [&] { return debug->Memo1->toPlainText().split(u'\n'); };
     EXPECT_EQ(lines(), QStringList{FrameLogHeading});
     debug->BitBtn3Click();
-    EXPECT_TRUE(w->Home().Engine.State().DebugLog);
+    EXPECT_TRUE(w->Home().Engine().State().DebugLog);
     answer(42, 7, 0, {1, 1, '0', '.', '5', 0}); // unknown to the model: a frame all the same
     debug->BitBtn3Click();
     answer(42, 7, 0, {1, 1, '0', '.', '7', 0}); // logging stopped
@@ -245,14 +245,14 @@ TEST_F(Structure, TheDebugPageLogsFramesSavesTheLogAndSwitchesListsAndMechanisms
 
     debug->ListBox1->setCurrentRow(2);
     debug->ListBox1Click();
-    EXPECT_EQ(w->Home().Engine.State().ExchangeMode, PollMode::Coefficients);
+    EXPECT_EQ(w->Home().Engine().State().ExchangeMode, PollMode::Coefficients);
 
     // "NEW" polls with task 5; back on "OLD" with nothing learned, the search starts again.
     debug->RadioGroup1Click(1);
-    w->Home().Engine.Timer1Timer();
+    w->Home().Engine().Timer1Timer();
     EXPECT_EQ(system().Task, 5);
     debug->RadioGroup1Click(0);
     EXPECT_EQ(system().Task, OldExchange::SearchSystem);
-    w->Home().Engine.Timer1Timer();
+    w->Home().Engine().Timer1Timer();
     EXPECT_EQ(page->Label2->text(), QStringLiteral("ПОИСК СИСТЕМЫ"));
 }

@@ -84,7 +84,7 @@ TEST_F(Window, FirstStartInAnEmptyFolder)
     EXPECT_EQ(w->windowTitle(), QStringLiteral("Программа связи с газоанализатором."));
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Dirs | QDir::NoDotAndDotDot),
               (QStringList{"Graph", "Text"}));
-    EXPECT_EQ(w->Home().UserView, View::User);
+    EXPECT_EQ(w->Home().UserView(), View::User);
     EXPECT_FALSE(w->PageControl2->parentWidget()->isHidden());
     EXPECT_TRUE(w->PageControl1->isHidden());
     EXPECT_TRUE(w->SpeedButtonView->isHidden());
@@ -96,10 +96,10 @@ TEST_F(Window, FirstStartInAnEmptyFolder)
     EXPECT_EQ(w->Coefficients->SG2->item(14, 0)->text(), "   АРУ");
     EXPECT_EQ(w->Data->SG1->item(0, 9)->text(), " Коммент.");
     EXPECT_EQ(w->Printer->StringGrid2p->item(1, 0)->text(), "  Компьютер");
-    EXPECT_EQ(w->Home().Engine.State().ExchangeMode, PollMode::Readings);
+    EXPECT_EQ(w->Home().Engine().State().ExchangeMode, PollMode::Readings);
 
     // "Связь" at start: polling COM1..COM8, none of which exists here.
-    EXPECT_TRUE(w->Home().Probe.TimerSwz.isActive());
+    EXPECT_TRUE(w->Home().Probe().TimerSwz.isActive());
     // The port is named with its device and the system's reason.
     EXPECT_TRUE(w->Link->Label1S->text().startsWith(
         QStringLiteral("порт COM8 (/nonexistent/zorg-port-8) недоступен: ")))
@@ -156,7 +156,7 @@ TEST_F(Window, CloseWithNothingUnsavedWritesTheSettingsThatLoadBackEqual)
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     EXPECT_EQ(file.size(), 840);
     const TProgramSettings loaded = LoadSettings(dir.path());
-    EXPECT_EQ(loaded, w->Home().Settings);
+    EXPECT_EQ(loaded, w->Home().Settings());
     EXPECT_EQ(loaded.Reserved36, 1234);
     EXPECT_EQ(loaded.UserPage, PageNorms);
     EXPECT_EQ(loaded.ColumnMarks[2], 0);
@@ -169,7 +169,7 @@ TEST_F(Window, UnsavedReportIsAskedAboutAtClose)
 {
     startQuiet();
     QFile::remove(QDir(dir.path()).filePath(SettingsFileName));
-    w->Home().ReportUnsaved = true;
+    w->Home().SetReportUnsaved(true);
 
     seams.answers = {UiSeams::Cancel};
     EXPECT_FALSE(w->FormCloseQuery());
@@ -190,7 +190,7 @@ TEST_F(Window, UnwritableSettingsFileIsReportedAndTheProgramStillCloses)
     // A folder where the settings file should be: reading gives the defaults, writing fails.
     ASSERT_TRUE(QDir(dir.path()).mkdir(SettingsFileName));
     start();
-    EXPECT_EQ(w->Home().Settings, TProgramSettings{});
+    EXPECT_EQ(w->Home().Settings(), TProgramSettings{});
     EXPECT_TRUE(w->FormCloseQuery());
     EXPECT_EQ(seams.informed, QStringList{QStringLiteral("Диск защищен от записи.")});
 }
@@ -201,31 +201,31 @@ TEST_F(Window, ServiceModeStartsInTheViewItWasClosedIn)
         s.ServiceMode = TProgramSettings::ServiceModeOn;
         s.LastViewUser = 0;
     });
-    EXPECT_EQ(w->Home().UserView, View::Adjustment);
+    EXPECT_EQ(w->Home().UserView(), View::Adjustment);
     EXPECT_TRUE(w->PageControl2->parentWidget()->isHidden());
     EXPECT_FALSE(w->PageControl1->isHidden());
     EXPECT_FALSE(w->SpeedButtonView->isHidden());
-    EXPECT_EQ(w->Home().Engine.State().ExchangeMode, PollMode::Signals);
+    EXPECT_EQ(w->Home().Engine().State().ExchangeMode, PollMode::Signals);
     EXPECT_TRUE(w->Buttons->BitBtn23v->isHidden());
     for (const char* sub : {"Protokol", "Output", "DbKoeff/K72", "DbKoeff/Lors"})
         EXPECT_TRUE(QDir(dir.path()).exists(QLatin1String(sub))) << sub;
 
     // A coefficient pass keeps the adjustment view.
-    Inside(w->Home().Engine).ExchangeMode = PollMode::Coefficients;
+    Inside(w->Home().Engine()).ExchangeMode = PollMode::Coefficients;
     w->SwitchViewClick();
-    EXPECT_EQ(w->Home().UserView, View::Adjustment);
+    EXPECT_EQ(w->Home().UserView(), View::Adjustment);
     EXPECT_EQ(seams.informed.last(), QStringLiteral("Идет чтение коэффициентов"));
 
-    Inside(w->Home().Engine).ExchangeMode = PollMode::Signals;
+    Inside(w->Home().Engine()).ExchangeMode = PollMode::Signals;
     w->SwitchViewClick();
-    EXPECT_EQ(w->Home().UserView, View::User);
+    EXPECT_EQ(w->Home().UserView(), View::User);
     EXPECT_FALSE(w->Buttons->BitBtn23v->isHidden());
-    EXPECT_EQ(w->Home().Engine.State().ExchangeMode, PollMode::Readings);
+    EXPECT_EQ(w->Home().Engine().State().ExchangeMode, PollMode::Readings);
 
     // Leaving "Принтер" for the adjustment view brings back the pump and the zero only.
     w->PageControl2->setCurrentIndex(PagePrinter);
     w->SwitchViewClick();
-    ASSERT_EQ(w->Home().UserView, View::Adjustment);
+    ASSERT_EQ(w->Home().UserView(), View::Adjustment);
     for (const auto& [name, enabled] :
          {std::pair{"N_Pump", true}, {"N_Zero", true}, {"N_CaptureMin", false}, {"N_Hold", false}})
         EXPECT_EQ(w->findChild<QAction*>(QLatin1String(name))->isEnabled(), enabled) << name;
@@ -235,7 +235,7 @@ TEST_F(Window, PrinterPageSwitchesTheExchangeAndTheActions)
 {
     startQuiet();
     w->PageControl2->setCurrentIndex(PagePrinter);
-    EXPECT_EQ(w->Home().Engine.State().ExchangeMode, PollMode::Printer);
+    EXPECT_EQ(w->Home().Engine().State().ExchangeMode, PollMode::Printer);
     EXPECT_FALSE(w->Link->Panel3S->isHidden());
     EXPECT_TRUE(w->Link->Panel2S->isHidden());
     EXPECT_FALSE(w->findChild<QAction*>(QStringLiteral("N_Pump"))->isEnabled());
@@ -243,7 +243,7 @@ TEST_F(Window, PrinterPageSwitchesTheExchangeAndTheActions)
     w->Home().Data().Start(dir.filePath(QStringLiteral("data.txt")), QString());
     w->PageControl2->setCurrentIndex(PageReadings);
     EXPECT_EQ(seams.informed.last(), QStringLiteral("Идет запись данных"));
-    EXPECT_EQ(w->Home().Engine.State().ExchangeMode, PollMode::Printer);
+    EXPECT_EQ(w->Home().Engine().State().ExchangeMode, PollMode::Printer);
     EXPECT_TRUE(w->findChild<QAction*>(QStringLiteral("N_Pump"))->isEnabled());
 
     // The jump items act only in the user view.
@@ -265,41 +265,41 @@ TEST_F(Window, HiddenGestureTogglesTheDebugPages)
 {
     startQuiet([](TProgramSettings& s) { s.ServiceMode = TProgramSettings::ServiceModeOn; });
     w->SwitchViewClick(); // to the adjustment view
-    ASSERT_EQ(w->Home().UserView, View::Adjustment);
+    ASSERT_EQ(w->Home().UserView(), View::Adjustment);
 
     w->Label29ZClick(); // not armed
-    EXPECT_NE(w->Home().Settings.DebugPages, TProgramSettings::DebugPagesOn);
+    EXPECT_NE(w->Home().Settings().DebugPages, TProgramSettings::DebugPagesOn);
 
     w->Label23ADblClick();
     EXPECT_TRUE(w->Timer5.isActive());
     w->Label29ZClick();
-    EXPECT_EQ(w->Home().Settings.DebugPages, TProgramSettings::DebugPagesOn);
+    EXPECT_EQ(w->Home().Settings().DebugPages, TProgramSettings::DebugPagesOn);
     EXPECT_EQ(w->PageControl1->tabText(4), QStringLiteral("Отладка"));
     EXPECT_EQ(w->PageControl1->tabText(6), QStringLiteral(" НОМЕР "));
     EXPECT_FALSE(w->Debug->Panel7->isHidden());
     EXPECT_TRUE(w->findChild<QMenu*>(QStringLiteral("FileM"))->menuAction()->isVisible());
 
     w->Label29ZClick();
-    EXPECT_EQ(w->Home().Settings.DebugPages, 0xFF0000);
+    EXPECT_EQ(w->Home().Settings().DebugPages, 0xFF0000);
     EXPECT_EQ(w->PageControl1->tabText(5), QString());
     EXPECT_TRUE(w->Structure->Panel6->isHidden());
 
     w->Timer5Timer(); // five seconds later the gesture is disarmed
     w->Label29ZClick();
-    EXPECT_EQ(w->Home().Settings.DebugPages, 0xFF0000);
+    EXPECT_EQ(w->Home().Settings().DebugPages, 0xFF0000);
 }
 
 TEST_F(Window, ReadingsDisplayTick)
 {
     startQuiet();
-    ReadingsTable& t = w->Home().Table;
+    ReadingsTable& t = w->Home().Table();
     t.Set(1, 1, "7.5");
     t.Set(16, 1, "0.42");
     t.Set(2, 1, " 150");
     t.Set(6, 2, "0.000");
     t.Set(6, 1, "20");
     t.Set(5, 1, "101");
-    ++Inside(w->Home().Engine).Answers;
+    ++Inside(w->Home().Engine()).Answers;
     w->TimerIndTimer();
 
     EXPECT_EQ(w->Data->Edit3Z->text(), " 17.05.2024");
@@ -323,26 +323,26 @@ TEST_F(Window, ReadingsDisplayTick)
     w->TimerIndTimer();
     EXPECT_EQ(w->Readings->ReadingEdits[ChCO]->text(), " 0,420");
     EXPECT_EQ(w->Readings->LabelCOv->text(), QStringLiteral("COкор"));
-    EXPECT_EQ(w->TimerInd.interval(), w->Home().Settings.IndIntervalFast);
+    EXPECT_EQ(w->Home().IndicationTimer().interval(), w->Home().Settings().IndIntervalFast);
 }
 
 TEST_F(Window, CapturesTakeThePageShown)
 {
     startQuiet();
-    ++Inside(w->Home().Engine).Answers; // the analyser answers
+    ++Inside(w->Home().Engine()).Answers; // the analyser answers
     w->TimerIndTimer();
     w->Readings->ReadingEdits[ChLambda]->setText(" - - - -");
     w->Readings->ReadingEdits[ChCO]->setText(" 1,234");
     w->Graph->GraphEdits[ChCO]->setText(" 9,876");
     w->Buttons->BitBtn25vClick();
-    EXPECT_EQ(w->Home().Cells[0][ChLambda], "- - - ");
-    EXPECT_EQ(w->Home().Cells[0][ChCO], "1,234");
-    EXPECT_TRUE(w->Home().ReportUnsaved);
+    EXPECT_EQ(w->Home().Cells()[0][ChLambda], "- - - ");
+    EXPECT_EQ(w->Home().Cells()[0][ChCO], "1,234");
+    EXPECT_TRUE(w->Home().ReportUnsaved());
 
     w->PageControl2->setCurrentIndex(PageReport);
     w->Buttons->CheckBox9g->setChecked(true);
     w->findChild<QAction*>(QStringLiteral("N_CaptureRaised"))->trigger();
-    EXPECT_EQ(w->Home().Cells[3][ChCO], "9,876");
+    EXPECT_EQ(w->Home().Cells()[3][ChCO], "9,876");
 }
 
 TEST_F(Window, DemonstrationWritesReadingsEvery300ms)
@@ -350,7 +350,7 @@ TEST_F(Window, DemonstrationWritesReadingsEvery300ms)
     startQuiet();
     seams.draw = 49;
     w->Link->DemoClick();
-    EXPECT_FALSE(w->Home().Engine.Polling());
+    EXPECT_FALSE(w->Home().Engine().Polling());
     EXPECT_EQ(w->Link->Label1S->text(), QStringLiteral("  ДЕМОНСТРАЦИЯ"));
     w->Link->TimerDemoTimer();
     EXPECT_EQ(w->Link->TimerDemo.interval(), 300);
@@ -362,15 +362,15 @@ TEST_F(Window, DemonstrationWritesReadingsEvery300ms)
     // "Связь" ends it.
     w->Link->BitBtn1SClick();
     EXPECT_FALSE(w->Link->DemoRunning());
-    EXPECT_TRUE(w->Home().Engine.Polling());
-    EXPECT_TRUE(w->Home().Engine.Receiving());
-    EXPECT_EQ(w->Home().Table.At(1, 1), "0");
+    EXPECT_TRUE(w->Home().Engine().Polling());
+    EXPECT_TRUE(w->Home().Engine().Receiving());
+    EXPECT_EQ(w->Home().Table().At(1, 1), "0");
 }
 
 TEST_F(Window, TheDemonstrationStopsThePortSearchAndTheTreeRecordingUntilTheLink)
 {
     startQuiet([](TProgramSettings& s) { s.PortChoiceMode = uint32_t(PortChoice::All); });
-    PortProbe& probe = w->Home().Probe;
+    PortProbe& probe = w->Home().Probe();
     w->Structure->N9Click(); // the tree recording
     w->Link->BitBtn1SClick();
     ASSERT_TRUE(probe.TimerSwz.isActive());
@@ -397,10 +397,10 @@ TEST_F(Window, PortDialogAcceptedRestartsTheLinkCancelChangesNothing)
     seams.onExec = [](QDialog& d) {
         d.findChild<QPushButton*>(QStringLiteral("BitBtn2P"))->click();
     };
-    const TProgramSettings before = w->Home().Settings;
+    const TProgramSettings before = w->Home().Settings();
     w->Link->N11Click();
-    EXPECT_EQ(w->Home().Settings, before);
-    EXPECT_FALSE(w->Home().Probe.TimerSwz.isActive());
+    EXPECT_EQ(w->Home().Settings(), before);
+    EXPECT_FALSE(w->Home().Probe().TimerSwz.isActive());
 
     seams.onExec = [](QDialog& d) {
         d.findChild<QAbstractButton*>(QStringLiteral("RadioGroup2_0"))->click(); // fixed
@@ -411,8 +411,8 @@ TEST_F(Window, PortDialogAcceptedRestartsTheLinkCancelChangesNothing)
         d.findChild<QPushButton*>(QStringLiteral("BitBtn3P"))->click();
     };
     w->Link->N11Click();
-    EXPECT_EQ(w->Home().Settings.PortChoiceMode, uint32_t(PortChoice::Fixed));
-    EXPECT_EQ(w->Home().Settings.FixedPort, 3);
+    EXPECT_EQ(w->Home().Settings().PortChoiceMode, uint32_t(PortChoice::Fixed));
+    EXPECT_EQ(w->Home().Settings().FixedPort, 3);
     EXPECT_TRUE(w->Link->Label1S->text().startsWith(
         QStringLiteral("порт COM3 (/nonexistent/zorg-port-3) недоступен: ")));
     EXPECT_EQ(seams.executed, (QStringList{"TForm2", "TForm2"}));
@@ -483,7 +483,7 @@ TEST_F(Window, WhatTheExchangeReportsReachesThePageItConcerns)
 {
     startQuiet();
     Station& s = w->Home();
-    s.Table.Set(1, 6, "0.125"); // CO, coefficient row 1
+    s.Table().Set(1, 6, "0.125"); // CO, coefficient row 1
     w->CoefficientsRead();
     EXPECT_TRUE(w->Coefficients->SG2->item(1, 1)->text().contains(QStringLiteral("0.125")));
 
@@ -496,7 +496,7 @@ TEST_F(Window, WhatTheExchangeReportsReachesThePageItConcerns)
     EXPECT_EQ(w->Buttons->BitBtn1v->text(), QStringLiteral("ПРОП"));
     EXPECT_EQ(TextColour(w->Buttons->BitBtn23v), Green);
 
-    Inside(s.Engine).PrinterHeader[0] = 0xC0; // "А"
+    Inside(s.Engine()).PrinterHeader[0] = 0xC0; // "А"
     w->PrinterJobDone(PrinterJob::ReadHeader);
     EXPECT_EQ(w->Printer->Memo1p->toPlainText().section(QLatin1Char('\n'), 0, 0),
               QStringLiteral("А"));
@@ -510,22 +510,22 @@ TEST_F(Window, TheDisplayTickAndTheSearchBothSeeTheSameAnswers)
 {
     startQuiet([](TProgramSettings& s) { s.PortChoiceMode = uint32_t(PortChoice::Polled); });
     w->Link->BitBtn1SClick();
-    ASSERT_TRUE(w->Home().Probe.TimerSwz.isActive());
-    ++Inside(w->Home().Engine).Answers;
+    ASSERT_TRUE(w->Home().Probe().TimerSwz.isActive());
+    ++Inside(w->Home().Engine()).Answers;
     // The display tick comes first and turns "Связь" green; the search still sees the answer.
     w->TimerIndTimer();
     EXPECT_EQ(TextColour(w->Link->BitBtn1S), Green);
-    w->Home().Probe.TimerSwzTimer();
-    EXPECT_TRUE(w->Home().Probe.Status.Answered);
-    EXPECT_FALSE(w->Home().Probe.TimerSwz.isActive());
+    w->Home().Probe().TimerSwzTimer();
+    EXPECT_TRUE(w->Home().Probe().Status.Answered);
+    EXPECT_FALSE(w->Home().Probe().TimerSwz.isActive());
 }
 
 TEST_F(Window, WithoutALinkTheReadingsAreMarkedStaleAndNotCaptured)
 {
     startQuiet();
     Station& s = w->Home();
-    s.Table.Set(1, 1, "0.5");
-    ++Inside(s.Engine).Answers;
+    s.Table().Set(1, 1, "0.5");
+    ++Inside(s.Engine()).Answers;
     w->TimerIndTimer();
     QLineEdit* co = w->Readings->ReadingEdits[ChCO];
     EXPECT_EQ(co->text(), " 0,500");
@@ -538,12 +538,12 @@ TEST_F(Window, WithoutALinkTheReadingsAreMarkedStaleAndNotCaptured)
     EXPECT_EQ(co->text(), " 0,500") << "the last value stays, marked";
     EXPECT_EQ(co->palette().color(QPalette::Text), QColor(Qt::gray));
     EXPECT_TRUE(co->accessibleName().contains(QStringLiteral("нет связи")));
-    s.Table.Set(5, 1, "800"); // n would suit the capture at minimum idle speed
+    s.Table().Set(5, 1, "800"); // n would suit the capture at minimum idle speed
     w->TimerIndTimer();
     EXPECT_NE(TextColour(w->Buttons->BitBtn25v), QColor(0, 0x80, 0));
     w->Buttons->BitBtn25vClick();
-    EXPECT_TRUE(s.Cells[0][ChCO].trimmed().isEmpty()) << "nothing captured";
-    EXPECT_FALSE(s.ReportUnsaved);
+    EXPECT_TRUE(s.Cells()[0][ChCO].trimmed().isEmpty()) << "nothing captured";
+    EXPECT_FALSE(s.ReportUnsaved());
     EXPECT_EQ(seams.informed.last(),
               QStringLiteral("Нет связи с прибором: показания не записаны."));
 
@@ -553,13 +553,13 @@ TEST_F(Window, WithoutALinkTheReadingsAreMarkedStaleAndNotCaptured)
     w->TimerIndTimer();
     EXPECT_NE(co->palette().color(QPalette::Text), QColor(Qt::gray));
     w->Buttons->BitBtn25vClick();
-    EXPECT_FALSE(s.Cells[0][ChCO].trimmed().isEmpty());
+    EXPECT_FALSE(s.Cells()[0][ChCO].trimmed().isEmpty());
 }
 
 TEST_F(Window, OutOfRangeSettingsAreToldOnceWhenTheWindowShows)
 {
     startQuiet([](TProgramSettings& s) { s.IndIntervalFast = 2000000000; });
-    EXPECT_EQ(w->Home().Settings.IndIntervalFast, TProgramSettings{}.IndIntervalFast);
+    EXPECT_EQ(w->Home().Settings().IndIntervalFast, TProgramSettings{}.IndIntervalFast);
     EXPECT_TRUE(seams.informed.isEmpty());
     w->FormShow(QSize(1280, 1000));
     ASSERT_EQ(seams.informed.size(), 1);

@@ -39,6 +39,8 @@ constexpr uint32_t CountdownBlue = 0xFF0000, CountdownRed = 0x0000FF; // 0x00BBG
 DataPage::DataPage(Station& station, UiSeams& seams)
     : Page(QStringLiteral("TabSheetData"), station, seams), recorder_(station.Data())
 {
+    connect(&station_, &Station::ClockTicked, this, &DataPage::ShowClock);
+    connect(&station_, &Station::SignalsDue, this, &DataPage::ShowSignals);
     // The signals across the page; under them what goes into the file and the recording.
     auto* page = new QVBoxLayout(this);
     SG1 = MakeGrid(QStringLiteral("SG1"), GridHeadings::SignalCols, GridHeadings::SignalRows,
@@ -244,7 +246,7 @@ void DataPage::ShowAtScale(double scale)
 
 void DataPage::Start()
 {
-    const TProgramSettings& s = station_.Settings;
+    const TProgramSettings& s = station_.Settings();
     for (int i = 0; i < RowMarkCount; ++i)
         SetTicked(CheckListBox2, i, s.RowMarks[i]);
     for (int i = 0; i < ColumnMarkCount; ++i)
@@ -257,7 +259,7 @@ void DataPage::Start()
     recorder_.SetOnePoint(s.OnePoint != 0);
     SpinEdit11Z->setValue(s.CountdownSeconds);
     ListBox2Z->clear();
-    ListBox2Z->addItems(station_.GasList.isEmpty() ? BuiltInGasList() : station_.GasList);
+    ListBox2Z->addItems(station_.GasList().isEmpty() ? BuiltInGasList() : station_.GasList());
     // The list starts on its first item: the first gas step ("OK") takes the one after it.
     if (ListBox2Z->count() > 0) ListBox2Z->setCurrentRow(0);
     ShowState();
@@ -295,11 +297,11 @@ void DataPage::ShowSignals()
         rows[i] = Ticked(CheckListBox2, i);
     for (int i = 0; i < ColumnMarkCount; ++i)
         columns[i] = Ticked(CheckListBox1, i);
-    const ExchangeState& s = station_.Engine.State();
+    const ExchangeState& s = station_.Engine().State();
     auto wanted = s.SignalEnabled;
-    WriteCells(SG1, SignalGridCells(station_.Table, rows, columns, s.CellPowerText,
+    WriteCells(SG1, SignalGridCells(station_.Table(), rows, columns, s.CellPowerText,
                                     s.CellTemperatureText, wanted));
-    station_.Engine.SetSignalsWanted(wanted);
+    station_.Engine().SetSignalsWanted(wanted);
 }
 
 void DataPage::ResetSelection()
@@ -331,7 +333,7 @@ void DataPage::SetMarks(const RecordMarks& m)
 
 QString DataPage::DataFolder() const
 {
-    return station_.Folders.OutputDir;
+    return station_.Folders().OutputDir;
 }
 
 // The buttons, the counter and the record timer as the recording's state says.
@@ -466,7 +468,7 @@ void DataPage::ApplyPreset(MarkPreset preset)
     RecordMarks m = Marks();
     ::ApplyPreset(preset, m);
     SetMarks(m);
-    if (station_.Engine.State().ExchangeMode == PollMode::Signals) ShowSignals();
+    if (station_.Engine().State().ExchangeMode == PollMode::Signals) ShowSignals();
 }
 
 bool DataPage::eventFilter(QObject* watched, QEvent* event)

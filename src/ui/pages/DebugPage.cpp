@@ -89,9 +89,9 @@ void DebugPage::Start()
 {
     Memo1->setPlainText(FrameLogHeading);
     ListBox1->setCurrentRow(0);
-    const Mechanism m = station_.Settings.Mechanism == 0 ? Mechanism::Old : Mechanism::New;
+    const Mechanism m = station_.Settings().Mechanism == 0 ? Mechanism::Old : Mechanism::New;
     if (auto* b = RadioGroup1->findChild<QAbstractButton*>(MechanismButton(m))) b->setChecked(true);
-    station_.Old.Note = [this](const QString& text) { AddNote(text); };
+    station_.Old().Note = [this](const QString& text) { AddNote(text); };
     RadioGroup1Click(static_cast<int>(m));
 }
 
@@ -109,21 +109,21 @@ void DebugPage::SetShown(bool on)
 void DebugPage::RadioGroup1Click(int item)
 {
     const Mechanism m = item == static_cast<int>(Mechanism::Old) ? Mechanism::Old : Mechanism::New;
-    station_.Engine.SetMechanism(m);
-    if (m == Mechanism::Old) station_.Old.Resume();
+    station_.Engine().SetMechanism(m);
+    if (m == Mechanism::Old) station_.Old().Resume();
 }
 
 void DebugPage::ListBox1Click()
 {
     // The rows are the exchange modes in their order.
-    station_.Engine.SetMode(
+    station_.Engine().SetMode(
         static_cast<PollMode>(ListBox1->currentRow() + static_cast<int>(PollMode::Readings)));
 }
 
 void DebugPage::LogFrame(const TProtokol& frame)
 {
-    const QString text = station_.Engine.State().ExchangeMechanism == Mechanism::Old
-                             ? station_.Old.LastText()
+    const QString text = station_.Engine().State().ExchangeMechanism == Mechanism::Old
+                             ? station_.Old().LastText()
                              : AnswerText(frame);
     Memo1->appendPlainText(FrameLogLine(frame, text));
 }
@@ -140,7 +140,7 @@ void DebugPage::BitBtn1Click()
 
 void DebugPage::BitBtn2Click()
 {
-    const QString path = station_.Folders.ProgramDir + LogFileName;
+    const QString path = station_.Folders().ProgramDir + LogFileName;
     const QString reason =
         Text1251::WriteLinesReason(path, Memo1->toPlainText().split(QLatin1Char('\n')));
     if (!reason.isEmpty())
@@ -150,7 +150,7 @@ void DebugPage::BitBtn2Click()
 
 void DebugPage::BitBtn3Click()
 {
-    const bool on = !station_.Engine.State().DebugLog;
-    station_.Engine.SetDebugLog(on);
+    const bool on = !station_.Engine().State().DebugLog;
+    station_.Engine().SetDebugLog(on);
     BitBtn3->setChecked(on);
 }

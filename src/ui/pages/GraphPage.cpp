@@ -40,6 +40,7 @@ const std::array<QString, ChannelCount> BoxCaptions = {
 GraphPage::GraphPage(Station& station, UiSeams& seams)
     : Page(QStringLiteral("TabSheetGraph"), station, seams), recorder_(station.Graph())
 {
+    connect(&station_, &Station::ReadingsShown, this, &GraphPage::ShowReadings);
     // The chart and, beside it, each channel's box above its value field; placed by `resizeEvent`.
     Chart3 = new GraphChart(this);
     PanelChannels = Named(new QWidget(this), QStringLiteral("PanelChannels"));
@@ -133,7 +134,7 @@ void GraphPage::PlaceChart()
 
 void GraphPage::Start()
 {
-    const TProgramSettings& s = station_.Settings;
+    const TProgramSettings& s = station_.Settings();
     for (int ch = 0; ch < ChannelCount; ++ch)
         CheckBoxes[size_t(ch)]->setChecked(s.SeriesHidden[ch] == 0);
     ApplySettings();
@@ -142,7 +143,7 @@ void GraphPage::Start()
 
 void GraphPage::ApplySettings()
 {
-    const TProgramSettings& s = station_.Settings;
+    const TProgramSettings& s = station_.Settings();
     ChartLook look;
     for (int ch = 0; ch < ChannelCount; ++ch) {
         look.SeriesColour[size_t(ch)] = s.SeriesColour[ch];
@@ -181,7 +182,8 @@ void GraphPage::ClearGraph()
 
 void GraphPage::BitBtn7gClick()
 {
-    if (!station_.LinkAlive && !station_.Demonstration && StartDemonstration) StartDemonstration();
+    if (!station_.LinkAlive() && !station_.Demonstration() && StartDemonstration)
+        StartDemonstration();
     Chart3->HideCursor();
     recorder_.Start();
     Chart3->replot();
@@ -212,7 +214,7 @@ void GraphPage::Chart3Click(double x)
 
 void GraphPage::CheckBoxClick(Channel channel, bool on)
 {
-    station_.Settings.SeriesHidden[channel] = on ? 0 : 1;
+    station_.Settings().SeriesHidden[channel] = on ? 0 : 1;
     Chart3->SetSeriesVisible(channel, on);
     Chart3->replot();
 }
@@ -230,7 +232,8 @@ void GraphPage::BitBtn1gClick()
 {
     BitBtn6gClick();
     recorder_.SetFrozen(false);
-    const QString proposed = QDir(station_.Folders.GraphDir).filePath(recorder_.ProposedFileName());
+    const QString proposed =
+        QDir(station_.Folders().GraphDir).filePath(recorder_.ProposedFileName());
     const QString path = seams_.SaveFileName(this, proposed, SaveFilter, QStringLiteral("dan"));
     if (path.isEmpty()) return;
     const QString suffix = QFileInfo(path).suffix().toLower();
@@ -271,7 +274,7 @@ void GraphPage::BitBtn1gClick()
 void GraphPage::BitBtn2gClick()
 {
     BitBtn6gClick();
-    const QString path = seams_.OpenFileName(this, station_.Folders.GraphDir, OpenFilter);
+    const QString path = seams_.OpenFileName(this, station_.Folders().GraphDir, OpenFilter);
     if (path.isEmpty()) return;
     const DanLoad load = recorder_.Open(path);
     if (load.Refused) {

@@ -44,7 +44,7 @@ StructurePage::StructurePage(Station& station, UiSeams& seams)
 
     TreeView1 = Named(new QTreeView(Panel6), QStringLiteral("TreeView1"));
     TreeView1->setProperty(ShowsProperty, QStringLiteral("Структура прибора"));
-    model_ = new StructureModel(station_.System.Tree, TreeView1);
+    model_ = new StructureModel(station_.System().Tree, TreeView1);
     TreeView1->setModel(model_);
     TreeView1->setHeaderHidden(true);
     TreeView1->setUniformRowHeights(true); // thousands of variables scroll smoothly
@@ -170,7 +170,7 @@ void StructurePage::ShowErrorCount(int count)
 
 void StructurePage::TellDebugLog(const QString& text)
 {
-    if (station_.Old.Note) station_.Old.Note(text);
+    if (station_.Old().Note) station_.Old().Note(text);
 }
 
 // ---- the tree ----
@@ -180,8 +180,9 @@ void StructurePage::TreeView1Expanded(TreeNode* node)
     if (!node) return;
     node->Expanded = true;
     // A variable just expanded is asked for at once rather than at the next polling second.
-    if (station_.Engine.State().ExchangeMechanism == Mechanism::Old && station_.Engine.Polling())
-        station_.Engine.Timer1Timer();
+    if (station_.Engine().State().ExchangeMechanism == Mechanism::Old &&
+        station_.Engine().Polling())
+        station_.Engine().Timer1Timer();
 }
 
 void StructurePage::TreeView1Collapsed(TreeNode* node)
@@ -191,7 +192,7 @@ void StructurePage::TreeView1Collapsed(TreeNode* node)
 
 void StructurePage::ShowChoice(const CallChoice& c)
 {
-    TESystem& system = station_.System;
+    TESystem& system = station_.System();
     system.SelectedObject = c.Object;
     system.SelectedMethod = c.Method;
     if (!c.Method) return; // no method 5: the grid stays as it was
@@ -211,13 +212,13 @@ void StructurePage::ShowChoice(const CallChoice& c)
 void StructurePage::TreeView1Click()
 {
     if (const auto c =
-            PrepareVariableCall(station_.System, model_->Node(TreeView1->currentIndex())))
+            PrepareVariableCall(station_.System(), model_->Node(TreeView1->currentIndex())))
         ShowChoice(*c);
 }
 
 void StructurePage::TreeView1DblClick()
 {
-    if (const auto c = ChooseMethod(station_.System, model_->Node(TreeView1->currentIndex())))
+    if (const auto c = ChooseMethod(station_.System(), model_->Node(TreeView1->currentIndex())))
         ShowChoice(*c);
 }
 
@@ -230,7 +231,7 @@ void StructurePage::Button1Click()
         const QTableWidgetItem* cell = StringGrid1->item(row, 1);
         values << (cell ? cell->text() : QString());
     }
-    const CallSent sent = ExecuteCall(station_.System, values);
+    const CallSent sent = ExecuteCall(station_.System(), values);
     if (!sent.Error.isEmpty()) {
         seams_.Warn(this, sent.Error);
         return;
@@ -240,7 +241,7 @@ void StructurePage::Button1Click()
 
 void StructurePage::ShowMethodResult(const TProtokol& frame)
 {
-    const TMetod* method = station_.System.SelectedMethod;
+    const TMetod* method = station_.System().SelectedMethod;
     if (!method) return;
     const CallResult r = ReadCallResult(frame, *method, StringGrid1->rowCount());
     RESL->setText(r.Value);
@@ -254,19 +255,20 @@ void StructurePage::ShowMethodResult(const TProtokol& frame)
 
 void StructurePage::N8Click()
 {
-    station_.Old.RequestTypes();
+    station_.Old().RequestTypes();
 }
 
 // ---- description files ----
 
 void StructurePage::N4Click()
 {
-    TESystem& system = station_.System;
+    TESystem& system = station_.System();
     if (system.Task != OldExchange::SearchSystem) {
         seams_.Inform(this, QStringLiteral("СИСТЕМА ЗАГРУЖАЕТСЯ!"));
         return;
     }
-    const QString path = seams_.OpenFileName(this, station_.Folders.ProgramDir, DescriptionFilter);
+    const QString path =
+        seams_.OpenFileName(this, station_.Folders().ProgramDir, DescriptionFilter);
     if (path.isEmpty()) return;
     const DeviceFileResult r = OpenDeviceFile(path, system);
     if (!r.Ok) {
@@ -277,17 +279,17 @@ void StructurePage::N4Click()
     for (const QString& note : r.Read.Notes)
         TellDebugLog(note);
     if (!r.Read.Message.isEmpty()) seams_.Inform(this, r.Read.Message);
-    station_.Old.DescriptionLoaded();
+    station_.Old().DescriptionLoaded();
 }
 
 void StructurePage::N5Click()
 {
-    const TESystem& system = station_.System;
+    const TESystem& system = station_.System();
     if (system.Task != OldExchange::PollVariables) {
         seams_.Inform(this, QStringLiteral("СИСТЕМА НЕ ЗАГРУЖЕНА!"));
         return;
     }
-    const QString path = seams_.SaveFileName(this, station_.Folders.ProgramDir, DescriptionFilter,
+    const QString path = seams_.SaveFileName(this, station_.Folders().ProgramDir, DescriptionFilter,
                                              QStringLiteral("prb"));
     if (path.isEmpty()) return;
     const QString error = SaveDeviceFile(path, system);
@@ -307,9 +309,9 @@ void StructurePage::N9Click()
 {
     if (recorder_.Recording()) return;
     // The system's name comes from the instrument: it names one file in the working folder.
-    const QString name = SafeFileName(QStringLiteral("output_") + station_.System.SystemName() +
+    const QString name = SafeFileName(QStringLiteral("output_") + station_.System().SystemName() +
                                       QStringLiteral(".txt"));
-    if (!recorder_.Start(station_.Folders.ProgramDir + name)) {
+    if (!recorder_.Start(station_.Folders().ProgramDir + name)) {
         seams_.Inform(this, QStringLiteral("Запись невозможна"));
         return;
     }
@@ -333,9 +335,9 @@ void StructurePage::PauseTreeRecording(bool paused)
 
 void StructurePage::Timer3Timer()
 {
-    const TSerial* port = station_.System.Port.get();
-    if (!recorder_.Recording() || !port || !port->IsOpen() || station_.Demonstration) return;
-    if (!recorder_.Write(station_.System)) {
+    const TSerial* port = station_.System().Port.get();
+    if (!recorder_.Recording() || !port || !port->IsOpen() || station_.Demonstration()) return;
+    if (!recorder_.Write(station_.System())) {
         Timer3.stop();
         seams_.Inform(this, QStringLiteral("Запись невозможна: %1").arg(recorder_.Error()));
     }
