@@ -14,6 +14,23 @@ Station::Station(const QString& programDir, QObject* parent)
     timerInd_.setObjectName(QStringLiteral("TimerInd"));
     timerInd_.setInterval(1000);
     connect(&timerInd_, &QTimer::timeout, this, &Station::IndicationTick);
+
+    graph_.SetSources({[this] { return GraphOptions(); },
+                       [this]() -> std::optional<TReadings> {
+                           if (ReadingsStale()) return std::nullopt;
+                           return ReadReadings(table_, coCorrected_);
+                       },
+                       [this]() -> const ExhaustReport& { return report_; }});
+    graph_.SetClock([this] { return clock_ ? clock_->Now() : QDateTime::currentDateTime(); });
+    // An opened graph file names the vehicle of the report.
+    connect(&graph_, &GraphRecorder::VehicleRead, this, [this](const DanTexts& texts) {
+        report_.VehicleNumber = texts.VehicleNumber;
+        report_.Owner = texts.Owner;
+    });
+    data_.SetReadings([this] {
+        const ExchangeState& e = engine_.State();
+        return RecordReadings{&table_, e.CellPowerText, e.CellTemperatureText};
+    });
 }
 
 Station::~Station()
@@ -58,6 +75,7 @@ GraphSettings Station::GraphOptions() const
     g.ShiftByOne = s.ShiftByOne() != 0;
     g.StopWhenFull = s.StopWhenFull != 0;
     std::copy(std::begin(s.FullScale), std::end(s.FullScale), g.FullScale.begin());
+    g.TimerInterval = s.GraphInterval;
     return g;
 }
 

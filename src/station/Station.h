@@ -1,10 +1,10 @@
 #pragma once
 // The program-wide state that several pages share, in one home with no widgets: the settings
-// record and the state files, the view the user is in, the report record, the graph and
-// recording flags, the readings, and the owners of the instrument model, the exchange and the
-// port probing. The main window keeps one for the whole run and hands pages a reference; pages
-// never reach into each other's widgets. What changes is announced: a page connects, in its own
-// constructor, to the signals of what it shows.
+// record and the state files, the view the user is in, the report record, the graph's and the
+// data recording's recorders, the readings, and the owners of the instrument model, the exchange
+// and the port probing. The main window keeps one for the whole run and hands pages a reference;
+// pages never reach into each other's widgets. What changes is announced: a page connects, in its
+// own constructor, to the signals of what it shows.
 //
 // The indication tick lives here too: on its interval it decides whether the link is alive,
 // measures the readings and says what the pages should show of them.
@@ -19,7 +19,8 @@
 #include "measure/Capture.h"
 #include "measure/Readings.h"
 #include "measure/ViewRules.h"
-#include "recording/GraphModel.h"
+#include "recording/DataRecording.h"
+#include "recording/GraphRecorder.h"
 #include "reports/ExhaustReport.h"
 #include "reports/SerialNumbers.h"
 #include "settings/ProgramFolders.h"
@@ -102,15 +103,13 @@ public:
     // The readings as numbers at the last indication tick.
     const TReadings& CurrentReadings() const { return currentReadings_; }
 
-    // The graph and the data recording.
-    bool GraphUnsaved() const { return graphUnsaved_; }
-    void SetGraphUnsaved(bool unsaved) { graphUnsaved_ = unsaved; }
-    bool GraphFrozen() const { return graphFrozen_; } // a graph point is shown
-    void SetGraphFrozen(bool frozen) { graphFrozen_ = frozen; }
-    bool GraphRecording() const { return graphRecording_; }
-    void SetGraphRecording(bool on) { graphRecording_ = on; }
-    bool DataRecording() const { return dataRecording_; }
-    void SetDataRecording(bool on) { dataRecording_ = on; }
+    // ---- the graph and the data recording: their models, timers, flags and files ----
+    // The graph reads its options, the readings, the report record and the clock from here; the
+    // data recording the readings and the thermostat's texts.
+    GraphRecorder& Graph() { return graph_; }
+    const GraphRecorder& Graph() const { return graph_; }
+    DataRecorder& Data() { return data_; }
+    const DataRecorder& Data() const { return data_; }
 
     // The model chosen in the number page's list (`ListBox1N`, "   K72" ... "    ---", 0..4; -1
     // none): the self-check's limits follow it. The start-up selects "   K73".
@@ -174,11 +173,6 @@ private:
     bool reportUnsaved_ = false;
     bool repeatShown_ = false;
 
-    bool graphUnsaved_ = false;
-    bool graphFrozen_ = false;
-    bool graphRecording_ = false;
-    bool dataRecording_ = false;
-
     int modelItem_ = NumberModel::K73;
 
     ReadingsTable table_;
@@ -191,4 +185,7 @@ private:
     QTimer timerInd_;
     StationClock* clock_ = nullptr;
     uint64_t answersSeen_ = 0; // the exchange's answer count at the last tick
+
+    GraphRecorder graph_;
+    DataRecorder data_;
 };

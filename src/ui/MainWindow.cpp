@@ -145,16 +145,16 @@ void TForm1::BuildPages()
             onPage(&ReportPage::BitBtn4gClick, &GraphPage::BitBtn4gClick));
     connect(ReportPanel, &ReportButtons::RecordClicked, Graph, &GraphPage::BitBtn7gClick);
     connect(ReportPanel, &ReportButtons::StopClicked, Graph, &GraphPage::BitBtn6gClick);
-    connect(Graph, &GraphPage::RecordingChanged, ReportPanel, &ReportButtons::ShowGraphRecording);
+    connect(&s.Graph(), &GraphRecorder::RecordingChanged, ReportPanel,
+            &ReportButtons::ShowGraphRecording);
     connect(Graph, &GraphPage::ReportDataChanged, Report, &ReportPage::Rebuild);
     Graph->StartDemonstration = [this] { Link->DemoClick(); };
-    connect(ReportPanel, &ReportButtons::FormatClicked, Report, &ReportPage::BitBtn9gClick);
-    connect(ReportPanel, &ReportButtons::FormatClicked, Graph, &GraphPage::RefreshTitle);
+    connect(ReportPanel, &ReportButtons::FormatClicked, this, [this] { FormatReport(); });
     connect(Buttons, &ReadingButtons::Captured, Report, &ReportPage::Rebuild);
     connect(Buttons, &ReadingButtons::HoldChanged, this, [this] { ShowDiagramState(); });
     connect(Buttons, &ReadingButtons::HandEditRequested, Report, &ReportPage::AllowHandEditing);
     connect(Report, &ReportPage::RepeatBoxChanged, Buttons, &ReadingButtons::ShowRepeatTicked);
-    connect(Report, &ReportPage::ReportRead, Graph, &GraphPage::RefreshTitle);
+    connect(Report, &ReportPage::ReportRead, &s.Graph(), &GraphRecorder::RefreshTitle);
     ButtonColumn = Named(new QWidget(userArea), QStringLiteral("PanelButtons"));
     auto* column = new QVBoxLayout(ButtonColumn);
     column->setContentsMargins(0, 0, 0, 0);
@@ -355,7 +355,7 @@ bool TForm1::FormCloseQuery()
         int page;
     };
     for (const Unsaved& u :
-         {Unsaved{station_.GraphUnsaved(),
+         {Unsaved{station_.Graph().Unsaved(),
                   QStringLiteral("Текущий график не сохранен.  Сохранить ?"), PageGraph},
           Unsaved{station_.ReportUnsaved(),
                   QStringLiteral("Текущий отчет не сохранен.  Сохранить ?"), PageReport}}) {
@@ -366,7 +366,11 @@ bool TForm1::FormCloseQuery()
             SwitchViewClick();
             PageControl2->setCurrentIndex(u.page);
             PageControl2Change();
-            ReportPanel->BitBtn1gClick();
+            // The page's save: its file dialog, then the recorder's (or the report's) file.
+            if (u.page == PageGraph)
+                Graph->BitBtn1gClick();
+            else
+                Report->BitBtn1gClick();
             return false;
         case UiSeams::Cancel:
             return false;
@@ -384,7 +388,7 @@ bool TForm1::EndOnSignal(MessageSink& errors)
 {
     bool whole = true;
     for (const auto& [unsaved, text] :
-         {std::pair{station_.GraphUnsaved(), QStringLiteral("Текущий график не сохранен.")},
+         {std::pair{station_.Graph().Unsaved(), QStringLiteral("Текущий график не сохранен.")},
           std::pair{station_.ReportUnsaved(), QStringLiteral("Текущий отчет не сохранен.")}}) {
         if (!unsaved) continue;
         errors.ShowMessage(text);
@@ -425,7 +429,7 @@ void TForm1::SwitchViewClick()
     Station& s = station_;
     const ExchangeState& e = s.Engine().State();
     const ViewSwitchResult r =
-        SwitchView(s.UserView(), s.GraphRecording(), e.ExchangeMode, e.CoefficientPassEnding);
+        SwitchView(s.UserView(), s.Graph().Recording(), e.ExchangeMode, e.CoefficientPassEnding);
     if (!r.Switched) {
         seams_.Inform(this, r.Message);
     } else if (s.UserView() == View::User) {
@@ -463,9 +467,9 @@ void TForm1::ShowViews()
 void TForm1::PageControl2Change()
 {
     Station& s = station_;
-    const UserPageState p =
-        UserPageChange(PageControl2->currentIndex(), s.UserView() == View::User, s.DataRecording(),
-                       s.GraphRecording(), s.Engine().State().ExchangeMode);
+    const UserPageState p = UserPageChange(PageControl2->currentIndex(), s.UserView() == View::User,
+                                           s.Data().Recording(), s.Graph().Recording(),
+                                           s.Engine().State().ExchangeMode);
     ReportPanel->setVisible(p.Panel25gVisible);
     Buttons->setVisible(p.Panel26gVisible);
     Link->ShowPanels(p.Panel2SVisible, p.Panel3SVisible);
@@ -500,6 +504,12 @@ void TForm1::JumpTo(int page, const std::function<void()>& press)
     PageControl2->setCurrentIndex(page);
     if (staying) PageControl2Change();
     press();
+}
+
+void TForm1::FormatReport()
+{
+    Report->BitBtn9gClick();
+    station_.Graph().RefreshTitle();
 }
 
 void TForm1::Label23ADblClick()

@@ -65,6 +65,8 @@ public:
     void SetDebugPages(bool on);
     // A jump menu item: in the user view only, shows the page and does what its button does.
     void JumpTo(int page, const std::function<void()>& press);
+    // "Оформить": the report's data, then the graph's title from them.
+    void FormatReport();
     void OpenHelpDocument(const QString& fileName);
     void ShowAbout();
     void N7Click();       // hidden "Выход": ends at once, nothing saved

@@ -1,13 +1,14 @@
-// The menus. Menu items carry no logic of their own: each presses a button or calls the handler
-// a control would call.
+// The menus. Menu items carry no logic of their own: each calls the handler its button or
+// control would call.
 #include "ui/MainWindow.h"
 
 #include "measure/ViewRules.h"
 #include "settings/DisplayOptions.h"
 #include "ui/LinkPanel.h"
+#include "ui/pages/GraphPage.h"
 #include "ui/pages/PrinterPage.h"
 #include "ui/pages/ReadingButtons.h"
-#include "ui/pages/ReportButtons.h"
+#include "ui/pages/ReportPage.h"
 #include "ui/pages/StructurePage.h"
 
 #include <QAction>
@@ -27,23 +28,22 @@ void TForm1::BuildMenus()
         connect(a, &QAction::triggered, this, handler);
         return a;
     };
-    ReportButtons* report = ReportPanel;
 
     QMenu* file = bar->addMenu(QStringLiteral("Файл"));
     file->setObjectName(QStringLiteral("MenuFile"));
     add(file, QStringLiteral("N_OpenReport"), QStringLiteral("Открыть отчет"),
-        [this, report] { JumpTo(PageReport, [report] { report->BitBtn2gClick(); }); });
+        [this] { JumpTo(PageReport, [this] { Report->BitBtn2gClick(); }); });
     add(file, QStringLiteral("N_SaveReport"), QStringLiteral("Сохранить отчет"),
-        [this, report] { JumpTo(PageReport, [report] { report->BitBtn1gClick(); }); });
+        [this] { JumpTo(PageReport, [this] { Report->BitBtn1gClick(); }); });
     add(file, QStringLiteral("N_PrintReport"), QStringLiteral("Печать отчета"),
-        [this, report] { JumpTo(PageReport, [report] { report->BitBtn4gClick(); }); });
+        [this] { JumpTo(PageReport, [this] { Report->BitBtn4gClick(); }); });
     file->addSeparator();
     add(file, QStringLiteral("N_OpenGraph"), QStringLiteral("Открыть график"),
-        [this, report] { JumpTo(PageGraph, [report] { report->BitBtn2gClick(); }); });
+        [this] { JumpTo(PageGraph, [this] { Graph->BitBtn2gClick(); }); });
     add(file, QStringLiteral("N_SaveGraph"), QStringLiteral("Сохранить график"),
-        [this, report] { JumpTo(PageGraph, [report] { report->BitBtn1gClick(); }); });
+        [this] { JumpTo(PageGraph, [this] { Graph->BitBtn1gClick(); }); });
     add(file, QStringLiteral("N_PrintGraph"), QStringLiteral("Печать графика"),
-        [this, report] { JumpTo(PageGraph, [report] { report->BitBtn4gClick(); }); });
+        [this] { JumpTo(PageGraph, [this] { Graph->BitBtn4gClick(); }); });
     file->addSeparator();
     PrinterPage* printer = Printer;
     add(file, QStringLiteral("N_OpenHeader"), QStringLiteral("Открыть заголовок"),
@@ -89,7 +89,7 @@ void TForm1::BuildMenus()
     actions->addSeparator();
     add(
         actions, QStringLiteral("N_Format"), QStringLiteral("Оформить"),
-        [this, report] { JumpTo(PageReport, [report] { report->BitBtn9gClick(); }); }, Qt::Key_F10);
+        [this] { JumpTo(PageReport, [this] { FormatReport(); }); }, Qt::Key_F10);
 
     // "Опции" opens on the page that fits the page shown.
     QAction* options = bar->addAction(QStringLiteral("Опции"));

@@ -68,7 +68,7 @@ TPagesDlg* TForm1::PagesDlg()
     pagesDlg_ = new TPagesDlg(station_, seams_, this);
     connect(pagesDlg_, &TPagesDlg::Applied, this, [this] { ApplyOptions(); });
     connect(pagesDlg_, &TPagesDlg::ShiftByOneCleared, this,
-            [this] { Graph->Model.ShiftByOneCleared(station_.GraphOptions()); });
+            [this] { station_.Graph().ShiftByOneCleared(); });
     connect(pagesDlg_, &TPagesDlg::AlarmStyleChanged, Norms, &NormsPage::ApplyOptions);
     connect(pagesDlg_, &TPagesDlg::ServiceModeChanged, this, [this] { ServiceModeChanged(); });
     return pagesDlg_;

@@ -45,12 +45,12 @@ struct Graph : Window {
         home().Table().Set(ChannelMap::CO.Group, ChannelMap::CO.Item, QString::number(co, 'f', 3));
         home().Table().Set(ChannelMap::CH.Group, ChannelMap::CH.Item, QString::number(ch));
         seams.now = seams.now.addSecs(1);
-        w->Graph->TimerGRPTimer();
+        home().Graph().TimerGRPTimer();
     }
     // Every line of the chart holds exactly the graph's points, at their positions.
     void expectChartEqualsModel()
     {
-        const GraphModel& m = w->Graph->Model;
+        const GraphModel& m = home().Graph().Model();
         for (int c = 0; c < ChannelCount; ++c) {
             const QCPGraphDataContainer& data = *w->Graph->Chart3->Series(Channel(c))->data();
             ASSERT_EQ(data.size(), m.GraphPointCount()) << "channel " << c;
@@ -78,7 +78,7 @@ TEST_F(Graph, AGraphNarrowerThanTheScreenShowsAllItHolds)
     w->Graph->BitBtn7gClick();
     for (int k = 0; k < 130; ++k)
         tick(1 + k % 3, 100 * k);
-    const GraphModel& m = w->Graph->Model;
+    const GraphModel& m = home().Graph().Model();
     ASSERT_EQ(m.GraphPointCount(), 51); // full, shifting
     expectChartEqualsModel();
     const QCPRange shown = w->Graph->Chart3->xAxis->range();
@@ -96,13 +96,13 @@ TEST_F(Graph, RecordingWithoutALinkStartsTheDemonstrationAndStopsWithTheButtons)
     Control<QPushButton>(panel, "BitBtn7g")->click();
     EXPECT_TRUE(home().Demonstration());
     EXPECT_TRUE(w->Link->DemoRunning());
-    EXPECT_TRUE(w->Graph->TimerGRP.isActive());
-    EXPECT_TRUE(home().GraphRecording() && home().GraphUnsaved());
+    EXPECT_TRUE(home().Graph().TimerGRP().isActive());
+    EXPECT_TRUE(home().Graph().Recording() && home().Graph().Unsaved());
     EXPECT_FALSE(Control<QPushButton>(panel, "BitBtn7g")->isVisibleTo(panel));
     EXPECT_TRUE(Control<QPushButton>(panel, "BitBtn6g")->isVisibleTo(panel));
     Control<QPushButton>(panel, "BitBtn6g")->click();
-    EXPECT_FALSE(w->Graph->TimerGRP.isActive());
-    EXPECT_FALSE(home().GraphRecording());
+    EXPECT_FALSE(home().Graph().TimerGRP().isActive());
+    EXPECT_FALSE(home().Graph().Recording());
     EXPECT_TRUE(Control<QPushButton>(panel, "BitBtn7g")->isVisibleTo(panel));
 }
 
@@ -120,19 +120,19 @@ TEST_F(Graph, TheChartFollowsTheGraphThroughEveryKindOfShift)
         w->Graph->ClearGraph();
         seams.informed.clear();
         w->Graph->BitBtn7gClick();
-        for (int k = 0; k < 140 && w->Graph->TimerGRP.isActive(); ++k) {
+        for (int k = 0; k < 140 && home().Graph().TimerGRP().isActive(); ++k) {
             tick(0.01 * k, k);
             expectChartEqualsModel();
             if (HasFatalFailure()) return;
         }
         if (c.stop) {
-            EXPECT_EQ(w->Graph->Model.GraphPointCount(), 51); // positions 0 ... 50
+            EXPECT_EQ(home().Graph().Model().GraphPointCount(), 51); // positions 0 ... 50
             EXPECT_EQ(seams.informed, QStringList{"Запись графика закончена."});
-            EXPECT_FALSE(home().GraphRecording());
+            EXPECT_FALSE(home().Graph().Recording());
         } else {
-            EXPECT_TRUE(home().GraphRecording());
+            EXPECT_TRUE(home().Graph().Recording());
         }
-        EXPECT_EQ(w->Graph->Chart3->xAxis->range().lower, w->Graph->Model.AxisMin());
+        EXPECT_EQ(w->Graph->Chart3->xAxis->range().lower, home().Graph().Model().AxisMin());
         w->Graph->BitBtn6gClick();
     }
 }
@@ -145,8 +145,8 @@ TEST_F(Graph, ReadingsFromBeforeTheLinkWentSilentLeaveAGap)
     tick();
     home().SetLinkAlive(false);
     seams.now = seams.now.addSecs(1);
-    w->Graph->TimerGRPTimer();
-    const GraphModel& m = w->Graph->Model;
+    home().Graph().TimerGRPTimer();
+    const GraphModel& m = home().Graph().Model();
     ASSERT_EQ(m.GraphPointCount(), 2);
     EXPECT_DOUBLE_EQ(m.Point(0).Y[ChCO], 246); // CO 1.23 % of 5 %
     EXPECT_TRUE(std::isnan(m.Point(1).Y[ChCO]));
@@ -160,13 +160,13 @@ TEST_F(Graph, TheCursorShowsAPointUntilRecordingGoesOn)
     for (int k = 0; k < 5; ++k)
         tick(1.23, 1999);
     w->Graph->Chart3Click(2.2); // while recording: nothing
-    EXPECT_FALSE(home().GraphFrozen());
+    EXPECT_FALSE(home().Graph().Frozen());
     w->Graph->BitBtn6gClick();
 
     w->Graph->Chart3Click(4.0); // the newest point: nothing
-    EXPECT_FALSE(home().GraphFrozen());
+    EXPECT_FALSE(home().Graph().Frozen());
     w->Graph->Chart3Click(2.2);
-    EXPECT_TRUE(home().GraphFrozen());
+    EXPECT_TRUE(home().Graph().Frozen());
     EXPECT_TRUE(w->Graph->Chart3->CursorShown());
     EXPECT_EQ(w->Graph->GraphEdits[ChCO]->text(), QStringLiteral(" 1,23"));
     EXPECT_EQ(w->Graph->GraphEdits[ChCH]->text(), QStringLiteral(" 1999"));
@@ -175,7 +175,7 @@ TEST_F(Graph, TheCursorShowsAPointUntilRecordingGoesOn)
     EXPECT_EQ(w->Graph->GraphEdits[ChCO]->text(), QStringLiteral(" 1,23"));
 
     w->Graph->BitBtn7gClick();
-    EXPECT_FALSE(home().GraphFrozen());
+    EXPECT_FALSE(home().Graph().Frozen());
     EXPECT_FALSE(w->Graph->Chart3->CursorShown());
 }
 
@@ -186,13 +186,13 @@ TEST_F(Graph, SavedAsDanAndOpenedAgainTheCurvesAndTheVehicleComeBack)
     w->Graph->BitBtn7gClick();
     for (int k = 0; k < 30; ++k)
         tick(0.5 + 0.01 * k, 100 * k);
-    ASSERT_TRUE(home().GraphUnsaved());
-    const GraphModel before = w->Graph->Model;
+    ASSERT_TRUE(home().Graph().Unsaved());
+    const GraphModel before = home().Graph().Model();
 
     seams.saveFile = dir.filePath(QStringLiteral("g.dan"));
     Control<QPushButton>(w->ReportPanel, "BitBtn1g")->click();
-    EXPECT_FALSE(home().GraphRecording());
-    EXPECT_FALSE(home().GraphUnsaved());
+    EXPECT_FALSE(home().Graph().Recording());
+    EXPECT_FALSE(home().Graph().Unsaved());
     EXPECT_TRUE(seams.proposedSave.contains(QStringLiteral("А123ВС_Петров_05-17_13-05-")));
     EXPECT_EQ(QFileInfo(seams.saveFile).size(), 22 * (30 + 3));
 
@@ -200,11 +200,11 @@ TEST_F(Graph, SavedAsDanAndOpenedAgainTheCurvesAndTheVehicleComeBack)
     home().Report().Owner.clear();
     w->Graph->BitBtn3gClick(); // saved: cleared without a question
     EXPECT_TRUE(seams.asked.isEmpty());
-    EXPECT_EQ(w->Graph->Model.GraphPointCount(), 0);
+    EXPECT_EQ(home().Graph().Model().GraphPointCount(), 0);
 
     seams.openFile = seams.saveFile;
     Control<QPushButton>(w->ReportPanel, "BitBtn2g")->click();
-    const GraphModel& after = w->Graph->Model;
+    const GraphModel& after = home().Graph().Model();
     ASSERT_EQ(after.GraphPointCount(), before.GraphPointCount());
     for (int i = 0; i < after.GraphPointCount(); ++i) {
         EXPECT_EQ(after.Label(i), before.Label(i));
@@ -236,17 +236,17 @@ TEST_F(Graph, TextAndPicturesAreWrittenAndAFailureKeepsTheGraphUnsaved)
     EXPECT_TRUE(lines.value(1).startsWith(QStringLiteral("2,50\t1000\t")));
 
     seams.saveFile = dir.filePath(QStringLiteral("g.bmp"));
-    home().SetGraphUnsaved(true);
+    home().Graph().SetUnsaved(true);
     Control<QPushButton>(w->ReportPanel, "BitBtn1g")->click();
-    EXPECT_FALSE(home().GraphUnsaved());
+    EXPECT_FALSE(home().Graph().Unsaved());
     const QImage bmp(seams.saveFile);
     ASSERT_FALSE(bmp.isNull());
     EXPECT_EQ(bmp.pixelColor(2, 2), QColor(Qt::white)); // on white, not the chart's colour
 
     seams.saveFile = dir.filePath(QStringLiteral("g.emf"));
-    home().SetGraphUnsaved(true);
+    home().Graph().SetUnsaved(true);
     Control<QPushButton>(w->ReportPanel, "BitBtn1g")->click();
-    EXPECT_FALSE(home().GraphUnsaved());
+    EXPECT_FALSE(home().Graph().Unsaved());
     QFile emf(seams.saveFile);
     ASSERT_TRUE(emf.open(QIODevice::ReadOnly));
     EXPECT_EQ(emf.read(44).mid(40), QByteArray(" EMF"));
@@ -254,31 +254,32 @@ TEST_F(Graph, TextAndPicturesAreWrittenAndAFailureKeepsTheGraphUnsaved)
     // A folder that does not exist: told, and the graph stays unsaved.
     for (const char* name : {"g.dan", "g.txt", "g.emf", "g.bmp"}) {
         seams.informed.clear();
-        home().SetGraphUnsaved(true);
+        home().Graph().SetUnsaved(true);
         seams.saveFile = dir.filePath(QStringLiteral("missing/") + QLatin1String(name));
         Control<QPushButton>(w->ReportPanel, "BitBtn1g")->click();
-        EXPECT_TRUE(home().GraphUnsaved()) << name;
+        EXPECT_TRUE(home().Graph().Unsaved()) << name;
         EXPECT_EQ(seams.informed.size(), 1) << name;
     }
 }
 
 TEST_F(Graph, AGraphTooLongForADanFileIsSavedAsItsNewestPointsOnlyWhenAsked)
 {
-    GraphModel& m = w->Graph->Model;
+    DanLoad load;
+    load.Date = seams.now.date();
     GraphPoint p;
     p.Time = QTime(10, 0);
-    for (int i = 0; i < DanMaxPoints + 5; ++i)
-        m.AppendPoint(p);
-    home().SetGraphUnsaved(true);
+    load.Points.assign(DanMaxPoints + 5, p);
+    home().Graph().Load(load);
+    home().Graph().SetUnsaved(true);
     seams.saveFile = dir.filePath(QStringLiteral("long.dan"));
     seams.answers = {UiSeams::No};
     w->Graph->BitBtn1gClick();
     EXPECT_FALSE(QFile::exists(seams.saveFile));
-    EXPECT_TRUE(home().GraphUnsaved());
+    EXPECT_TRUE(home().Graph().Unsaved());
     seams.answers = {UiSeams::Yes};
     w->Graph->BitBtn1gClick();
     EXPECT_EQ(QFileInfo(seams.saveFile).size(), 22 * (DanMaxPoints + 3));
-    EXPECT_FALSE(home().GraphUnsaved());
+    EXPECT_FALSE(home().Graph().Unsaved());
 }
 
 TEST_F(Graph, ClearingAnUnsavedGraphAsksFirst)
@@ -289,11 +290,11 @@ TEST_F(Graph, ClearingAnUnsavedGraphAsksFirst)
     seams.answers = {UiSeams::No};
     Control<QPushButton>(w->ReportPanel, "BitBtn3g")->click();
     EXPECT_EQ(seams.asked, QStringList{"Вы действительно хотите стереть текущий график ?"});
-    EXPECT_EQ(w->Graph->Model.GraphPointCount(), 1);
+    EXPECT_EQ(home().Graph().Model().GraphPointCount(), 1);
     seams.answers = {UiSeams::Yes};
     Control<QPushButton>(w->ReportPanel, "BitBtn3g")->click();
-    EXPECT_EQ(w->Graph->Model.GraphPointCount(), 0);
-    EXPECT_FALSE(home().GraphUnsaved());
+    EXPECT_EQ(home().Graph().Model().GraphPointCount(), 0);
+    EXPECT_FALSE(home().Graph().Unsaved());
 }
 
 TEST_F(Graph, TheCloseQuestionSavesAnUnsavedGraph)
@@ -306,7 +307,7 @@ TEST_F(Graph, TheCloseQuestionSavesAnUnsavedGraph)
     EXPECT_FALSE(w->FormCloseQuery());
     EXPECT_EQ(w->PageControl2->currentIndex(), PageGraph);
     EXPECT_TRUE(QFile::exists(seams.saveFile));
-    EXPECT_FALSE(home().GraphUnsaved());
+    EXPECT_FALSE(home().Graph().Unsaved());
 }
 
 TEST_F(Graph, ChannelBoxesHideTheirLinesAndTheSettingsKeepIt)
@@ -324,13 +325,13 @@ TEST_F(Graph, ChannelBoxesHideTheirLinesAndTheSettingsKeepIt)
 TEST_F(Graph, PrintedInLandscapeWithTheTitleAsText)
 {
     home().Report().VehicleNumber = QStringLiteral("Х777ХХ");
-    w->Graph->RefreshTitle();
+    home().Graph().RefreshTitle();
     w->Graph->BitBtn7gClick();
     for (int k = 0; k < 10; ++k)
         tick(1.0 + 0.1 * k, 500);
     seams.printToPdf = dir.filePath(QStringLiteral("graph.pdf"));
     Control<QPushButton>(w->ReportPanel, "BitBtn4g")->click();
-    EXPECT_FALSE(home().GraphRecording());
+    EXPECT_FALSE(home().Graph().Recording());
     ASSERT_TRUE(QFile::exists(seams.printToPdf));
 
     QProcess info;

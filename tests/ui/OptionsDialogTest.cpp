@@ -83,7 +83,7 @@ TEST_F(Options, OkAppliesEveryChangeToTheGraphTheTimersAndTheColoursAtOnce)
     EXPECT_EQ(s.StopWhenFull, 1);
     EXPECT_EQ(s.LegendHidden, 1);
     EXPECT_EQ(s.SeriesColour[0], ToBgr(purple));
-    EXPECT_EQ(w->Graph->TimerGRP.interval(), 2000);
+    EXPECT_EQ(w->Home().Graph().TimerGRP().interval(), 2000);
     EXPECT_EQ(Control<QTimer>(w->Norms, "TimerDia")->interval(), 2500);
     EXPECT_EQ(w->Home().IndicationTimer().interval(), 300);
     GraphChart* chart = w->Graph->Chart3;
@@ -107,8 +107,8 @@ TEST_F(Options, OkAppliesEveryChangeToTheGraphTheTimersAndTheColoursAtOnce)
     home().Settings().PointsOnScreen = 50;
     w->Graph->ClearGraph();
     w->Graph->BitBtn7gClick();
-    for (int k = 0; k < 60 && w->Graph->TimerGRP.isActive(); ++k)
-        w->Graph->TimerGRPTimer();
+    for (int k = 0; k < 60 && w->Home().Graph().TimerGRP().isActive(); ++k)
+        w->Home().Graph().TimerGRPTimer();
     EXPECT_EQ(seams.informed, QStringList{QStringLiteral("Запись графика закончена.")});
 }
 
@@ -123,7 +123,8 @@ TEST_F(Options, CancelDropsTheEditsButNotWhatActsAtOnce)
         Control<QCheckBox>(&d, "CheckBox1")->click(); // "Сдвиг на одну точку" off: at once
         EXPECT_FALSE(home().Settings().ShiftByOne());
         EXPECT_TRUE(Control<QSpinBox>(&d, "SpinEdit5")->isEnabled());
-        EXPECT_EQ(w->Graph->Model.ShiftCounter(), 62); // 250 × 25 % : the view moves next tick
+        EXPECT_EQ(w->Home().Graph().Model().ShiftCounter(),
+                  62); // 250 × 25 % : the view moves next tick
         Control<QGroupBox>(&d, "RadioGroup2")
             ->findChildren<QRadioButton*>()[3]
             ->click(); // alarm style: at once
@@ -265,7 +266,7 @@ TEST_F(Options, TheDialogOpensOnThePageThatFits)
     EXPECT_EQ(shown, int(OptionsPage::Graph));
     shown = -1;
     for (int k = 0; k < 4; ++k) // no link: every point is a gap
-        w->Graph->TimerGRPTimer();
+        w->Home().Graph().TimerGRPTimer();
     w->Graph->Chart3Click(1);
     EXPECT_EQ(shown, int(OptionsPage::Graph));
     EXPECT_EQ(seams.executed.size(), 8);

@@ -104,7 +104,7 @@ TEST_F(Report, SavedOpenedAndClearedWithTheRepeatedSection)
     Control<QPushButton>(w->ReportPanel, "BitBtn3g")->click();
     EXPECT_TRUE(at(lines()[14], 28, 6).trimmed().isEmpty());
     w->Home().Report().VehicleNumber = QStringLiteral("В999ХХ");
-    w->Graph->RefreshTitle();
+    w->Home().Graph().RefreshTitle();
     seams.openFile = dir.filePath(QStringLiteral("report.txt"));
     Control<QPushButton>(w->ReportPanel, "BitBtn2g")->click();
     EXPECT_TRUE(w->Graph->Chart3->TitleLines().value(1).startsWith(

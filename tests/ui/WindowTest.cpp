@@ -240,25 +240,25 @@ TEST_F(Window, PrinterPageSwitchesTheExchangeAndTheActions)
     EXPECT_TRUE(w->Link->Panel2S->isHidden());
     EXPECT_FALSE(Control<QAction>(w.get(), "N_Pump")->isEnabled());
 
-    w->Home().SetDataRecording(true);
+    w->Home().Data().Start(dir.filePath(QStringLiteral("data.txt")), QString());
     w->PageControl2->setCurrentIndex(PageReadings);
     EXPECT_EQ(seams.informed.last(), QStringLiteral("Идет запись данных"));
     EXPECT_EQ(w->Home().Engine().State().ExchangeMode, PollMode::Printer);
     EXPECT_TRUE(Control<QAction>(w.get(), "N_Pump")->isEnabled());
 
     // The jump items act only in the user view.
-    w->Home().SetDataRecording(false);
+    w->Home().Data().Stop();
     w->PageControl2->setCurrentIndex(PageReadings);
     Control<QAction>(w.get(), "N_OpenHeader")->trigger();
     EXPECT_EQ(w->PageControl2->currentIndex(), PagePrinter);
 
     // A jump runs the page change once, so a running recording is said once.
     w->PageControl2->setCurrentIndex(PageReadings);
-    w->Home().SetDataRecording(true);
+    w->Home().Data().Start(dir.filePath(QStringLiteral("data.txt")), QString());
     const qsizetype said = seams.informed.size();
     Control<QAction>(w.get(), "N_OpenHeader")->trigger();
     EXPECT_EQ(seams.informed.size(), said + 1);
-    w->Home().SetDataRecording(false);
+    w->Home().Data().Stop();
 }
 
 TEST_F(Window, HiddenGestureTogglesTheDebugPages)

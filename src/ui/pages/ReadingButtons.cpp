@@ -94,7 +94,7 @@ void ReadingButtons::BitBtn18vClick()
     station_.SetDisplayHeld(held);
     BitBtn18v->setText(held ? QStringLiteral("Старт") : QStringLiteral("Стоп"));
     SetLabelColour(BitBtn18v, held ? Bgr::Red : Bgr::Black);
-    if (!held) station_.SetGraphFrozen(false); // live values in the graph's fields again
+    if (!held) station_.Graph().SetFrozen(false); // live values in the graph's fields again
     emit HoldChanged();
 }
 
@@ -111,7 +111,7 @@ void ReadingButtons::BitBtn26vClick()
 void ReadingButtons::StoreCaptureInto(int column)
 {
     const bool readingsPage = userPage_() == PageReadings;
-    if (!CaptureAllowed(station_.ShownStale(), readingsPage, station_.GraphFrozen())) {
+    if (!CaptureAllowed(station_.ShownStale(), readingsPage, station_.Graph().Frozen())) {
         seams_.Inform(this, QStringLiteral("Нет связи с прибором: показания не записаны."));
         return;
     }
