@@ -28,14 +28,10 @@
 #include "ui/pages/StructurePage.h"
 
 #include <QBoxLayout>
-#include <QLineEdit>
-#include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QSpinBox>
 #include <QTabBar>
 #include <QTabWidget>
-#include <QTableWidget>
 
 namespace {
 
@@ -181,17 +177,11 @@ void TForm1::Panel10DblClick()
         for (QWidget* w : targets)
             PaintField(w, s.AnalysisColours[2 * i], s.AnalysisColours[2 * i + 1]);
     };
-    pair(0, {Data->SG1});
-    pair(1, {Data->CheckListBox1, Data->CheckListBox2, Data->CheckListBox3});
+    Data->ApplyColours(s);
     Coefficients->ApplyColours(s);
-    pair(3, {Data->Edit6Z});
-    pair(4, {Data->Edit3Z});
     Number->ApplyColours(s);
     Protocol->ApplyColours(s);
     pair(7, {Debug->Memo1});
-    for (QWidget* w :
-         std::initializer_list<QWidget*>{Data->ListBox2Z, Data->Edit15Z, Data->SpinEdit10Z})
-        PaintField(w, s.ChoiceFontColour, s.ChoiceBackColour);
 }
 
 void TForm1::TimerResTimer()

@@ -38,6 +38,11 @@ struct Graph : Window {
         w->PageControl2Change();
     }
     Station& home() { return w->Home(); }
+    GraphChart* chart() { return Control<GraphChart>(w->Graph, "Chart3"); }
+    QCheckBox* box(int ch)
+    {
+        return Control<QCheckBox>(w->Graph, QStringLiteral("CheckBox%1").arg(1 + ch));
+    }
     // The analyser answers with these readings (CO %, CH ppm) and the graph takes a point.
     void tick(double co = 1.23, int ch = 1999)
     {
@@ -52,7 +57,7 @@ struct Graph : Window {
     {
         const GraphModel& m = home().Graph().Model();
         for (int c = 0; c < ChannelCount; ++c) {
-            const QCPGraphDataContainer& data = *w->Graph->Chart3->Series(Channel(c))->data();
+            const QCPGraphDataContainer& data = *chart()->Series(Channel(c))->data();
             ASSERT_EQ(data.size(), m.GraphPointCount()) << "channel " << c;
             int i = 0;
             for (auto it = data.constBegin(); it != data.constEnd(); ++it, ++i) {
@@ -81,7 +86,7 @@ TEST_F(Graph, AGraphNarrowerThanTheScreenShowsAllItHolds)
     const GraphModel& m = home().Graph().Model();
     ASSERT_EQ(m.GraphPointCount(), 51); // full, shifting
     expectChartEqualsModel();
-    const QCPRange shown = w->Graph->Chart3->xAxis->range();
+    const QCPRange shown = chart()->xAxis->range();
     EXPECT_EQ(shown.lower, 0);
     EXPECT_EQ(shown.upper, 80);
     EXPECT_GE(m.Position(m.GraphPointCount() - 1), 50);
@@ -132,7 +137,7 @@ TEST_F(Graph, TheChartFollowsTheGraphThroughEveryKindOfShift)
         } else {
             EXPECT_TRUE(home().Graph().Recording());
         }
-        EXPECT_EQ(w->Graph->Chart3->xAxis->range().lower, home().Graph().Model().AxisMin());
+        EXPECT_EQ(chart()->xAxis->range().lower, home().Graph().Model().AxisMin());
         w->Graph->BitBtn6gClick();
     }
 }
@@ -167,16 +172,16 @@ TEST_F(Graph, TheCursorShowsAPointUntilRecordingGoesOn)
     EXPECT_FALSE(home().Graph().Frozen());
     w->Graph->Chart3Click(2.2);
     EXPECT_TRUE(home().Graph().Frozen());
-    EXPECT_TRUE(w->Graph->Chart3->CursorShown());
-    EXPECT_EQ(w->Graph->GraphEdits[ChCO]->text(), QStringLiteral(" 1,23"));
-    EXPECT_EQ(w->Graph->GraphEdits[ChCH]->text(), QStringLiteral(" 1999"));
+    EXPECT_TRUE(chart()->CursorShown());
+    EXPECT_EQ(GraphEdit(w->Graph, ChCO)->text(), QStringLiteral(" 1,23"));
+    EXPECT_EQ(GraphEdit(w->Graph, ChCH)->text(), QStringLiteral(" 1999"));
     // The live readings do not overwrite the point's values.
     w->Graph->ShowReadings({QStringLiteral(" 9,999")}, false);
-    EXPECT_EQ(w->Graph->GraphEdits[ChCO]->text(), QStringLiteral(" 1,23"));
+    EXPECT_EQ(GraphEdit(w->Graph, ChCO)->text(), QStringLiteral(" 1,23"));
 
     w->Graph->BitBtn7gClick();
     EXPECT_FALSE(home().Graph().Frozen());
-    EXPECT_FALSE(w->Graph->Chart3->CursorShown());
+    EXPECT_FALSE(chart()->CursorShown());
 }
 
 TEST_F(Graph, SavedAsDanAndOpenedAgainTheCurvesAndTheVehicleComeBack)
@@ -214,7 +219,7 @@ TEST_F(Graph, SavedAsDanAndOpenedAgainTheCurvesAndTheVehicleComeBack)
     expectChartEqualsModel();
     EXPECT_EQ(home().Report().VehicleNumber, QStringLiteral("А123ВС"));
     EXPECT_EQ(home().Report().Owner, QStringLiteral("Петров"));
-    EXPECT_TRUE(w->Graph->Chart3->TitleLines().value(1).startsWith(
+    EXPECT_TRUE(chart()->TitleLines().value(1).startsWith(
         QStringLiteral("№ авт.: А123ВС  Влад.: Петров  Марка: ")));
     EXPECT_TRUE(w->Report->Lines().join('\n').contains(QStringLiteral("А123ВС")));
 }
@@ -312,14 +317,14 @@ TEST_F(Graph, TheCloseQuestionSavesAnUnsavedGraph)
 
 TEST_F(Graph, ChannelBoxesHideTheirLinesAndTheSettingsKeepIt)
 {
-    w->Graph->CheckBoxes[ChCH]->click();
-    EXPECT_FALSE(w->Graph->Chart3->Series(ChCH)->visible());
+    box(ChCH)->click();
+    EXPECT_FALSE(chart()->Series(ChCH)->visible());
     EXPECT_EQ(home().Settings().SeriesHidden[ChCH], 1);
-    w->Graph->CheckBoxes[ChCH]->click();
-    EXPECT_TRUE(w->Graph->Chart3->Series(ChCH)->visible());
+    box(ChCH)->click();
+    EXPECT_TRUE(chart()->Series(ChCH)->visible());
     EXPECT_EQ(home().Settings().SeriesHidden[ChCH], 0);
-    EXPECT_EQ(w->Graph->Chart3->Series(ChLambda)->name(), QStringLiteral("lam.: 2,00"));
-    EXPECT_EQ(w->Graph->Chart3->Series(ChN)->name(), QStringLiteral("n: 6000об\\мин"));
+    EXPECT_EQ(chart()->Series(ChLambda)->name(), QStringLiteral("lam.: 2,00"));
+    EXPECT_EQ(chart()->Series(ChN)->name(), QStringLiteral("n: 6000об\\мин"));
 }
 
 TEST_F(Graph, PrintedInLandscapeWithTheTitleAsText)

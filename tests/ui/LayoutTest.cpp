@@ -51,8 +51,8 @@ void FillWithLongestValues(TForm1& w)
     // The widest a reading field shows: six characters with the sign.
     for (int ch = 0; ch < ChannelCount; ++ch)
         ReadingEdit(w.Readings, ch)->setText(QStringLiteral("-0,000"));
-    for (QLineEdit* edit : w.Graph->GraphEdits)
-        edit->setText(QStringLiteral("-0,000"));
+    for (int ch = 0; ch < ChannelCount; ++ch)
+        GraphEdit(w.Graph, ch)->setText(QStringLiteral("-0,000"));
     w.Data->ShowSignals();
     w.Coefficients->ShowCoefficients();
     w.Printer->ShowClock(QDateTime(QDate(2024, 12, 28), QTime(23, 58, 59)));

@@ -86,15 +86,15 @@ TEST_F(Options, OkAppliesEveryChangeToTheGraphTheTimersAndTheColoursAtOnce)
     EXPECT_EQ(w->Home().Graph().TimerGRP().interval(), 2000);
     EXPECT_EQ(Control<QTimer>(w->Norms, "TimerDia")->interval(), 2500);
     EXPECT_EQ(w->Home().IndicationTimer().interval(), 300);
-    GraphChart* chart = w->Graph->Chart3;
+    GraphChart* chart = Control<GraphChart>(w->Graph, "Chart3");
     EXPECT_EQ(chart->Series(ChCO)->pen().width(), 4);
     EXPECT_EQ(chart->Series(ChCO)->pen().color(), purple);
     EXPECT_EQ(chart->Series(ChCO)->name(), QStringLiteral("CO : 10 %"));
     EXPECT_FALSE(chart->legend->visible());
     EXPECT_EQ(chart->xAxis->range().size(), 500);
     EXPECT_EQ(chart->axisRect()->backgroundBrush().color(), light);
-    EXPECT_EQ(text(w->Graph->GraphEdits[ChCO]), purple);
-    EXPECT_EQ(base(w->Graph->GraphEdits[ChCO]), light);
+    EXPECT_EQ(text(GraphEdit(w->Graph, ChCO)), purple);
+    EXPECT_EQ(base(GraphEdit(w->Graph, ChCO)), light);
     // Readings in their own colours now, not the graph's.
     EXPECT_EQ(text(ReadingEdit(w->Readings, ChCO)), ToQColor(s.ReadingsFontColour));
     EXPECT_EQ(base(ReadingEdit(w->Readings, ChCO)), ToQColor(s.ReadingsBackColour));
@@ -131,7 +131,8 @@ TEST_F(Options, CancelDropsTheEditsButNotWhatActsAtOnce)
         Control<QPushButton>(&d, "CancelBtn")->click();
     });
     EXPECT_EQ(home().Settings().FullScale[0], 5);
-    EXPECT_EQ(w->Graph->Chart3->Series(ChCO)->name(), QStringLiteral("CO : 5 %"));
+    EXPECT_EQ(Control<GraphChart>(w->Graph, "Chart3")->Series(ChCO)->name(),
+              QStringLiteral("CO : 5 %"));
     EXPECT_FALSE(home().Settings().ShiftByOne());
     EXPECT_EQ(home().Settings().AlarmStyle, 3);
 
@@ -260,9 +261,9 @@ TEST_F(Options, TheDialogOpensOnThePageThatFits)
     seams.onExec = [&](QDialog& d) {
         shown = Control<QTabWidget>(&d, "PageControl1")->currentIndex();
     };
-    emit w->Graph->Chart3->LegendClicked();
+    emit Control<GraphChart>(w->Graph, "Chart3")->LegendClicked();
     EXPECT_EQ(shown, int(OptionsPage::Scale));
-    emit w->Graph->Chart3->AxisClicked();
+    emit Control<GraphChart>(w->Graph, "Chart3")->AxisClicked();
     EXPECT_EQ(shown, int(OptionsPage::Graph));
     shown = -1;
     for (int k = 0; k < 4; ++k) // no link: every point is a gap
@@ -314,11 +315,11 @@ TEST_F(Options, ShiftByOneAndTheRowNineTickBothSurviveARestart)
             Control<QCheckBox>(&d, "CheckBox1")->click();
             Control<QPushButton>(&d, "OKBtn")->click();
         });
-        SetTicked(w->Data->CheckListBox2, 8, !option);
+        SetTicked(Control<QListWidget>(w->Data, "CheckListBox2"), 8, !option);
         ASSERT_TRUE(w->FormCloseQuery());
         w = std::make_unique<TForm1>(dir.path(), seams);
         EXPECT_EQ(w->Home().Settings().ShiftByOne(), option);
-        EXPECT_EQ(Ticked(w->Data->CheckListBox2, 8), !option);
+        EXPECT_EQ(Ticked(Control<QListWidget>(w->Data, "CheckListBox2"), 8), !option);
     }
 }
 
@@ -326,8 +327,8 @@ TEST_F(Options, TheColourGroupPaintsTheAdjustmentViewOnOkOnly)
 {
     ColourGroup* c = w->Colours;
     const TProgramSettings& s = home().Settings();
-    EXPECT_EQ(base(w->Data->SG1), ToQColor(s.AnalysisColours[1]));
-    EXPECT_EQ(text(w->Data->ListBox2Z), ToQColor(s.ChoiceFontColour));
+    EXPECT_EQ(base(Control<QTableWidget>(w->Data, "SG1")), ToQColor(s.AnalysisColours[1]));
+    EXPECT_EQ(text(Control<QListWidget>(w->Data, "ListBox2Z")), ToQColor(s.ChoiceFontColour));
     EXPECT_EQ(Control<QSpinBox>(c, "SpinEdit2Ind")->value(), 1000);
 
     const QColor pink(0xFF, 0xC0, 0xCB), navy(0, 0, 0x80);
@@ -337,7 +338,8 @@ TEST_F(Options, TheColourGroupPaintsTheAdjustmentViewOnOkOnly)
     Control<QPushButton>(c, "Button8B")->click(); // " выбор": navy
     EXPECT_EQ(base(Control<QLineEdit>(c, "Edit1C")), pink);
     EXPECT_EQ(base(Control<QLineEdit>(c, "Edit8C")), navy);
-    EXPECT_EQ(base(w->Data->SG1), ToQColor(s.AnalysisColours[1])); // not yet
+    EXPECT_EQ(base(Control<QTableWidget>(w->Data, "SG1")),
+              ToQColor(s.AnalysisColours[1])); // not yet
     Control<QSpinBox>(c, "SpinEdit2Ind")->setValue(3000);
     QTest::keyRelease(Control<QSpinBox>(c, "SpinEdit2Ind"), Qt::Key_Equal);
     EXPECT_EQ(Control<QSpinBox>(c, "SpinEdit2Ind")->value(), 100);
@@ -346,9 +348,9 @@ TEST_F(Options, TheColourGroupPaintsTheAdjustmentViewOnOkOnly)
     EXPECT_EQ(s.AnalysisColours[1], ToBgr(pink));
     EXPECT_EQ(s.ChoiceBackColour, ToBgr(navy));
     EXPECT_EQ(s.IndIntervalSlow, 700);
-    EXPECT_EQ(base(w->Data->SG1), pink);
-    EXPECT_EQ(base(w->Data->Edit15Z), navy);
-    EXPECT_EQ(base(w->Data->SpinEdit10Z), navy);
+    EXPECT_EQ(base(Control<QTableWidget>(w->Data, "SG1")), pink);
+    EXPECT_EQ(base(Control<QLineEdit>(w->Data, "Edit15Z")), navy);
+    EXPECT_EQ(base(Control<QSpinBox>(w->Data, "SpinEdit10Z")), navy);
 
     // "По умолч." and then "Отмена": nothing stored or painted changes.
     const TProgramSettings stored = s;
@@ -361,7 +363,7 @@ TEST_F(Options, TheColourGroupPaintsTheAdjustmentViewOnOkOnly)
     EXPECT_EQ(home().Settings(), stored);
     EXPECT_EQ(base(Control<QLineEdit>(c, "Edit1C")), pink);
     EXPECT_EQ(Control<QSpinBox>(c, "SpinEdit2Ind")->value(), 700);
-    EXPECT_EQ(base(w->Data->SG1), pink);
+    EXPECT_EQ(base(Control<QTableWidget>(w->Data, "SG1")), pink);
 }
 
 TEST_F(Options, TheWindowKeepsFourByThree)

@@ -107,8 +107,10 @@ TEST_F(Report, SavedOpenedAndClearedWithTheRepeatedSection)
     w->Home().Graph().RefreshTitle();
     seams.openFile = dir.filePath(QStringLiteral("report.txt"));
     Control<QPushButton>(w->ReportPanel, "BitBtn2g")->click();
-    EXPECT_TRUE(w->Graph->Chart3->TitleLines().value(1).startsWith(
-        QStringLiteral("№ авт.: ../A/B  Влад.: ")));
+    EXPECT_TRUE(Control<GraphChart>(w->Graph, "Chart3")
+                    ->TitleLines()
+                    .value(1)
+                    .startsWith(QStringLiteral("№ авт.: ../A/B  Влад.: ")));
     EXPECT_TRUE(w->Home().RepeatShown());
     EXPECT_TRUE(Control<QCheckBox>(w->Buttons, "CheckBox9g")->isChecked());
     EXPECT_EQ(w->Home().Cells()[0][ChCO].trimmed(), QStringLiteral("0,480"));

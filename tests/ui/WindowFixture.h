@@ -39,6 +39,12 @@ inline QLineEdit* ReadingEdit(const QObject* page, int ch)
     return Control<QLineEdit>(page, QStringLiteral("Edit%1v").arg(8 + ch));
 }
 
+// The value field of channel `ch` on the graph page (`Edit1g` … `Edit8g`).
+inline QLineEdit* GraphEdit(const QObject* page, int ch)
+{
+    return Control<QLineEdit>(page, QStringLiteral("Edit%1g").arg(1 + ch));
+}
+
 // The caption colour of a button or label.
 inline QColor TextColour(QWidget* w)
 {

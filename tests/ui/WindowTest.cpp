@@ -94,7 +94,7 @@ TEST_F(Window, FirstStartInAnEmptyFolder)
     EXPECT_EQ(TabCaptions(w->PageControl1),
               (QStringList{"ДАННЫЕ", "КОЭФФ.", "ПРОТОКОЛ", "АНАЛИЗ", "", "", ""}));
     EXPECT_EQ(Control<QTableWidget>(w->Coefficients, "SG2")->item(14, 0)->text(), "   АРУ");
-    EXPECT_EQ(w->Data->SG1->item(0, 9)->text(), " Коммент.");
+    EXPECT_EQ(Control<QTableWidget>(w->Data, "SG1")->item(0, 9)->text(), " Коммент.");
     EXPECT_EQ(Control<QTableWidget>(w->Printer, "StringGrid2p")->item(1, 0)->text(), "  Компьютер");
     EXPECT_EQ(w->Home().Engine().State().ExchangeMode, PollMode::Readings);
 
@@ -148,7 +148,7 @@ TEST_F(Window, CloseWithNothingUnsavedWritesTheSettingsThatLoadBackEqual)
     });
     w->FormShow(QSize(1280, 1000));
     w->PageControl2->setCurrentIndex(PageNorms);
-    w->Data->CheckListBox1->item(2)->setCheckState(Qt::Unchecked);
+    Control<QListWidget>(w->Data, "CheckListBox1")->item(2)->setCheckState(Qt::Unchecked);
     EXPECT_TRUE(w->FormCloseQuery());
     EXPECT_TRUE(seams.asked.isEmpty());
 
@@ -302,14 +302,14 @@ TEST_F(Window, ReadingsDisplayTick)
     ++Inside(w->Home().Engine()).Answers;
     w->TimerIndTimer();
 
-    EXPECT_EQ(w->Data->Edit3Z->text(), " 17.05.2024");
-    EXPECT_EQ(w->Data->Edit6Z->text(), "   13:05:01");
+    EXPECT_EQ(Control<QLineEdit>(w->Data, "Edit3Z")->text(), " 17.05.2024");
+    EXPECT_EQ(Control<QLineEdit>(w->Data, "Edit6Z")->text(), "   13:05:01");
     EXPECT_EQ(TextColour(w->Link->BitBtn1S), Green);
     EXPECT_EQ(ReadingEdit(w->Readings, ChCO)->text(), " 5,000");
     EXPECT_EQ(ReadingEdit(w->Readings, ChCH)->text(), " 150");
     EXPECT_EQ(ReadingEdit(w->Readings, ChLambda)->text(), " - - - -");
     EXPECT_EQ(ReadingEdit(w->Readings, ChOil)->text(), " 20,0");
-    EXPECT_EQ(w->Graph->GraphEdits[ChCO]->text(), " 5,000");
+    EXPECT_EQ(GraphEdit(w->Graph, ChCO)->text(), " 5,000");
     // M1,N1 without neutralisation: N.мин above 101.
     EXPECT_EQ(TextColour(Control<QPushButton>(w->Buttons, "BitBtn25v")), QColor(0, 0x80, 0));
 
@@ -333,7 +333,7 @@ TEST_F(Window, CapturesTakeThePageShown)
     w->TimerIndTimer();
     ReadingEdit(w->Readings, ChLambda)->setText(" - - - -");
     ReadingEdit(w->Readings, ChCO)->setText(" 1,234");
-    w->Graph->GraphEdits[ChCO]->setText(" 9,876");
+    GraphEdit(w->Graph, ChCO)->setText(" 9,876");
     w->Buttons->BitBtn25vClick();
     EXPECT_EQ(w->Home().Cells()[0][ChLambda], "- - - ");
     EXPECT_EQ(w->Home().Cells()[0][ChCO], "1,234");

@@ -321,6 +321,20 @@ RecordMarks DataPage::Marks() const
     return m;
 }
 
+void DataPage::ApplyColours(const TProgramSettings& s)
+{
+    const auto pair = [&s](int i, std::initializer_list<QWidget*> targets) {
+        for (QWidget* w : targets)
+            PaintField(w, s.AnalysisColours[2 * i], s.AnalysisColours[2 * i + 1]);
+    };
+    pair(0, {SG1});
+    pair(1, {CheckListBox1, CheckListBox2, CheckListBox3});
+    pair(3, {Edit6Z});
+    pair(4, {Edit3Z});
+    for (QWidget* w : std::initializer_list<QWidget*>{ListBox2Z, Edit15Z, SpinEdit10Z})
+        PaintField(w, s.ChoiceFontColour, s.ChoiceBackColour);
+}
+
 void DataPage::SetMarks(const RecordMarks& m)
 {
     for (int i = 0; i < RowMarkCount; ++i)

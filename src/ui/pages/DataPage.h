@@ -58,19 +58,9 @@ public:
     void ApplyPreset(MarkPreset preset); // BitBtn1Y..BitBtn5Y
 
     RecordMarks Marks() const;
-
-    QTableWidget* SG1 = nullptr;
-    QListWidget *CheckListBox1 = nullptr, *CheckListBox2 = nullptr, *CheckListBox3 = nullptr;
-    QComboBox* ComboBox1Z = nullptr;
-    QCheckBox* CheckBox3Z = nullptr;
-    QSpinBox *SpinEdit11Z = nullptr, *SpinEdit10Z = nullptr;
-    QLineEdit *Edit3Z = nullptr, *Edit6Z = nullptr, *Edit14Z = nullptr, *Edit15Z = nullptr,
-              *Edit16Z = nullptr;
-    QLabel *Label29Z = nullptr, *Label7Z = nullptr;
-    QPushButton *BitBtn1Z, *BitBtn2Z, *BitBtn3Z, *BitBtn4Z, *BitBtn14Z, *BitBtn10Z, *BitBtn5Z,
-        *BitBtn5;
-    QPushButton *BitBtn1Y, *BitBtn2Y, *BitBtn3Y, *BitBtn4Y, *BitBtn5Y;
-    QListWidget* ListBox2Z = nullptr;
+    // The colour group's colours of the grid, the lists and the clock, and the choice colours of
+    // the gas list and the comment.
+    void ApplyColours(const TProgramSettings& s);
 
 signals:
     void Label29ZClicked();
@@ -85,6 +75,19 @@ private:
     void SetMarks(const RecordMarks& marks);
     QString DataFolder() const;
     void ShowCountdownColour(bool red);
+
+    QTableWidget* SG1 = nullptr;
+    QListWidget *CheckListBox1 = nullptr, *CheckListBox2 = nullptr, *CheckListBox3 = nullptr;
+    QComboBox* ComboBox1Z = nullptr;
+    QCheckBox* CheckBox3Z = nullptr;
+    QSpinBox *SpinEdit11Z = nullptr, *SpinEdit10Z = nullptr;
+    QLineEdit *Edit3Z = nullptr, *Edit6Z = nullptr, *Edit14Z = nullptr, *Edit15Z = nullptr,
+              *Edit16Z = nullptr;
+    QLabel *Label29Z = nullptr, *Label7Z = nullptr;
+    QPushButton *BitBtn1Z, *BitBtn2Z, *BitBtn3Z, *BitBtn4Z, *BitBtn14Z, *BitBtn10Z, *BitBtn5Z,
+        *BitBtn5;
+    QPushButton *BitBtn1Y, *BitBtn2Y, *BitBtn3Y, *BitBtn4Y, *BitBtn5Y;
+    QListWidget* ListBox2Z = nullptr;
 
     DataRecorder& recorder_;
 };

@@ -50,11 +50,6 @@ public:
     // Writes the chart as an enhanced metafile; false with the reason when it could not.
     bool SaveEmf(const QString& path, QString& error);
 
-    GraphChart* Chart3 = nullptr;
-    QWidget* PanelChannels = nullptr; // beside the chart: the channel boxes and value fields
-    std::array<QCheckBox*, ChannelCount> CheckBoxes{}; // CheckBox1..CheckBox8
-    std::array<QLineEdit*, ChannelCount> GraphEdits{}; // Edit1g..Edit8g
-
     // "Запись" with no link: the demonstration takes its place.
     std::function<void()> StartDemonstration;
 
@@ -70,5 +65,11 @@ protected:
 
 private:
     void PlaceChart();
+
+    GraphChart* Chart3 = nullptr;
+    QWidget* PanelChannels = nullptr; // beside the chart: the channel boxes and value fields
+    std::array<QCheckBox*, ChannelCount> CheckBoxes{}; // CheckBox1..CheckBox8
+    std::array<QLineEdit*, ChannelCount> GraphEdits{}; // Edit1g..Edit8g
+
     GraphRecorder& recorder_;
 };
