@@ -5,12 +5,7 @@
 #include <algorithm>
 #include <iterator>
 
-Station::Station(const QString& programDir)
-    : Folders(programDir), System(QStringLiteral("ARM")), Engine(System, Table),
-      Probe(System, Engine), Old(System)
-{
-    Engine.SetOldMechanism(&Old);
-}
+Station::Station(const QString& programDir) : Folders(programDir) {}
 
 QString Station::Load()
 {

@@ -1,17 +1,13 @@
 #pragma once
 // The program-wide state that several pages share, in one home with no widgets: the settings
 // record and the state files, the view the user is in, the report record, the graph and
-// recording flags, the readings, and the owners of the instrument model, the exchange and the
-// port probing. The main window keeps one for the whole run and hands pages a reference; pages
-// never reach into each other's widgets.
+// recording flags, the readings, and the link to the analyser (its model, readings table,
+// exchange and port probing). The main window keeps one for the whole run and hands pages a
+// reference; pages never reach into each other's widgets.
 
 #include "exhaust/NormTable.h"
 #include "exhaust/ReportCells.h"
-#include "link/Exchange.h"
-#include "link/OldMechanism.h"
-#include "link/Pribor.h"
-#include "link/Probing.h"
-#include "link/ReadingsTable.h"
+#include "link/AnalyserLink.h"
 #include "measure/Readings.h"
 #include "measure/ViewRules.h"
 #include "recording/GraphModel.h"
@@ -76,12 +72,13 @@ public:
     // none): the self-check's limits follow it. The start-up selects "   K73".
     int ModelItem = NumberModel::K73;
 
-    // What the analyser reports, and the readings as numbers at the last display tick.
-    ReadingsTable Table;
+    // The readings as numbers at the last display tick.
     TReadings CurrentReadings;
 
-    TESystem System;
-    ExchangeEngine Engine;
-    PortProbe Probe;
-    OldExchange Old; // the "OLD" mechanism: discovery and the structure tree's polling
+    // The analyser: what it reports, and everything the conversation with it needs.
+    AnalyserLink& Link() { return link_; }
+    const AnalyserLink& Link() const { return link_; }
+
+private:
+    AnalyserLink link_;
 };

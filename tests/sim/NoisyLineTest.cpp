@@ -61,10 +61,10 @@ TEST(NoisyLine, OnlyWhatTheSimulatorSentReachesTheTable)
     // The ticks are driven by hand so that a lost answer costs 40 ms here instead of a second.
     int requests = 0, answered = 0;
     while (requests < 400) {
-        engine.Timer1Timer();
+        ExchangeTestAccess::PollTick(engine);
         ++requests;
         for (int wait = 0; wait < 40; ++wait) {
-            engine.Timer2Timer();
+            ExchangeTestAccess::ReceiveTick(engine);
             // An accepted answer brings the next poll to 1 or 2 ms; a rejected one only to the
             // quiet time.
             if (ExchangeTestAccess::Timer1(engine).interval() <= 2) {

@@ -14,15 +14,21 @@
 
 namespace {
 
-struct Window : ExchangeView {
+struct Window {
     QString identity;
     std::vector<ReceiveFault> faults;
     int coefficientsRead = 0;
     std::vector<PrinterJob> jobsDone;
-    void IdentityRead(const QString& text) override { identity = text; }
-    void ReceiveStopped(ReceiveFault fault) override { faults.push_back(fault); }
-    void CoefficientsRead() override { ++coefficientsRead; }
-    void PrinterJobDone(PrinterJob job) override { jobsDone.push_back(job); }
+    void Listen(ExchangeEngine& e)
+    {
+        QObject::connect(&e, &ExchangeEngine::IdentityRead,
+                         [this](const QString& text) { identity = text; });
+        QObject::connect(&e, &ExchangeEngine::ReceiveStopped,
+                         [this](ReceiveFault fault) { faults.push_back(fault); });
+        QObject::connect(&e, &ExchangeEngine::CoefficientsRead, [this] { ++coefficientsRead; });
+        QObject::connect(&e, &ExchangeEngine::PrinterJobDone,
+                         [this](PrinterJob job) { jobsDone.push_back(job); });
+    }
 };
 
 bool RunUntil(const std::function<bool()>& done, int timeoutMs = 10000)
@@ -39,9 +45,10 @@ struct OnSim {
     TESystem system;
     Window window;
     ReadingsTable table;
-    ExchangeEngine engine{system, table, &window};
+    ExchangeEngine engine{system, table};
     explicit OnSim(const Sim& sim)
     {
+        window.Listen(engine);
         system.Port = OpenSimPort(sim);
         if (system.Port) engine.Start();
     }

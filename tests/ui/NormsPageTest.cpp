@@ -38,7 +38,7 @@ struct NormsPageTest : testing::Test {
     QString cell(int column) const { return page.StringGrid5n->item(2, column)->text(); }
     void reading(Line::ValueKey key, const char* text)
     {
-        station.Table.Set(key.Group, key.Item, QString::fromLatin1(text));
+        station.Link().Table().Set(key.Group, key.Item, QString::fromLatin1(text));
     }
     // The labels of a chart's norm marks on its right-hand axis.
     QMap<double, QString> marks(int chart) const

@@ -77,7 +77,7 @@ TEST_F(Printer, TheJobsStartWithTheirDataTextsAndColours)
 {
     seams.now = QDateTime(QDate(2026, 3, 9), QTime(14, 5, 7));
     page->BitBtn14p->click();
-    const auto& e = Inside(w->Home().Engine);
+    const auto& e = Inside(w->Home().Link());
     EXPECT_EQ(e.PrinterTask, int(PrinterJob::SetClock));
     const QByteArray digits(reinterpret_cast<const char*>(e.ClockDigits.data()),
                             qsizetype(e.ClockDigits.size()));
@@ -128,9 +128,9 @@ TEST_F(Printer, AJobInProgressShowsItsGaugeOnThePage)
 TEST_F(Printer, TheAddressBoxSetsTheAddressAtOnceAndIsKept)
 {
     page->CheckBox9p->click();
-    EXPECT_EQ(Inside(w->Home().Engine).PrinterAddress, 7);
+    EXPECT_EQ(Inside(w->Home().Link()).PrinterAddress, 7);
     EXPECT_EQ(w->Home().Settings.PrinterAddressOld, 1);
     page->CheckBox9p->click();
-    EXPECT_EQ(Inside(w->Home().Engine).PrinterAddress, 9);
+    EXPECT_EQ(Inside(w->Home().Link()).PrinterAddress, 9);
     EXPECT_EQ(w->Home().Settings.PrinterAddressOld, 0);
 }

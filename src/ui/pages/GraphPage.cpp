@@ -176,7 +176,7 @@ void GraphPage::ClearGraph()
 
 void GraphPage::BitBtn7gClick()
 {
-    if (!station_.LinkAlive && !station_.Demonstration && StartDemonstration) StartDemonstration();
+    if (!station_.LinkAlive && !station_.Demonstration) emit DemonstrationWanted();
     Chart3->HideCursor();
     station_.GraphFrozen = false;
     TimerGRP.start();
@@ -204,7 +204,8 @@ void GraphPage::TimerGRPTimer()
         // Readings from before the link went silent are not measurements of this moment.
         tick = station_.ReadingsStale()
                    ? Model.TickWithoutValues(now, options)
-                   : Model.Tick(ReadReadings(station_.Table, station_.COCorrected), now, options);
+                   : Model.Tick(ReadReadings(station_.Link().Readings(), station_.COCorrected), now,
+                                options);
         Chart3->Follow(Model);
         Chart3->replot(QCustomPlot::rpQueuedReplot);
     } catch (const std::exception&) {

@@ -58,11 +58,10 @@ public:
     std::array<QLineEdit*, ChannelCount> GraphEdits{}; // Edit1g..Edit8g
     QTimer TimerGRP;
 
-    // "Запись" with no link: the demonstration takes its place.
-    std::function<void()> StartDemonstration;
-
 signals:
     void RecordingChanged(bool on);
+    // "Запись" with no link: the demonstration is to take its place.
+    void DemonstrationWanted();
     // A graph file was opened: the report's vehicle number and owner are those of the file.
     void ReportDataChanged();
     // The options dialog is wanted on its page `page` (`OptionsPage`): a click on the legend, on
