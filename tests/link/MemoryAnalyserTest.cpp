@@ -30,31 +30,30 @@ std::vector<uint8_t> IdentityRequest()
     return request.Encode(TProtokol::RequestStart, 0);
 }
 
-// What a port hears: bytes as they are reported, and the frames they make.
+// What a port hears: the bytes it reads, and the frames they make.
 struct Heard {
+    TSerial& port;
     std::vector<uint8_t> bytes;
-    int reports = 0;
     TProtokol frames;
     int frameCount = 0;
     QElapsedTimer clock;
     qint64 lastFrameAt = -1;
 
-    explicit Heard(TSerial& port)
+    explicit Heard(TSerial& p) : port(p) { clock.start(); }
+    // Reads what came; the frames heard so far.
+    int Take()
     {
-        clock.start();
-        port.SetDataCallback([this, &port] {
-            ++reports;
-            uint8_t buffer[256];
-            while (const uint32_t n = port.Read(buffer, sizeof buffer)) {
-                bytes.insert(bytes.end(), buffer, buffer + n);
-                for (uint32_t i = 0; i < n; ++i)
-                    frames.PutByte(buffer[i]);
-                while (frames.NextFrame()) {
-                    ++frameCount;
-                    lastFrameAt = clock.elapsed();
-                }
+        uint8_t buffer[256];
+        while (const uint32_t n = port.Read(buffer, sizeof buffer)) {
+            bytes.insert(bytes.end(), buffer, buffer + n);
+            for (uint32_t i = 0; i < n; ++i)
+                frames.PutByte(buffer[i]);
+            while (frames.NextFrame()) {
+                ++frameCount;
+                lastFrameAt = clock.elapsed();
             }
-        });
+        }
+        return frameCount;
     }
 };
 
@@ -77,7 +76,7 @@ TEST(MemoryAnalyser, AnswersAPortWithTheLinesTiming)
         const std::vector<uint8_t> request = IdentityRequest();
         ASSERT_EQ(port->Write(request.data(), static_cast<uint16_t>(request.size())),
                   request.size());
-        ASSERT_TRUE(RunUntil([&] { return heard.frameCount == 1; }));
+        ASSERT_TRUE(RunUntil([&] { return heard.Take() == 1; }));
         EXPECT_EQ(heard.frames.Object, Line::Object::Identity);
         EXPECT_EQ(heard.frames.Data[0], Line::Data::IdentityKey);
         EXPECT_EQ(heard.bytes.size(), 8u + static_cast<size_t>(heard.frames.DataBytes()))
@@ -131,13 +130,13 @@ TEST(MemoryAnalyser, FallsSilentAndSpeaksAgain)
     Heard heard(*port);
     const std::vector<uint8_t> request = IdentityRequest();
     port->Write(request.data(), static_cast<uint16_t>(request.size()));
-    RunUntil([] { return false; }, 100);
+    RunUntil([&] { return heard.Take() > 0; }, 100);
     EXPECT_EQ(heard.frameCount, 0);
     EXPECT_EQ(analyser.Line().Requests(), 1) << "heard, but not answered";
 
     analyser.SetSilent(false);
     port->Write(request.data(), static_cast<uint16_t>(request.size()));
-    EXPECT_TRUE(RunUntil([&] { return heard.frameCount == 1; }));
+    EXPECT_TRUE(RunUntil([&] { return heard.Take() == 1; }));
 }
 
 // The engine on an analyser whose answers come in two pieces 40 ms apart, as a USB or Bluetooth
