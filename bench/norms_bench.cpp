@@ -106,7 +106,7 @@ int main(int argc, char** argv)
     QTemporaryDir dir;
     Station station(dir.path());
     SystemSeams seams;
-    station.Settings.NormIdleMode = 2; // the automatic switching works at the ticks too
+    station.Settings().NormIdleMode = 2; // the automatic switching works at the ticks too
     NormsPage page(station, seams);
     page.Start();
     page.resize(1000, 700);
@@ -134,7 +134,7 @@ int main(int argc, char** argv)
 
     SevenPlots seven;
     QApplication::processEvents();
-    const NormEntry entry = station.Norms.Entry(0, 0);
+    const NormEntry entry = station.Norms().Entry(0, 0);
     const double sevenTick = MeanMicroseconds(ticks, [&](int i) {
         SetReadings(station, i, true);
         seven.Draw(JudgeReadings(ReadReadings(station.Link().Readings(), false), entry, false,

@@ -21,6 +21,7 @@ LinkPanel::LinkPanel(Station& station, UiSeams& seams, Demonstration& demo, QWid
     : QObject(bar), station_(station), seams_(seams), demo_(demo),
       portDialog_(std::move(portDialog))
 {
+    connect(&station_, &Station::LinkAliveShown, this, &LinkPanel::ShowLinkAlive);
     Panel2S = Named(new QWidget(bar), QStringLiteral("Panel2S"));
     auto* layout = linkLayout_ = new QHBoxLayout(Panel2S);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -63,7 +64,7 @@ LinkPanel::~LinkPanel() = default;
 void LinkPanel::BitBtn1SClick()
 {
     demo_.Stop();
-    const TProgramSettings& s = station_.Settings;
+    const TProgramSettings& s = station_.Settings();
     station_.Link().PressLink(static_cast<PortChoice>(s.PortChoiceMode), s.FixedPort, s.PortMask);
 }
 
@@ -93,10 +94,11 @@ void LinkPanel::N11Click()
     TForm2* dialog = portDialog_();
     dialog->PortDialogAccepted = false;
     // What the dialog lists is what is plugged in now.
-    dialog->Fill(station_.Settings, station_.Link().RefreshedPortMap(station_.Folders.ProgramDir));
+    dialog->Fill(station_.Settings(),
+                 station_.Link().RefreshedPortMap(station_.Folders().ProgramDir));
     seams_.Exec(*dialog);
     if (!dialog->PortDialogAccepted) return;
-    dialog->Store(station_.Settings);
+    dialog->Store(station_.Settings());
     BitBtn1SClick();
 }
 

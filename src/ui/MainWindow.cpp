@@ -62,12 +62,13 @@ TForm1::TForm1(const QString& programDir, UiSeams& seams, QWidget* parent)
     setObjectName(QStringLiteral("TForm1"));
     setWindowTitle(Caption);
     // First of all who follow the demonstration: the station's flag, which they may read.
-    connect(&demo_, &Demonstration::RunningChanged, this,
-            [this](bool running) { station_.Demonstration = running; });
+    connect(&demo_, &Demonstration::RunningChanged, &station_, &Station::SetDemonstration);
 
-    TimerInd.setObjectName(QStringLiteral("TimerInd"));
-    TimerInd.setInterval(1000);
-    connect(&TimerInd, &QTimer::timeout, this, [this] { TimerIndTimer(); });
+    station_.SetClock(&seams_);
+    // The printer's clock shows while its page is in front.
+    connect(&station_, &Station::PrinterClockDue, this, [this](const QDateTime& now) {
+        if (PageControl2->currentIndex() == PagePrinter) Printer->ShowClock(now);
+    });
     Timer5.setObjectName(QStringLiteral("Timer5"));
     Timer5.setSingleShot(true);
     Timer5.setInterval(5000);
@@ -83,13 +84,13 @@ TForm1::TForm1(const QString& programDir, UiSeams& seams, QWidget* parent)
     FormCreate();
     NameControlsOfEveryWindow(this);
     building_ = false;
-    TimerInd.start();
+    station_.IndicationTimer().start();
 }
 
 TForm1::~TForm1()
 {
     // The link's ticks report to the window; stop them, and the reports, before the controls go.
-    TimerInd.stop();
+    station_.IndicationTimer().stop();
     Norms->SetDiagramRunning(false);
     station_.Link().Stop();
     disconnect(&station_.Link(), nullptr, nullptr, nullptr);
@@ -148,16 +149,16 @@ void TForm1::BuildPages()
             onPage(&ReportPage::BitBtn4gClick, &GraphPage::BitBtn4gClick));
     connect(ReportPanel->BitBtn7g, &QPushButton::clicked, Graph, &GraphPage::BitBtn7gClick);
     connect(ReportPanel->BitBtn6g, &QPushButton::clicked, Graph, &GraphPage::BitBtn6gClick);
-    connect(Graph, &GraphPage::RecordingChanged, ReportPanel, &ReportButtons::ShowGraphRecording);
+    connect(&s.Graph(), &GraphRecorder::RecordingChanged, ReportPanel,
+            &ReportButtons::ShowGraphRecording);
     connect(Graph, &GraphPage::ReportDataChanged, Report, &ReportPage::Rebuild);
     connect(Graph, &GraphPage::DemonstrationWanted, &demo_, &Demonstration::Start);
-    connect(ReportPanel->BitBtn9g, &QPushButton::clicked, Report, &ReportPage::BitBtn9gClick);
-    connect(ReportPanel->BitBtn9g, &QPushButton::clicked, Graph, &GraphPage::RefreshTitle);
+    connect(ReportPanel->BitBtn9g, &QPushButton::clicked, this, [this] { FormatReport(); });
     connect(Buttons, &ReadingButtons::Captured, Report, &ReportPage::Rebuild);
     connect(Buttons, &ReadingButtons::HoldChanged, this, [this] { ShowDiagramState(); });
     connect(Buttons, &ReadingButtons::HandEditRequested, Report, &ReportPage::AllowHandEditing);
     connect(Report, &ReportPage::RepeatBoxChanged, Buttons->CheckBox9g, &QCheckBox::setChecked);
-    connect(Report, &ReportPage::ReportRead, Graph, &GraphPage::RefreshTitle);
+    connect(Report, &ReportPage::ReportRead, &s.Graph(), &GraphRecorder::RefreshTitle);
     ButtonColumn = Named(new QWidget(userArea), QStringLiteral("PanelButtons"));
     auto* column = new QVBoxLayout(ButtonColumn);
     column->setContentsMargins(0, 0, 0, 0);
@@ -276,13 +277,13 @@ void TForm1::FormCreate()
     loadMessage_ = s.Load();
 
     // Service mode: the view switch, the last view, the debug pages, the service folders.
-    const bool service = s.Settings.ServiceMode == TProgramSettings::ServiceModeOn;
+    const bool service = s.Settings().ServiceMode == TProgramSettings::ServiceModeOn;
     SpeedButtonView->setVisible(service);
     if (service) {
-        if (s.Settings.LastViewUser == 0) s.UserView = View::User;
-        s.Folders.MakeServiceFolders();
+        if (s.Settings().LastViewUser == 0) s.SetUserView(View::User);
+        s.Folders().MakeServiceFolders();
     }
-    SetDebugPages(service && s.Settings.DebugPages == TProgramSettings::DebugPagesOn);
+    SetDebugPages(service && s.Settings().DebugPages == TProgramSettings::DebugPagesOn);
 
     // Hints on aqua, at once and for 5 s.
     InstallHintTiming();
@@ -297,12 +298,12 @@ void TForm1::FormCreate()
     Analysis->Start();
 
     // The saved pages of both views.
-    const int adjustmentPage = s.Settings.AdjustmentPage;
+    const int adjustmentPage = s.Settings().AdjustmentPage;
     PageControl1->setCurrentIndex(adjustmentPage >= 0 && adjustmentPage < PageControl1->count() &&
                                           PageControl1->isTabVisible(adjustmentPage)
                                       ? adjustmentPage
                                       : 0);
-    const int userPage = s.Settings.UserPage;
+    const int userPage = s.Settings().UserPage;
     PageControl2->setCurrentIndex(userPage >= 0 && userPage < PageControl2->count() ? userPage : 0);
 
     Data->Start();
@@ -317,9 +318,9 @@ void TForm1::FormCreate()
     ResetGridSelections();
 
     // The instrument model and its port.
-    s.Link().CreatePort(s.Settings.FixedPort, s.Folders.ProgramDir);
+    s.Link().CreatePort(s.Settings().FixedPort, s.Folders().ProgramDir);
 
-    if (s.Settings.StartLinkAtStartup == 1) Link->BitBtn1SClick();
+    if (s.Settings().StartLinkAtStartup == 1) Link->BitBtn1SClick();
     s.Link().Start();
 }
 
@@ -334,17 +335,17 @@ void TForm1::showEvent(QShowEvent* event)
 
 void TForm1::FormShow(const QRect& workArea)
 {
-    const bool first = station_.FirstStart;
+    const bool first = station_.FirstStart();
     const WindowGeometry g =
         first ? FirstStartGeometry(workArea.x(), workArea.y(), workArea.width(), workArea.height())
-              : GeometryToRestore(SavedGeometry(station_.Settings), workArea.width(),
+              : GeometryToRestore(SavedGeometry(station_.Settings()), workArea.width(),
                                   workArea.height());
     setWindowState(windowState() & ~Qt::WindowMaximized);
     move(g.Left, g.Top);
     resize(g.Width, g.Height);
     WorkArea = workArea.size();
     lastSize_ = size(); // the proportion step goes on from here
-    if (station_.Settings.WindowMaximised && !first)
+    if (station_.Settings().WindowMaximised && !first)
         setWindowState(windowState() | Qt::WindowMaximized);
     if (!loadMessage_.isEmpty()) {
         const QString text = std::exchange(loadMessage_, QString());
@@ -375,18 +376,22 @@ bool TForm1::FormCloseQuery()
         int page;
     };
     for (const Unsaved& u :
-         {Unsaved{station_.GraphUnsaved, QStringLiteral("Текущий график не сохранен.  Сохранить ?"),
-                  PageGraph},
-          Unsaved{station_.ReportUnsaved, QStringLiteral("Текущий отчет не сохранен.  Сохранить ?"),
-                  PageReport}}) {
+         {Unsaved{station_.Graph().Unsaved(),
+                  QStringLiteral("Текущий график не сохранен.  Сохранить ?"), PageGraph},
+          Unsaved{station_.ReportUnsaved(),
+                  QStringLiteral("Текущий отчет не сохранен.  Сохранить ?"), PageReport}}) {
         if (!u.flag) continue;
         switch (seams_.Ask(this, u.question)) {
         case UiSeams::Yes:
-            station_.UserView = View::Adjustment;
+            station_.SetUserView(View::Adjustment);
             SwitchViewClick();
             PageControl2->setCurrentIndex(u.page);
             PageControl2Change();
-            ReportPanel->BitBtn1g->click();
+            // The page's save: its file dialog, then the recorder's (or the report's) file.
+            if (u.page == PageGraph)
+                Graph->BitBtn1gClick();
+            else
+                Report->BitBtn1gClick();
             return false;
         case UiSeams::Cancel:
             return false;
@@ -404,8 +409,8 @@ bool TForm1::EndOnSignal(MessageSink& errors)
 {
     bool whole = true;
     for (const auto& [unsaved, text] :
-         {std::pair{station_.GraphUnsaved, QStringLiteral("Текущий график не сохранен.")},
-          std::pair{station_.ReportUnsaved, QStringLiteral("Текущий отчет не сохранен.")}}) {
+         {std::pair{station_.Graph().Unsaved(), QStringLiteral("Текущий график не сохранен.")},
+          std::pair{station_.ReportUnsaved(), QStringLiteral("Текущий отчет не сохранен.")}}) {
         if (!unsaved) continue;
         errors.ShowMessage(text);
         whole = false;
@@ -414,21 +419,21 @@ bool TForm1::EndOnSignal(MessageSink& errors)
     SaveWindowState();
     if (!station_.Save(errors)) whole = false;
     quitting_ = true;
-    TimerInd.stop();
+    station_.IndicationTimer().stop();
     close();
     return whole;
 }
 
 void TForm1::SaveWindowState()
 {
-    TProgramSettings& s = station_.Settings;
+    TProgramSettings& s = station_.Settings();
     Debug->Store(s);
     const QRect normal = geometry();
     StoreWindowState(s, isMaximized(), {pos().y(), pos().x(), normal.height(), normal.width()});
     s.AdjustmentPage = PageControl1->currentIndex();
     s.UserPage = PageControl2->currentIndex();
     Data->Store(s);
-    s.LastViewUser = station_.UserView == View::User ? 1 : 0;
+    s.LastViewUser = station_.UserView() == View::User ? 1 : 0;
 }
 
 void TForm1::ResetGridSelections()
@@ -445,11 +450,11 @@ void TForm1::SwitchViewClick()
     Station& s = station_;
     const ExchangeState& e = s.Link().State();
     const ViewSwitchResult r =
-        SwitchView(s.UserView, s.GraphRecording, e.ExchangeMode, e.CoefficientPassEnding);
+        SwitchView(s.UserView(), s.Graph().Recording(), e.ExchangeMode, e.CoefficientPassEnding);
     if (!r.Switched) {
         seams_.Inform(this, r.Message);
-    } else if (s.UserView == View::User) {
-        s.UserView = View::Adjustment;
+    } else if (s.UserView() == View::User) {
+        s.SetUserView(View::Adjustment);
         if (r.ExchangeMode) s.Link().SetMode(*r.ExchangeMode);
         ShowViews();
         ReportPanel->hide();
@@ -461,9 +466,9 @@ void TForm1::SwitchViewClick()
         for (QAction* a : readingActions_.first(2))
             a->setEnabled(true);
         ShowDiagramState();
-        fileM_->menuAction()->setVisible(s.Settings.DebugPages == TProgramSettings::DebugPagesOn);
+        fileM_->menuAction()->setVisible(s.Settings().DebugPages == TProgramSettings::DebugPagesOn);
     } else {
-        s.UserView = View::User;
+        s.SetUserView(View::User);
         ShowViews();
         Buttons->SetButtonsShown(true);
         Link->Label2S->hide();
@@ -475,7 +480,7 @@ void TForm1::SwitchViewClick()
 void TForm1::ShowViews()
 {
     // The user pages and their button column share one area; the adjustment pages another.
-    const bool user = station_.UserView == View::User;
+    const bool user = station_.UserView() == View::User;
     PageControl2->parentWidget()->setVisible(user);
     PageControl1->setVisible(!user);
 }
@@ -484,8 +489,8 @@ void TForm1::PageControl2Change()
 {
     Station& s = station_;
     const UserPageState p =
-        UserPageChange(PageControl2->currentIndex(), s.UserView == View::User, s.DataRecording,
-                       s.GraphRecording, s.Link().State().ExchangeMode);
+        UserPageChange(PageControl2->currentIndex(), s.UserView() == View::User,
+                       s.Data().Recording(), s.Graph().Recording(), s.Link().State().ExchangeMode);
     ReportPanel->setVisible(p.Panel25gVisible);
     Buttons->setVisible(p.Panel26gVisible);
     Link->ShowPanels(p.Panel2SVisible, p.Panel3SVisible);
@@ -502,8 +507,8 @@ void TForm1::PageControl2Change()
 void TForm1::ShowDiagramState()
 {
     // The diagram runs only while "Нормы" is shown and the readings are not held.
-    Norms->SetDiagramRunning(DiagramRuns(PageControl2->currentIndex(), station_.UserView) &&
-                             !station_.DisplayHeld);
+    Norms->SetDiagramRunning(DiagramRuns(PageControl2->currentIndex(), station_.UserView()) &&
+                             !station_.DisplayHeld());
 }
 
 void TForm1::PageControl1Change()
@@ -511,15 +516,21 @@ void TForm1::PageControl1Change()
     ResetGridSelections();
 }
 
-void TForm1::JumpTo(int page, QPushButton* button)
+void TForm1::JumpTo(int page, const std::function<void()>& press)
 {
-    if (station_.UserView != View::User) return;
+    if (station_.UserView() != View::User) return;
     // A change of page runs the page change through the tab's signal; staying on the page runs it
     // here, so that it runs once either way (and says a running recording once).
     const bool staying = PageControl2->currentIndex() == page;
     PageControl2->setCurrentIndex(page);
     if (staying) PageControl2Change();
-    button->click();
+    press();
+}
+
+void TForm1::FormatReport()
+{
+    Report->BitBtn9gClick();
+    station_.Graph().RefreshTitle();
 }
 
 void TForm1::Label23ADblClick()
@@ -536,7 +547,7 @@ void TForm1::Timer5Timer()
 void TForm1::Label29ZClick()
 {
     if (!DebugGestureArmed) return;
-    TProgramSettings& s = station_.Settings;
+    TProgramSettings& s = station_.Settings();
     const bool on = s.DebugPages != TProgramSettings::DebugPagesOn;
     s.DebugPages = on ? TProgramSettings::DebugPagesOn : 0xFF0000;
     SetDebugPages(on);
@@ -557,47 +568,9 @@ void TForm1::SetDebugPages(bool on)
     if (!building_) LayOutPages();
 }
 
-// ---- the indication tick: what the exchange stored becomes what the pages show ----
-
 void TForm1::TimerIndTimer()
 {
-    try {
-        Station& s = station_;
-        const ExchangeState& e = s.Link().State();
-        const PollMode mode = e.ExchangeMode;
-        TimerInd.setInterval(std::max(1, mode == PollMode::Readings || mode == PollMode::Printer
-                                             ? s.Settings.IndIntervalFast
-                                             : s.Settings.IndIntervalSlow));
-        const QDateTime now = seams_.Now();
-        Data->ShowClock(now);
-
-        // Green only when answers came since the last tick.
-        s.LinkAlive = e.Answers != answersSeen_;
-        answersSeen_ = e.Answers;
-        Link->ShowLinkAlive(s.LinkAlive);
-
-        if (mode == PollMode::Printer) {
-            if (PageControl2->currentIndex() == PagePrinter) Printer->ShowClock(now);
-            return;
-        }
-        if (s.UserView == View::User && !s.DisplayHeld) {
-            s.CurrentReadings = ReadReadings(s.Link().Readings(), s.COCorrected);
-            s.ShownStale = s.ReadingsStale();
-            const ReadingFields texts = ReadingTexts(
-                s.CurrentReadings, ChannelsReceived(s.Link().Readings(), s.COCorrected));
-            Readings->ShowReadings(texts, s.ShownStale);
-            Graph->ShowReadings(texts, s.ShownStale);
-            const NormEntry& norm = s.Norms.Entry(s.Settings.NormGroup, s.Settings.NormRow);
-            Buttons->ShowCaptureHints(
-                s.ShownStale
-                    ? CaptureHints{}
-                    : CaptureHintsFor(s.CurrentReadings.n, norm[NormEntry::NMin],
-                                      norm[NormEntry::NRaisedMin], norm[NormEntry::NRaisedMax]));
-        }
-        if (mode == PollMode::Signals) Data->ShowSignals();
-    } catch (const std::exception&) {
-        // A tick that failed leaves the display as it was; the next one starts afresh.
-    }
+    station_.IndicationTick();
 }
 
 // ---- what the exchange reports ----
@@ -656,7 +629,7 @@ void TForm1::ShowMessage(const QString& text)
 
 void TForm1::OpenHelpDocument(const QString& fileName)
 {
-    QString path = station_.Folders.ProgramDir + fileName;
+    QString path = station_.Folders().ProgramDir + fileName;
     if (!QFileInfo::exists(path)) {
         // A working folder apart from the program (--home, the user's data folder) finds the
         // documents that came with the program beside the executable.
@@ -684,7 +657,7 @@ void TForm1::ShowAbout()
 void TForm1::N7Click()
 {
     quitting_ = true;
-    TimerInd.stop();
+    station_.IndicationTimer().stop();
     station_.Link().Stop();
     station_.Link().ClosePort();
     QCoreApplication::exit(0);

@@ -12,6 +12,7 @@
 
 #include <QMainWindow>
 #include <QTimer>
+#include <functional>
 
 class AnalysisPage;
 class ColourGroup;
@@ -64,12 +65,14 @@ public:
     void Label29ZClick();    // second half: toggles the debug pages
     void Timer5Timer();
     void SetDebugPages(bool on);
-    // A jump menu item: in the user view only, shows the page and presses the button.
-    void JumpTo(int page, QPushButton* button);
+    // A jump menu item: in the user view only, shows the page and does what its button does.
+    void JumpTo(int page, const std::function<void()>& press);
+    // "Оформить": the report's data, then the graph's title from them.
+    void FormatReport();
     void OpenHelpDocument(const QString& fileName);
     void ShowAbout();
-    void N7Click(); // hidden "Выход": ends at once, nothing saved
-    void TimerIndTimer();
+    void N7Click();       // hidden "Выход": ends at once, nothing saved
+    void TimerIndTimer(); // one indication tick of the station
 
     // The options and the window's colours and proportions (WindowOptions.cpp).
     TPagesDlg* PagesDlg(); // made on first use
@@ -88,7 +91,6 @@ public:
     QSize WorkArea{32767, 32767};   // the desktop's work area, read when the window is shown
     ColourGroup* Colours = nullptr; // on "АНАЛИЗ"
 
-    QTimer TimerInd; // the readings display
     QTimer Timer5;   // disarms the hidden gesture
     QTimer TimerRes; // re-lays out the panels after a resize
     bool DebugGestureArmed = false;

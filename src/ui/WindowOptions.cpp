@@ -87,7 +87,7 @@ TPagesDlg* TForm1::PagesDlg()
     pagesDlg_ = new TPagesDlg(station_, seams_, this);
     connect(pagesDlg_, &TPagesDlg::Applied, this, [this] { ApplyOptions(); });
     connect(pagesDlg_, &TPagesDlg::ShiftByOneCleared, this,
-            [this] { Graph->Model.ShiftByOneCleared(station_.GraphOptions()); });
+            [this] { station_.Graph().ShiftByOneCleared(); });
     connect(pagesDlg_, &TPagesDlg::AlarmStyleChanged, Norms, &NormsPage::ApplyOptions);
     connect(pagesDlg_, &TPagesDlg::ServiceModeChanged, this, [this] { ServiceModeChanged(); });
     return pagesDlg_;
@@ -181,10 +181,10 @@ void TForm1::StartOptions()
 
 void TForm1::ApplyOptions()
 {
-    const TProgramSettings& s = station_.Settings;
+    const TProgramSettings& s = station_.Settings();
     const PollMode mode = station_.Link().State().ExchangeMode;
     if (mode == PollMode::Readings || mode == PollMode::Printer)
-        TimerInd.setInterval(std::max(1, s.IndIntervalFast));
+        station_.IndicationTimer().setInterval(std::max(1, s.IndIntervalFast));
     // The graph's timer, lines, time window, legend, colours and fonts.
     Graph->ApplySettings();
     // The diagram's timer, bars and pointers.
@@ -206,7 +206,7 @@ void TForm1::ApplyOptions()
 
 void TForm1::Panel10DblClick()
 {
-    const TProgramSettings& s = station_.Settings;
+    const TProgramSettings& s = station_.Settings();
     const auto pair = [&s](int i, std::initializer_list<QWidget*> targets) {
         for (QWidget* w : targets)
             Paint(w, s.AnalysisColours[2 * i], s.AnalysisColours[2 * i + 1]);
@@ -251,8 +251,8 @@ void TForm1::Panel3DblClick()
 
 void TForm1::ServiceModeChanged()
 {
-    const bool on = station_.Settings.ServiceMode == TProgramSettings::ServiceModeOn;
+    const bool on = station_.Settings().ServiceMode == TProgramSettings::ServiceModeOn;
     SpeedButtonView->setVisible(on);
     // Without the view switch nothing would lead back from the adjustment view.
-    if (!on && station_.UserView == View::Adjustment) SwitchViewClick();
+    if (!on && station_.UserView() == View::Adjustment) SwitchViewClick();
 }

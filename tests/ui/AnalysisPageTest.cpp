@@ -82,7 +82,7 @@ TEST_F(Analysis, TheVerdictLineSaysWhatIsOutOfItsLimitsInItsColour)
          }) {
         goodValues();
         table().Set(c.group, c.item, c.text);
-        w->Home().ModelItem = c.model;
+        w->Home().SetModelItem(c.model);
         pass();
         EXPECT_EQ(verdict()->text(), c.verdict) << c.what;
         EXPECT_EQ(TextColour(verdict()), ToQColor(c.colour)) << c.what;
@@ -90,7 +90,7 @@ TEST_F(Analysis, TheVerdictLineSaysWhatIsOutOfItsLimitsInItsColour)
 
     // The link is down: nothing is judged, the line keeps its colour.
     table().Set(Group::CH, Item::SignalAmplitude, QStringLiteral("3.60"));
-    w->Home().ModelItem = NumberModel::K72;
+    w->Home().SetModelItem(NumberModel::K72);
     pass();
     pass(false);
     EXPECT_EQ(verdict()->text(), VerdictUnknown);
@@ -125,7 +125,7 @@ TEST_F(Analysis, LimitsAreEditedSavedIntoTheSettingsRecordAndReverted)
     spin(AnalysisLimit::LorsoCuvetteMax)->setValue(45);
     page->BitBtn2A->click(); // "Сохранить"
     editable(false);
-    const int32_t* limits = w->Home().Settings.AnalysisLimits;
+    const int32_t* limits = w->Home().Settings().AnalysisLimits;
     EXPECT_EQ(limits[AnalysisLimit::K7GainMax], 249);
     EXPECT_EQ(limits[AnalysisLimit::LorsoCuvetteMax], 45);
 

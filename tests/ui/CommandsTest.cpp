@@ -68,8 +68,8 @@ TEST_F(OnLine, ACommandPressedTwiceBeforeATickSendsOneFrame)
 
 TEST_F(OnLine, AnUnpluggedAdapterShowsThePortUnavailableOnTheNextLink)
 {
-    w->Home().Settings.PortChoiceMode = uint32_t(PortChoice::Fixed);
-    w->Home().Settings.FixedPort = 1;
+    w->Home().Settings().PortChoiceMode = uint32_t(PortChoice::Fixed);
+    w->Home().Settings().FixedPort = 1;
     w->Link->BitBtn1SClick();
     EXPECT_EQ(w->Link->Label1S->text(), QStringLiteral("порт COM1"));
     pty.closeMaster();

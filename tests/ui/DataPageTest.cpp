@@ -29,7 +29,7 @@ struct Data : Window {
     }
     QString file(const QString& name) const
     {
-        return QDir(w->Home().Folders.OutputDir).filePath(name);
+        return QDir(w->Home().Folders().OutputDir).filePath(name);
     }
     // The recording file, line by line (CR LF), as written so far.
     QStringList lines(const QString& path) const
@@ -45,7 +45,7 @@ struct Data : Window {
 
 TEST_F(Data, StartPauseContinueStopWriteTheFileAndShowTheirState)
 {
-    QDir(w->Home().Folders.OutputDir).removeRecursively(); // a first start: nothing made it yet
+    QDir(w->Home().Folders().OutputDir).removeRecursively(); // a first start: nothing made it yet
     page->BitBtn1Z->click();
     const QString path = file(QStringLiteral("Out_05-17_13-05-01.txt"));
     EXPECT_TRUE(QFile::exists(path));
@@ -54,24 +54,24 @@ TEST_F(Data, StartPauseContinueStopWriteTheFileAndShowTheirState)
     EXPECT_TRUE(page->BitBtn2Z->isEnabled());
     EXPECT_FALSE(page->Edit14Z->isEnabled());
     EXPECT_FALSE(page->BitBtn14Z->isEnabled());
-    EXPECT_TRUE(page->TimerZap.isActive());
-    EXPECT_EQ(page->TimerZap.interval(), 1000);
-    EXPECT_TRUE(w->Home().DataRecording);
+    EXPECT_TRUE(w->Home().Data().TimerZap().isActive());
+    EXPECT_EQ(w->Home().Data().TimerZap().interval(), 1000);
+    EXPECT_TRUE(w->Home().Data().Recording());
 
-    page->TimerZapTimer();
-    page->TimerZapTimer();
+    w->Home().Data().TimerZapTimer();
+    w->Home().Data().TimerZapTimer();
     EXPECT_EQ(page->Label7Z->text(), QStringLiteral("2"));
     page->BitBtn2ZClick();
     EXPECT_EQ(page->Edit15Z->text(), QStringLiteral("пауза"));
     EXPECT_TRUE(shown(page->BitBtn3Z));
-    EXPECT_FALSE(page->TimerZap.isActive());
+    EXPECT_FALSE(w->Home().Data().TimerZap().isActive());
     page->BitBtn3ZClick();
-    page->TimerZapTimer(); // carries "пауза" once
-    page->TimerZapTimer();
+    w->Home().Data().TimerZapTimer(); // carries "пауза" once
+    w->Home().Data().TimerZapTimer();
     page->BitBtn4ZClick();
     EXPECT_TRUE(shown(page->BitBtn1Z));
     EXPECT_EQ(page->Label7Z->text(), QStringLiteral("0"));
-    EXPECT_FALSE(w->Home().DataRecording);
+    EXPECT_FALSE(w->Home().Data().Recording());
     EXPECT_EQ(lines(path),
               (QStringList{"Коммент.\tИнтервал=1с.\t", "", "", "", "пауза\t", "", ""}));
 }
@@ -79,7 +79,7 @@ TEST_F(Data, StartPauseContinueStopWriteTheFileAndShowTheirState)
 TEST_F(Data, DecliningTheOverwriteLeavesTheFileAndTheButtonsAlone)
 {
     const QString path = file(QStringLiteral("Out_05-17_13-05-01.txt"));
-    QDir().mkpath(w->Home().Folders.OutputDir);
+    QDir().mkpath(w->Home().Folders().OutputDir);
     QFile old(path);
     ASSERT_TRUE(old.open(QIODevice::WriteOnly));
     old.write("keep\r\n");
@@ -88,7 +88,7 @@ TEST_F(Data, DecliningTheOverwriteLeavesTheFileAndTheButtonsAlone)
     page->BitBtn1Z->click();
     EXPECT_EQ(seams.informed, QStringList{"Данные не сохранены !"});
     EXPECT_TRUE(shown(page->BitBtn1Z));
-    EXPECT_FALSE(page->TimerZap.isActive());
+    EXPECT_FALSE(w->Home().Data().TimerZap().isActive());
     EXPECT_EQ(lines(path).value(0), QStringLiteral("keep"));
 }
 
@@ -96,10 +96,10 @@ TEST_F(Data, OnePointModeWritesOneRecordPerContinue)
 {
     page->CheckBox3Z->setChecked(true);
     page->BitBtn1Z->click();
-    EXPECT_EQ(page->TimerZap.interval(), 1);
-    page->TimerZapTimer();
+    EXPECT_EQ(w->Home().Data().TimerZap().interval(), 1);
+    w->Home().Data().TimerZapTimer();
     EXPECT_TRUE(shown(page->BitBtn3Z));
-    EXPECT_FALSE(page->TimerZap.isActive());
+    EXPECT_FALSE(w->Home().Data().TimerZap().isActive());
     EXPECT_EQ(page->Label7Z->text(), QStringLiteral("1"));
     EXPECT_TRUE(page->Edit15Z->text().isEmpty()); // no "пауза" in this mode
 }
@@ -107,17 +107,17 @@ TEST_F(Data, OnePointModeWritesOneRecordPerContinue)
 TEST_F(Data, TheIntervalEntryNeverLetsTheTimerSpin)
 {
     page->ComboBox1ZChange(QStringLiteral("0,5"));
-    EXPECT_EQ(page->TimerZap.interval(), 0); // not running: nothing to change yet
+    EXPECT_EQ(w->Home().Data().TimerZap().interval(), 0); // not running: nothing to change yet
     page->BitBtn1Z->click();
     // Start takes the whole seconds, 0 here: the timer waits instead of firing continuously.
-    EXPECT_FALSE(page->TimerZap.isActive());
-    EXPECT_FALSE(w->Home().DataRecording);
+    EXPECT_FALSE(w->Home().Data().TimerZap().isActive());
+    EXPECT_FALSE(w->Home().Data().Recording());
     page->ComboBox1ZChange(QStringLiteral("0,5"));
-    EXPECT_TRUE(page->TimerZap.isActive());
-    EXPECT_EQ(page->TimerZap.interval(), 500);
+    EXPECT_TRUE(w->Home().Data().TimerZap().isActive());
+    EXPECT_EQ(w->Home().Data().TimerZap().interval(), 500);
     page->ComboBox1ZChange(QStringLiteral("abc"));
     EXPECT_EQ(seams.informed, QStringList{"Ошибочный ввод !"});
-    EXPECT_EQ(page->TimerZap.interval(), 500);
+    EXPECT_EQ(w->Home().Data().TimerZap().interval(), 500);
     page->BitBtn4ZClick();
 
     TProgramSettings kept;
@@ -152,10 +152,10 @@ TEST_F(Data, EveryIntervalTheEntryKeepsIsTakenBackAtTheNextStart)
 TEST_F(Data, ClosingTheProgramWhileRecordingClosesTheFileWhole)
 {
     page->BitBtn1Z->click();
-    page->TimerZapTimer();
+    w->Home().Data().TimerZapTimer();
     const QString path = file(QStringLiteral("Out_05-17_13-05-01.txt"));
     EXPECT_TRUE(w->FormCloseQuery());
-    EXPECT_EQ(page->Recorder().State(), RecordingState::Idle);
+    EXPECT_EQ(w->Home().Data().State(), RecordingState::Idle);
     EXPECT_EQ(lines(path), (QStringList{"Коммент.\tИнтервал=1с.\t", "", ""}));
 }
 
@@ -169,7 +169,7 @@ TEST_F(Data, AppendingToAChosenFileWritesNoHeader)
     seams.openFile = path;
     page->BitBtn14Z->click();
     EXPECT_EQ(page->Edit14Z->text(), QDir::toNativeSeparators(path));
-    page->TimerZapTimer();
+    w->Home().Data().TimerZapTimer();
     page->BitBtn4ZClick();
     EXPECT_EQ(lines(path), (QStringList{"head\t", "", "", ""}));
 }
@@ -188,8 +188,8 @@ TEST_F(Data, GasStepsCommentTheNextRecordAndCountDown)
     EXPECT_EQ(page->Edit16Z->palette().color(QPalette::Base), QColor(Qt::red));
 
     page->BitBtn1Z->click();
-    page->TimerZapTimer();
-    page->TimerZapTimer();
+    w->Home().Data().TimerZapTimer();
+    w->Home().Data().TimerZapTimer();
     page->BitBtn4ZClick();
     EXPECT_EQ(page->Edit16Z->palette().color(QPalette::Base), QColor(Qt::blue));
     EXPECT_EQ(lines(file(QStringLiteral("Out_05-17_13-05-01.txt"))).mid(1),

@@ -47,7 +47,7 @@ void FillWithLongestValues(TForm1& w)
         for (int i = 1; i <= ReadingsTable::Items; ++i)
             s.Link().Table().Set(g, i, QStringLiteral("-99.99"));
     w.TimerIndTimer();
-    w.TimerInd.stop();
+    w.Home().IndicationTimer().stop();
     // The widest a reading field shows: six characters with the sign.
     for (QLineEdit* edit : w.Readings->ReadingEdits)
         edit->setText(QStringLiteral("-0,000"));

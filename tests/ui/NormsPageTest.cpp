@@ -27,10 +27,10 @@ struct NormsPageTest : testing::Test {
 
     void start(int group, int row, int mode)
     {
-        station.Settings.NormGroup = group;
-        station.Settings.NormRow = row;
-        station.Settings.NormIdleMode = mode;
-        station.LinkAlive = true; // the analyser answers
+        station.Settings().NormGroup = group;
+        station.Settings().NormRow = row;
+        station.Settings().NormIdleMode = mode;
+        station.SetLinkAlive(true); // the analyser answers
         page.Start();
         page.resize(1000, 700);
         page.show();
@@ -69,9 +69,9 @@ TEST_F(NormsPageTest, ListsShowAndStoreTheSelection)
     page.ListBox1k->setCurrentRow(0);
     page.ListBox2k->setCurrentRow(3);
     page.ListBox3k->setCurrentRow(0);
-    EXPECT_EQ(station.Settings.NormGroup, 0);
-    EXPECT_EQ(station.Settings.NormRow, 3);
-    EXPECT_EQ(station.Settings.NormIdleMode, 0);
+    EXPECT_EQ(station.Settings().NormGroup, 0);
+    EXPECT_EQ(station.Settings().NormRow, 3);
+    EXPECT_EQ(station.Settings().NormIdleMode, 0);
     EXPECT_EQ(page.StringGrid5n->toolTip(), QStringLiteral("Нормы по ГОСТ Р 52033-2003"));
     EXPECT_EQ(cell(0), QStringLiteral("        4,50"));
     EXPECT_EQ(cell(2), QStringLiteral("          ----"));
@@ -79,7 +79,7 @@ TEST_F(NormsPageTest, ListsShowAndStoreTheSelection)
     EXPECT_EQ(page.Edit7->text(), QStringLiteral(" МИН"));
     EXPECT_EQ(marks(ChCO), (QMap<double, QString>{{4.5, "4,50"}}));
     EXPECT_TRUE(marks(ChCH).isEmpty());
-    EXPECT_FALSE(station.Norms.NormsEdited);
+    EXPECT_FALSE(station.Norms().NormsEdited);
 }
 
 TEST_F(NormsPageTest, AnAcceptedEditIsStoredClampedAndShown)
@@ -109,11 +109,11 @@ TEST_F(NormsPageTest, AnAcceptedEditIsStoredClampedAndShown)
         QTest::keyClick(page.Edit2k, Qt::Key_Return);
         EXPECT_TRUE(page.Edit2k->isHidden());
         EXPECT_FALSE(page.BitBtn8k->isHidden());
-        EXPECT_EQ(station.Norms.Entry(2, 0).Values[c.column], c.stored);
+        EXPECT_EQ(station.Norms().Entry(2, 0).Values[c.column], c.stored);
         EXPECT_EQ(cell(c.column), QString::fromUtf8(c.shown));
     }
-    EXPECT_TRUE(station.Norms.NormsEdited);
-    EXPECT_EQ(station.Norms.Entry(0, 0), NormTable().Entry(0, 0));
+    EXPECT_TRUE(station.Norms().NormsEdited);
+    EXPECT_EQ(station.Norms().Entry(0, 0), NormTable().Entry(0, 0));
     EXPECT_EQ(marks(ChN), (QMap<double, QString>{{6000, "6000"}}));
 
     // Esc leaves the entry as it was; a double click accepts.
@@ -122,11 +122,11 @@ TEST_F(NormsPageTest, AnAcceptedEditIsStoredClampedAndShown)
     page.Edit2k->setText(QStringLiteral("5"));
     QTest::keyClick(page.Edit2k, Qt::Key_Escape);
     EXPECT_TRUE(page.Edit2k->isHidden());
-    EXPECT_EQ(station.Norms.Entry(2, 0)[NormEntry::CHMaxAtRaised], 600);
+    EXPECT_EQ(station.Norms().Entry(2, 0)[NormEntry::CHMaxAtRaised], 600);
     page.ChangeCellItem->trigger();
     page.Edit2k->setText(QStringLiteral("5"));
     QTest::mouseDClick(page.Edit2k, Qt::LeftButton);
-    EXPECT_EQ(station.Norms.Entry(2, 0)[NormEntry::CHMaxAtRaised], 5);
+    EXPECT_EQ(station.Norms().Entry(2, 0)[NormEntry::CHMaxAtRaised], 5);
     EXPECT_TRUE(seams.informed.isEmpty());
 
     // Another entry chosen while editing drops the edit: its text was the old entry's.
@@ -147,7 +147,7 @@ TEST_F(NormsPageTest, TheFixedGroupsRefuseEditing)
         EXPECT_FALSE(page.BitBtn8k->isHidden());
     }
     EXPECT_EQ(seams.informed, QStringList(4, Refusal));
-    EXPECT_FALSE(station.Norms.NormsEdited);
+    EXPECT_FALSE(station.Norms().NormsEdited);
 }
 
 TEST_F(NormsPageTest, ATickColoursAViolatedChartByTheAlarmStyle)
@@ -156,7 +156,7 @@ TEST_F(NormsPageTest, ATickColoursAViolatedChartByTheAlarmStyle)
     reading(Line::Key::CO, "4.00"); // above 3,50
     reading(Line::Key::CH, "100");
     reading(Line::Key::Speed, "800");
-    const QColor purple = ToQColor(station.Settings.SeriesColour[ChCO]);
+    const QColor purple = ToQColor(station.Settings().SeriesColour[ChCO]);
     const QColor window = page.palette().color(QPalette::Base);
     const QColor red(Qt::red), white(Qt::white);
     const struct Case {
@@ -169,7 +169,7 @@ TEST_F(NormsPageTest, ATickColoursAViolatedChartByTheAlarmStyle)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.style);
-        station.Settings.AlarmStyle = c.style;
+        station.Settings().AlarmStyle = c.style;
         page.TimerDiaTimer();
         EXPECT_TRUE(page.Charts()[ChCO].Violated);
         EXPECT_EQ(page.ValueBars[ChCO]->brush().color(), c.bar);
@@ -180,7 +180,7 @@ TEST_F(NormsPageTest, ATickColoursAViolatedChartByTheAlarmStyle)
         EXPECT_EQ(page.ValueBars[ChCO]->data()->begin()->value, 4.0);
         // CH within its norm keeps the ordinary look.
         EXPECT_EQ(page.ValueBars[ChCH]->brush().color(),
-                  ToQColor(station.Settings.SeriesColour[ChCH]));
+                  ToQColor(station.Settings().SeriesColour[ChCH]));
         EXPECT_EQ(page.ChartRects[ChCH]->backgroundBrush().color(), window);
         EXPECT_EQ(page.ChartFeet[ChCH]->text(), QStringLiteral("100"));
     }
@@ -205,7 +205,7 @@ TEST_F(NormsPageTest, TheAutomaticModeSwitchesByTheEngineSpeed)
         EXPECT_EQ(page.Edit7->text(), QString::fromUtf8(s.shown));
         EXPECT_EQ(marks(ChCO).firstKey(), s.coMark);
     }
-    EXPECT_EQ(station.Settings.NormIdleMode, 2);
+    EXPECT_EQ(station.Settings().NormIdleMode, 2);
 }
 
 TEST_F(NormsPageTest, TheCategoriesDialogPicksTheGroup)
@@ -231,7 +231,7 @@ TEST_F(NormsPageTest, TheCategoriesDialogPicksTheGroup)
         };
         page.BitBtn10->click();
         EXPECT_EQ(preselected, c.preselected);
-        EXPECT_EQ(station.Settings.NormGroup, c.result);
+        EXPECT_EQ(station.Settings().NormGroup, c.result);
         EXPECT_EQ(page.ListBox1k->currentRow(), c.result);
         EXPECT_EQ(page.StringGrid5n->toolTip(),
                   c.result < 2 ? QStringLiteral("Нормы по ГОСТ Р 52033-2003")
@@ -243,7 +243,7 @@ TEST_F(NormsPageTest, TheCategoriesDialogPicksTheGroup)
 
 TEST_F(NormsPageTest, TheDiagramTimerRunsAtTheChosenInterval)
 {
-    station.Settings.DiagramInterval = 2500;
+    station.Settings().DiagramInterval = 2500;
     start(0, 0, 0);
     EXPECT_FALSE(page.TimerDia.isActive());
     page.SetDiagramRunning(true);
@@ -251,7 +251,7 @@ TEST_F(NormsPageTest, TheDiagramTimerRunsAtTheChosenInterval)
     EXPECT_EQ(page.TimerDia.interval(), 2500);
     page.SetDiagramRunning(false);
     EXPECT_FALSE(page.TimerDia.isActive());
-    station.Settings.DiagramInterval = 0; // no interval: the ordinary second
+    station.Settings().DiagramInterval = 0; // no interval: the ordinary second
     page.SetDiagramRunning(true);
     EXPECT_EQ(page.TimerDia.interval(), 1000);
 }
@@ -260,13 +260,13 @@ TEST_F(NormsPageTest, WhatWasNotSentOrWentStaleJudgesNothing)
 {
     start(0, 0, 0);
     reading(Line::Key::CO, "4.00"); // above 3,50
-    station.Settings.AlarmStyle = 4;
+    station.Settings().AlarmStyle = 4;
     page.TimerDiaTimer();
     ASSERT_TRUE(page.Charts()[ChCO].Violated);
     EXPECT_EQ(page.ChartFeet[ChCH]->text(), QStringLiteral(" - - - -")) << "CH never came";
     EXPECT_FALSE(page.Charts()[ChCH].Violated);
 
-    station.LinkAlive = false; // the analyser fell silent
+    station.SetLinkAlive(false); // the analyser fell silent
     page.TimerDiaTimer();
     EXPECT_FALSE(page.Charts()[ChCO].Violated);
     EXPECT_EQ(page.ChartFeet[ChCO]->text(), QStringLiteral("4,00")) << "the last value stays";
@@ -274,7 +274,7 @@ TEST_F(NormsPageTest, WhatWasNotSentOrWentStaleJudgesNothing)
               page.palette().color(QPalette::Disabled, QPalette::Text));
     EXPECT_NE(page.ValueBars[ChCO]->brush().color(), QColor(Qt::red));
 
-    station.Demonstration = true; // simulated readings are never stale
+    station.SetDemonstration(true); // simulated readings are never stale
     page.TimerDiaTimer();
     EXPECT_TRUE(page.Charts()[ChCO].Violated);
 }

@@ -104,7 +104,7 @@ TEST_F(NumberPageTest, GeneratingFilesTheRecordIssuesTheNumberAndPrintsRecordAnd
     EXPECT_EQ(page->Edit8N->text(), u" К72.01"_s);
     ASSERT_EQ(page->Edit9N->text(), u"1"_s) << "no number file: the first number";
     EXPECT_EQ(w->Protocol->Edit5PRO->text(), u"1"_s);
-    w->Home().Settings.CopyToNumGen = 1;
+    w->Home().Settings().CopyToNumGen = 1;
 
     const QStringList record = page->RecordLines();
     page->BitBtn22NClick();
@@ -135,7 +135,7 @@ TEST_F(NumberPageTest, GeneratingFilesTheRecordIssuesTheNumberAndPrintsRecordAnd
     EXPECT_EQ(seams.defaultPrints, 2);
 
     // The next record takes the next number; without the copy only the main file is written.
-    w->Home().Settings.CopyToNumGen = 0;
+    w->Home().Settings().CopyToNumGen = 0;
     page->BitBtn22NClick();
     EXPECT_TRUE(QFile::exists(coeff(u"K72/K72_2.txt"_s)));
     EXPECT_FALSE(QFile::exists(shared + u"/DbKoeff/M1/M1_2.txt"_s));
@@ -155,7 +155,7 @@ TEST_F(NumberPageTest, RefusingAQuestionWritesNothing)
         const QString path = QDir::cleanPath(program + c.existing);
         QDir().mkpath(QFileInfo(path).path());
         ASSERT_TRUE(Text1251::WriteLines(path, {u"старая запись"_s}));
-        w->Home().Settings.CopyToNumGen = c.copy ? 1 : 0;
+        w->Home().Settings().CopyToNumGen = c.copy ? 1 : 0;
         seams.answers = {UiSeams::Cancel};
         seams.informed.clear();
 
@@ -322,7 +322,7 @@ TEST_F(NumberPageTest, RefreshReadsTheCoefficientsIntoTheRecord)
     // In the user view it only chooses what the readings poll asks for.
     Inside(w->Home().Link()).ExchangeMode = PollMode::Signals; // the pass is over
     w->SwitchViewClick();
-    ASSERT_EQ(w->Home().UserView, View::User);
+    ASSERT_EQ(w->Home().UserView(), View::User);
     w->PageControl2->setCurrentIndex(PagePrinter);
     page->BitBtn25NClick();
     EXPECT_EQ(w->Home().Link().State().ExchangeMode, PollMode::Printer);
@@ -364,7 +364,7 @@ TEST_F(NumberPageTest, LastIssuedNumberDialog)
     EXPECT_EQ(seams.executed, QStringList{u"TForm4"_s});
     EXPECT_EQ(NumberAt(program, NumberRecord::K7Offset), 50);
     EXPECT_EQ(NumberAt(program, NumberRecord::LorsOffset), 6);
-    EXPECT_EQ(w->Home().Settings.CopyToNumGen, 1);
+    EXPECT_EQ(w->Home().Settings().CopyToNumGen, 1);
     EXPECT_EQ(page->Edit9N->text(), u"51"_s);
 
     // "Общие номера" shows the shared file's numbers at once; "Отмена" stores no number, but
@@ -378,7 +378,7 @@ TEST_F(NumberPageTest, LastIssuedNumberDialog)
         dialog.BitBtn2->click();
     };
     page->BitBtn24N->click();
-    EXPECT_EQ(w->Home().Settings.SharedNumbers, 1);
+    EXPECT_EQ(w->Home().Settings().SharedNumbers, 1);
     EXPECT_EQ(NumberAt(shared, NumberRecord::K7Offset), 100);
     EXPECT_EQ(page->Edit9N->text(), u"101"_s);
 }
@@ -389,13 +389,13 @@ TEST_F(NumberPageTest, TheMarkAndTheDatePickerGoIntoTheRecordTheProtocolAndTheSe
     page->CheckBox8n->click();
     EXPECT_EQ(page->RecordLines()[1],
               RecordCellsLine(u"19999"_s, true, u"220999"_s)); // " (ВЕРНИК 9)" after the cell
-    EXPECT_EQ(w->Home().Settings.Vernik9, 1);
+    EXPECT_EQ(w->Home().Settings().Vernik9, 1);
 
     page->DateTimePicker1->setDate(QDate(2023, 2, 1));
     EXPECT_TRUE(page->RecordLines()[2].contains(u"17.05.2024"_s)) << "not ticked: today";
     page->DateTimePicker1Check->setChecked(true);
     EXPECT_TRUE(page->RecordLines()[2].contains(u"01.02.2023"_s));
     EXPECT_TRUE(w->Protocol->Lines().value(6).contains(u"01.02.2023"_s));
-    EXPECT_EQ(w->Home().Settings.CalibrationDateChecked, 1);
-    EXPECT_EQ(PickerDate(w->Home().Settings.CalibrationDate), QDate(2023, 2, 1));
+    EXPECT_EQ(w->Home().Settings().CalibrationDateChecked, 1);
+    EXPECT_EQ(PickerDate(w->Home().Settings().CalibrationDate), QDate(2023, 2, 1));
 }

@@ -79,14 +79,14 @@ TEST_F(Options, OkAppliesEveryChangeToTheGraphTheTimersAndTheColoursAtOnce)
     EXPECT_EQ(seams.colourPresets[0], ToQColor(TProgramSettings{}.SeriesColour[0]));
     EXPECT_EQ(seams.colourPresets[1], ToQColor(TProgramSettings{}.ChartBackColour));
 
-    const TProgramSettings& s = home().Settings;
+    const TProgramSettings& s = home().Settings();
     EXPECT_EQ(s.GraphInterval, 2000);
     EXPECT_EQ(s.StopWhenFull, 1);
     EXPECT_EQ(s.LegendHidden, 1);
     EXPECT_EQ(s.SeriesColour[0], ToBgr(purple));
-    EXPECT_EQ(w->Graph->TimerGRP.interval(), 2000);
+    EXPECT_EQ(w->Home().Graph().TimerGRP().interval(), 2000);
     EXPECT_EQ(w->Norms->TimerDia.interval(), 2500);
-    EXPECT_EQ(w->TimerInd.interval(), 300);
+    EXPECT_EQ(w->Home().IndicationTimer().interval(), 300);
     GraphChart* chart = w->Graph->Chart3;
     EXPECT_EQ(chart->Series(ChCO)->pen().width(), 4);
     EXPECT_EQ(chart->Series(ChCO)->pen().color(), purple);
@@ -104,34 +104,35 @@ TEST_F(Options, OkAppliesEveryChangeToTheGraphTheTimersAndTheColoursAtOnce)
     EXPECT_EQ(base(w->Printer->Memo1p), ToQColor(s.HeaderBackColour));
 
     // A full graph now stops with the message.
-    home().Settings.TotalPoints = 50;
-    home().Settings.PointsOnScreen = 50;
+    home().Settings().TotalPoints = 50;
+    home().Settings().PointsOnScreen = 50;
     w->Graph->ClearGraph();
     w->Graph->BitBtn7gClick();
-    for (int k = 0; k < 60 && w->Graph->TimerGRP.isActive(); ++k)
-        w->Graph->TimerGRPTimer();
+    for (int k = 0; k < 60 && w->Home().Graph().TimerGRP().isActive(); ++k)
+        w->Home().Graph().TimerGRPTimer();
     EXPECT_EQ(seams.informed, QStringList{QStringLiteral("Запись графика закончена.")});
 }
 
 TEST_F(Options, CancelDropsTheEditsButNotWhatActsAtOnce)
 {
     w->PageControl2->setCurrentIndex(PageReport);
-    const TProgramSettings before = home().Settings;
+    const TProgramSettings before = home().Settings();
     seams.answers = {UiSeams::Yes};
     openFromMenu([&](TPagesDlg& d) {
         EXPECT_EQ(d.PageControl1->currentIndex(), int(OptionsPage::Scale));
         d.Number("SpinEdit8")->setValue(10);
         d.CheckBox1->click(); // "Сдвиг на одну точку" off: at once
-        EXPECT_FALSE(home().Settings.ShiftByOne());
+        EXPECT_FALSE(home().Settings().ShiftByOne());
         EXPECT_TRUE(d.Number("SpinEdit5")->isEnabled());
-        EXPECT_EQ(w->Graph->Model.ShiftCounter(), 62); // 250 × 25 % : the view moves next tick
+        EXPECT_EQ(w->Home().Graph().Model().ShiftCounter(),
+                  62); // 250 × 25 % : the view moves next tick
         d.RadioGroup2->findChildren<QRadioButton*>()[3]->click(); // alarm style: at once
         d.CancelBtn->click();
     });
-    EXPECT_EQ(home().Settings.FullScale[0], 5);
+    EXPECT_EQ(home().Settings().FullScale[0], 5);
     EXPECT_EQ(w->Graph->Chart3->Series(ChCO)->name(), QStringLiteral("CO : 5 %"));
-    EXPECT_FALSE(home().Settings.ShiftByOne());
-    EXPECT_EQ(home().Settings.AlarmStyle, 3);
+    EXPECT_FALSE(home().Settings().ShiftByOne());
+    EXPECT_EQ(home().Settings().AlarmStyle, 3);
 
     // The defaults go into the controls only; "Сдвиг на одну точку" again acts at once.
     openFromMenu([&](TPagesDlg& d) {
@@ -147,7 +148,7 @@ TEST_F(Options, CancelDropsTheEditsButNotWhatActsAtOnce)
     });
     TProgramSettings expected = before;
     expected.AlarmStyle = 3;
-    EXPECT_EQ(home().Settings, expected);
+    EXPECT_EQ(home().Settings(), expected);
 
     // Answered No: the controls keep the edits.
     openFromMenu([&](TPagesDlg& d) {
@@ -156,7 +157,7 @@ TEST_F(Options, CancelDropsTheEditsButNotWhatActsAtOnce)
         EXPECT_EQ(d.Number("SpinEdit8")->value(), 12);
         d.OKBtn->click();
     });
-    EXPECT_EQ(home().Settings.FullScale[0], 12);
+    EXPECT_EQ(home().Settings().FullScale[0], 12);
 }
 
 TEST_F(Options, TheFillEstimateAndTheKeyFiltersFollowTheFields)
@@ -207,10 +208,10 @@ TEST_F(Options, NothingThatWouldStopTheGraphOrATimerIsStored)
         d.Number("SpinEdit4")->setValue(50); // a shift of half a point would never move the view
         d.Number("SpinEdit5")->setValue(1);
         if (d.CheckBox1->isChecked()) d.CheckBox1->click(); // shifting by percent: acts at once
-        const TProgramSettings atOnce = home().Settings;
+        const TProgramSettings atOnce = home().Settings();
         d.OKBtn->click();
         EXPECT_NE(d.result(), QDialog::Accepted);
-        EXPECT_EQ(home().Settings, atOnce);
+        EXPECT_EQ(home().Settings(), atOnce);
         EXPECT_TRUE(
             seams.informed.value(0).startsWith(QStringLiteral("Сдвиг по заполнении экрана на 1 %")))
             << seams.informed.value(0).toStdString();
@@ -221,7 +222,7 @@ TEST_F(Options, NothingThatWouldStopTheGraphOrATimerIsStored)
         d.OKBtn->click();
         EXPECT_EQ(d.result(), QDialog::Accepted);
     });
-    const TProgramSettings& s = home().Settings;
+    const TProgramSettings& s = home().Settings();
     for (const OptionNumber& n : OptionNumbers()) {
         TProgramSettings copy = s;
         EXPECT_GE(n.At(copy), n.Min) << n.Control;
@@ -256,7 +257,7 @@ TEST_F(Options, TheDialogOpensOnThePageThatFits)
     EXPECT_EQ(shown, int(OptionsPage::Graph));
     shown = -1;
     for (int k = 0; k < 4; ++k) // no link: every point is a gap
-        w->Graph->TimerGRPTimer();
+        w->Home().Graph().TimerGRPTimer();
     w->Graph->Chart3Click(1);
     EXPECT_EQ(shown, int(OptionsPage::Graph));
     EXPECT_EQ(seams.executed.size(), 8);
@@ -267,28 +268,28 @@ TEST_F(Options, TheHiddenGestureSwitchesTheServiceMode)
     TPagesDlg& d = dialog();
     d.FormShow();
     QTest::mouseClick(d.LabelTotalPoints, Qt::LeftButton); // not armed
-    EXPECT_NE(home().Settings.ServiceMode, TProgramSettings::ServiceModeOn);
+    EXPECT_NE(home().Settings().ServiceMode, TProgramSettings::ServiceModeOn);
 
     QTest::mouseDClick(d.LabelIntervalP, Qt::LeftButton);
     EXPECT_TRUE(d.GestureArmed);
     EXPECT_EQ(d.Timer5.interval(), 3000);
     QTest::mouseClick(d.LabelTotalPoints, Qt::LeftButton);
-    EXPECT_EQ(home().Settings.ServiceMode, TProgramSettings::ServiceModeOn);
+    EXPECT_EQ(home().Settings().ServiceMode, TProgramSettings::ServiceModeOn);
     EXPECT_FALSE(w->SpeedButtonView->isHidden());
     for (const char* sub : {"Protokol", "Output", "DbKoeff/K72", "DbKoeff/Lors"})
         EXPECT_TRUE(QDir(dir.path()).exists(QLatin1String(sub))) << sub;
 
     // Switched off in the adjustment view, it leaves the user a way back: the user view.
     w->SwitchViewClick();
-    ASSERT_EQ(home().UserView, View::Adjustment);
+    ASSERT_EQ(home().UserView(), View::Adjustment);
     d.TotalPointsLabelClick();
-    EXPECT_EQ(home().Settings.ServiceMode, 32768);
+    EXPECT_EQ(home().Settings().ServiceMode, 32768);
     EXPECT_TRUE(w->SpeedButtonView->isHidden());
-    EXPECT_EQ(home().UserView, View::User);
+    EXPECT_EQ(home().UserView(), View::User);
 
     d.Timer5Timer(); // three seconds later
     d.TotalPointsLabelClick();
-    EXPECT_EQ(home().Settings.ServiceMode, 32768);
+    EXPECT_EQ(home().Settings().ServiceMode, 32768);
     QTest::mouseDClick(d.LabelPointers, Qt::LeftButton);
     EXPECT_TRUE(d.GestureArmed);
 }
@@ -307,7 +308,7 @@ TEST_F(Options, ShiftByOneAndTheRowNineTickBothSurviveARestart)
         SetTicked(w->Data->CheckListBox2, 8, !option);
         ASSERT_TRUE(w->FormCloseQuery());
         w = std::make_unique<TForm1>(dir.path(), seams);
-        EXPECT_EQ(w->Home().Settings.ShiftByOne(), option);
+        EXPECT_EQ(w->Home().Settings().ShiftByOne(), option);
         EXPECT_EQ(Ticked(w->Data->CheckListBox2, 8), !option);
     }
 }
@@ -315,7 +316,7 @@ TEST_F(Options, ShiftByOneAndTheRowNineTickBothSurviveARestart)
 TEST_F(Options, TheColourGroupPaintsTheAdjustmentViewOnOkOnly)
 {
     ColourGroup* c = w->Colours;
-    const TProgramSettings& s = home().Settings;
+    const TProgramSettings& s = home().Settings();
     EXPECT_EQ(base(w->Data->SG1), ToQColor(s.AnalysisColours[1]));
     EXPECT_EQ(text(w->Data->ListBox2Z), ToQColor(s.ChoiceFontColour));
     EXPECT_EQ(c->SpinEdit2Ind->value(), 1000);
@@ -347,7 +348,7 @@ TEST_F(Options, TheColourGroupPaintsTheAdjustmentViewOnOkOnly)
     EXPECT_EQ(base(c->Edits[0]), ToQColor(TProgramSettings{}.AnalysisColours[1]));
     EXPECT_EQ(c->SpinEdit2Ind->value(), 1000);
     c->BitBtn2C->click();
-    EXPECT_EQ(home().Settings, stored);
+    EXPECT_EQ(home().Settings(), stored);
     EXPECT_EQ(base(c->Edits[0]), pink);
     EXPECT_EQ(c->SpinEdit2Ind->value(), 700);
     EXPECT_EQ(base(w->Data->SG1), pink);

@@ -129,8 +129,8 @@ TEST_F(Printer, TheAddressBoxSetsTheAddressAtOnceAndIsKept)
 {
     page->CheckBox9p->click();
     EXPECT_EQ(Inside(w->Home().Link()).PrinterAddress, 7);
-    EXPECT_EQ(w->Home().Settings.PrinterAddressOld, 1);
+    EXPECT_EQ(w->Home().Settings().PrinterAddressOld, 1);
     page->CheckBox9p->click();
     EXPECT_EQ(Inside(w->Home().Link()).PrinterAddress, 9);
-    EXPECT_EQ(w->Home().Settings.PrinterAddressOld, 0);
+    EXPECT_EQ(w->Home().Settings().PrinterAddressOld, 0);
 }

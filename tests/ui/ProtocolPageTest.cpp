@@ -56,7 +56,7 @@ struct Protocol : Window {
     }
     QString protokol(const QString& name) const
     {
-        return QDir(w->Home().Folders.ProtokolDir).filePath(name);
+        return QDir(w->Home().Folders().ProtokolDir).filePath(name);
     }
     static QByteArray bytes(const QString& path)
     {
@@ -197,8 +197,8 @@ TEST_F(Protocol, GenerateFilesTheProtocolAsksBeforeOverwritingAndPrints)
     EXPECT_EQ(seams.defaultPrints, 2);
 
     // A file that cannot be written is said, and the protocol is printed all the same.
-    ASSERT_TRUE(QDir(w->Home().Folders.ProtokolDir).removeRecursively());
-    QFile blocker(QDir::cleanPath(w->Home().Folders.ProtokolDir));
+    ASSERT_TRUE(QDir(w->Home().Folders().ProtokolDir).removeRecursively());
+    QFile blocker(QDir::cleanPath(w->Home().Folders().ProtokolDir));
     ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
     blocker.close();
     seams.informed.clear();

@@ -99,7 +99,7 @@ TEST_F(Replug, APulledAdapterGoesStaleAndIsOpenedAgainWhenItComesBack)
     EXPECT_EQ(w->Readings->ReadingEdits[ChCO]->text(), " 0,470");
     EXPECT_EQ(w->Readings->ReadingEdits[ChCO]->palette().color(QPalette::Text), QColor(Qt::gray));
     w->Buttons->BitBtn25vClick();
-    EXPECT_TRUE(s.Cells[0][ChCO].trimmed().isEmpty()) << "nothing captured";
+    EXPECT_TRUE(s.Cells()[0][ChCO].trimmed().isEmpty()) << "nothing captured";
 
     // Plugged in again: a new device behind the same name is opened within two seconds, and the
     // conversation starts afresh with the identity request.

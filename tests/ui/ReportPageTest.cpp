@@ -77,15 +77,15 @@ TEST_F(Report, SavedOpenedAndClearedWithTheRepeatedSection)
 {
     capture(QStringLiteral(" 0,480"));
     format(QStringLiteral("../A/B"), 2);
-    ASSERT_TRUE(w->Home().ReportUnsaved);
+    ASSERT_TRUE(w->Home().ReportUnsaved());
 
     // The proposed name sits in the text folder and cannot point elsewhere.
     seams.saveFile = dir.filePath(QStringLiteral("report.txt"));
     w->ReportPanel->BitBtn1g->click();
-    EXPECT_TRUE(seams.proposedSave.startsWith(w->Home().Folders.TextDir));
+    EXPECT_TRUE(seams.proposedSave.startsWith(w->Home().Folders().TextDir));
     EXPECT_FALSE(QFileInfo(seams.proposedSave).fileName().contains(QLatin1Char('/')));
     EXPECT_FALSE(seams.proposedSave.contains(QStringLiteral("..")));
-    EXPECT_FALSE(w->Home().ReportUnsaved);
+    EXPECT_FALSE(w->Home().ReportUnsaved());
     QFile saved(seams.saveFile);
     ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
     const QByteArray bytes = saved.readAll();
@@ -96,23 +96,23 @@ TEST_F(Report, SavedOpenedAndClearedWithTheRepeatedSection)
     capture(QStringLiteral(" 0,470"));
     seams.saveFile = dir.filePath(QStringLiteral("no-such-folder/report.txt"));
     w->ReportPanel->BitBtn1g->click();
-    EXPECT_TRUE(w->Home().ReportUnsaved);
+    EXPECT_TRUE(w->Home().ReportUnsaved());
     EXPECT_TRUE(seams.informed.last().startsWith(QStringLiteral("Отчет не сохранен: ")));
 
     // "Стереть" leaves the vehicle, opening brings it back with the repeated section, and the
     // graph's title names the opened vehicle.
     w->ReportPanel->BitBtn3g->click();
     EXPECT_TRUE(at(lines()[14], 28, 6).trimmed().isEmpty());
-    w->Home().Report.VehicleNumber = QStringLiteral("В999ХХ");
-    w->Graph->RefreshTitle();
+    w->Home().Report().VehicleNumber = QStringLiteral("В999ХХ");
+    w->Home().Graph().RefreshTitle();
     seams.openFile = dir.filePath(QStringLiteral("report.txt"));
     w->ReportPanel->BitBtn2g->click();
     EXPECT_TRUE(w->Graph->Chart3->TitleLines().value(1).startsWith(
         QStringLiteral("№ авт.: ../A/B  Влад.: ")));
-    EXPECT_TRUE(w->Home().RepeatShown);
+    EXPECT_TRUE(w->Home().RepeatShown());
     EXPECT_TRUE(w->Buttons->CheckBox9g->isChecked());
-    EXPECT_EQ(w->Home().Cells[0][ChCO].trimmed(), QStringLiteral("0,480"));
-    EXPECT_EQ(w->Home().Report.Decision1, QStringLiteral("НЕ ГОДЕН"));
+    EXPECT_EQ(w->Home().Cells()[0][ChCO].trimmed(), QStringLiteral("0,480"));
+    EXPECT_EQ(w->Home().Report().Decision1, QStringLiteral("НЕ ГОДЕН"));
     w->Report->Rebuild();
     EXPECT_EQ(lines().size(), 35) << "the repeated section follows";
     w->Buttons->CheckBox9g->setChecked(false);
@@ -136,7 +136,7 @@ TEST_F(Report, HandEditingAndTheCloseQuestionSavesTheReport)
     seams.saveFile = dir.filePath(QStringLiteral("asked.txt"));
     EXPECT_FALSE(w->FormCloseQuery());
     EXPECT_TRUE(QFile::exists(seams.saveFile));
-    EXPECT_FALSE(w->Home().ReportUnsaved);
+    EXPECT_FALSE(w->Home().ReportUnsaved());
 }
 
 TEST_F(Report, PrintedLinesKeepTheirColumns)

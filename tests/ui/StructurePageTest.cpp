@@ -217,7 +217,7 @@ TEST_F(Structure, TheTreeIsRecordedEveryTickWhileThePortIsOpen)
     ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << "the instrument's name makes one file name";
     EXPECT_EQ(file.readAll(), Text1251::Encode(u"Адрес\t\r\n17\t\r\n18\t\r\n"));
 
-    w->Home().Folders.ProgramDir = dir.filePath("missing/");
+    w->Home().Folders().ProgramDir = dir.filePath("missing/");
     page->N9Click();
     EXPECT_EQ(seams.informed.value(0), QStringLiteral("Запись невозможна"));
     EXPECT_FALSE(page->Timer3.isActive());

@@ -84,7 +84,7 @@ TEST_F(Window, FirstStartInAnEmptyFolder)
     EXPECT_EQ(w->windowTitle(), QStringLiteral("Программа связи с газоанализатором."));
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Dirs | QDir::NoDotAndDotDot),
               (QStringList{"Graph", "Text"}));
-    EXPECT_EQ(w->Home().UserView, View::User);
+    EXPECT_EQ(w->Home().UserView(), View::User);
     EXPECT_FALSE(w->PageControl2->parentWidget()->isHidden());
     EXPECT_TRUE(w->PageControl1->isHidden());
     EXPECT_TRUE(w->SpeedButtonView->isHidden());
@@ -156,7 +156,7 @@ TEST_F(Window, CloseWithNothingUnsavedWritesTheSettingsThatLoadBackEqual)
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     EXPECT_EQ(file.size(), 840);
     const TProgramSettings loaded = LoadSettings(dir.path());
-    EXPECT_EQ(loaded, w->Home().Settings);
+    EXPECT_EQ(loaded, w->Home().Settings());
     EXPECT_EQ(loaded.Reserved36, 1234);
     EXPECT_EQ(loaded.UserPage, PageNorms);
     EXPECT_EQ(loaded.ColumnMarks[2], 0);
@@ -169,7 +169,7 @@ TEST_F(Window, UnsavedReportIsAskedAboutAtClose)
 {
     startQuiet();
     QFile::remove(QDir(dir.path()).filePath(SettingsFileName));
-    w->Home().ReportUnsaved = true;
+    w->Home().SetReportUnsaved(true);
 
     seams.answers = {UiSeams::Cancel};
     EXPECT_FALSE(w->FormCloseQuery());
@@ -190,7 +190,7 @@ TEST_F(Window, UnwritableSettingsFileIsReportedAndTheProgramStillCloses)
     // A folder where the settings file should be: reading gives the defaults, writing fails.
     ASSERT_TRUE(QDir(dir.path()).mkdir(SettingsFileName));
     start();
-    EXPECT_EQ(w->Home().Settings, TProgramSettings{});
+    EXPECT_EQ(w->Home().Settings(), TProgramSettings{});
     EXPECT_TRUE(w->FormCloseQuery());
     EXPECT_EQ(seams.informed, QStringList{QStringLiteral("Диск защищен от записи.")});
 }
@@ -201,7 +201,7 @@ TEST_F(Window, ServiceModeStartsInTheViewItWasClosedIn)
         s.ServiceMode = TProgramSettings::ServiceModeOn;
         s.LastViewUser = 0;
     });
-    EXPECT_EQ(w->Home().UserView, View::Adjustment);
+    EXPECT_EQ(w->Home().UserView(), View::Adjustment);
     EXPECT_TRUE(w->PageControl2->parentWidget()->isHidden());
     EXPECT_FALSE(w->PageControl1->isHidden());
     EXPECT_FALSE(w->SpeedButtonView->isHidden());
@@ -213,19 +213,19 @@ TEST_F(Window, ServiceModeStartsInTheViewItWasClosedIn)
     // A coefficient pass keeps the adjustment view.
     Inside(w->Home().Link()).ExchangeMode = PollMode::Coefficients;
     w->SwitchViewClick();
-    EXPECT_EQ(w->Home().UserView, View::Adjustment);
+    EXPECT_EQ(w->Home().UserView(), View::Adjustment);
     EXPECT_EQ(seams.informed.last(), QStringLiteral("Идет чтение коэффициентов"));
 
     Inside(w->Home().Link()).ExchangeMode = PollMode::Signals;
     w->SwitchViewClick();
-    EXPECT_EQ(w->Home().UserView, View::User);
+    EXPECT_EQ(w->Home().UserView(), View::User);
     EXPECT_FALSE(w->Buttons->BitBtn23v->isHidden());
     EXPECT_EQ(w->Home().Link().State().ExchangeMode, PollMode::Readings);
 
     // Leaving "Принтер" for the adjustment view brings back the pump and the zero only.
     w->PageControl2->setCurrentIndex(PagePrinter);
     w->SwitchViewClick();
-    ASSERT_EQ(w->Home().UserView, View::Adjustment);
+    ASSERT_EQ(w->Home().UserView(), View::Adjustment);
     for (const auto& [name, enabled] :
          {std::pair{"N_Pump", true}, {"N_Zero", true}, {"N_CaptureMin", false}, {"N_Hold", false}})
         EXPECT_EQ(w->findChild<QAction*>(QLatin1String(name))->isEnabled(), enabled) << name;
@@ -240,53 +240,53 @@ TEST_F(Window, PrinterPageSwitchesTheExchangeAndTheActions)
     EXPECT_TRUE(w->Link->Panel2S->isHidden());
     EXPECT_FALSE(w->findChild<QAction*>(QStringLiteral("N_Pump"))->isEnabled());
 
-    w->Home().DataRecording = true;
+    w->Home().Data().Start(dir.filePath(QStringLiteral("data.txt")), QString());
     w->PageControl2->setCurrentIndex(PageReadings);
     EXPECT_EQ(seams.informed.last(), QStringLiteral("Идет запись данных"));
     EXPECT_EQ(w->Home().Link().State().ExchangeMode, PollMode::Printer);
     EXPECT_TRUE(w->findChild<QAction*>(QStringLiteral("N_Pump"))->isEnabled());
 
     // The jump items act only in the user view.
-    w->Home().DataRecording = false;
+    w->Home().Data().Stop();
     w->PageControl2->setCurrentIndex(PageReadings);
     w->findChild<QAction*>(QStringLiteral("N_OpenHeader"))->trigger();
     EXPECT_EQ(w->PageControl2->currentIndex(), PagePrinter);
 
     // A jump runs the page change once, so a running recording is said once.
     w->PageControl2->setCurrentIndex(PageReadings);
-    w->Home().DataRecording = true;
+    w->Home().Data().Start(dir.filePath(QStringLiteral("data.txt")), QString());
     const qsizetype said = seams.informed.size();
     w->findChild<QAction*>(QStringLiteral("N_OpenHeader"))->trigger();
     EXPECT_EQ(seams.informed.size(), said + 1);
-    w->Home().DataRecording = false;
+    w->Home().Data().Stop();
 }
 
 TEST_F(Window, HiddenGestureTogglesTheDebugPages)
 {
     startQuiet([](TProgramSettings& s) { s.ServiceMode = TProgramSettings::ServiceModeOn; });
     w->SwitchViewClick(); // to the adjustment view
-    ASSERT_EQ(w->Home().UserView, View::Adjustment);
+    ASSERT_EQ(w->Home().UserView(), View::Adjustment);
 
     w->Label29ZClick(); // not armed
-    EXPECT_NE(w->Home().Settings.DebugPages, TProgramSettings::DebugPagesOn);
+    EXPECT_NE(w->Home().Settings().DebugPages, TProgramSettings::DebugPagesOn);
 
     w->Label23ADblClick();
     EXPECT_TRUE(w->Timer5.isActive());
     w->Label29ZClick();
-    EXPECT_EQ(w->Home().Settings.DebugPages, TProgramSettings::DebugPagesOn);
+    EXPECT_EQ(w->Home().Settings().DebugPages, TProgramSettings::DebugPagesOn);
     EXPECT_EQ(w->PageControl1->tabText(4), QStringLiteral("Отладка"));
     EXPECT_EQ(w->PageControl1->tabText(6), QStringLiteral(" НОМЕР "));
     EXPECT_FALSE(w->Debug->Panel7->isHidden());
     EXPECT_TRUE(w->findChild<QMenu*>(QStringLiteral("FileM"))->menuAction()->isVisible());
 
     w->Label29ZClick();
-    EXPECT_EQ(w->Home().Settings.DebugPages, 0xFF0000);
+    EXPECT_EQ(w->Home().Settings().DebugPages, 0xFF0000);
     EXPECT_EQ(w->PageControl1->tabText(5), QString());
     EXPECT_TRUE(w->Structure->Panel6->isHidden());
 
     w->Timer5Timer(); // five seconds later the gesture is disarmed
     w->Label29ZClick();
-    EXPECT_EQ(w->Home().Settings.DebugPages, 0xFF0000);
+    EXPECT_EQ(w->Home().Settings().DebugPages, 0xFF0000);
 }
 
 TEST_F(Window, ReadingsDisplayTick)
@@ -323,7 +323,7 @@ TEST_F(Window, ReadingsDisplayTick)
     w->TimerIndTimer();
     EXPECT_EQ(w->Readings->ReadingEdits[ChCO]->text(), " 0,420");
     EXPECT_EQ(w->Readings->LabelCOv->text(), QStringLiteral("COкор"));
-    EXPECT_EQ(w->TimerInd.interval(), w->Home().Settings.IndIntervalFast);
+    EXPECT_EQ(w->Home().IndicationTimer().interval(), w->Home().Settings().IndIntervalFast);
 }
 
 TEST_F(Window, CapturesTakeThePageShown)
@@ -335,14 +335,14 @@ TEST_F(Window, CapturesTakeThePageShown)
     w->Readings->ReadingEdits[ChCO]->setText(" 1,234");
     w->Graph->GraphEdits[ChCO]->setText(" 9,876");
     w->Buttons->BitBtn25vClick();
-    EXPECT_EQ(w->Home().Cells[0][ChLambda], "- - - ");
-    EXPECT_EQ(w->Home().Cells[0][ChCO], "1,234");
-    EXPECT_TRUE(w->Home().ReportUnsaved);
+    EXPECT_EQ(w->Home().Cells()[0][ChLambda], "- - - ");
+    EXPECT_EQ(w->Home().Cells()[0][ChCO], "1,234");
+    EXPECT_TRUE(w->Home().ReportUnsaved());
 
     w->PageControl2->setCurrentIndex(PageReport);
     w->Buttons->CheckBox9g->setChecked(true);
     w->findChild<QAction*>(QStringLiteral("N_CaptureRaised"))->trigger();
-    EXPECT_EQ(w->Home().Cells[3][ChCO], "9,876");
+    EXPECT_EQ(w->Home().Cells()[3][ChCO], "9,876");
 }
 
 TEST_F(Window, DemonstrationWritesReadingsEvery300ms)
@@ -397,9 +397,9 @@ TEST_F(Window, PortDialogAcceptedRestartsTheLinkCancelChangesNothing)
     seams.onExec = [](QDialog& d) {
         d.findChild<QPushButton*>(QStringLiteral("BitBtn2P"))->click();
     };
-    const TProgramSettings before = w->Home().Settings;
+    const TProgramSettings before = w->Home().Settings();
     w->Link->N11Click();
-    EXPECT_EQ(w->Home().Settings, before);
+    EXPECT_EQ(w->Home().Settings(), before);
     EXPECT_FALSE(w->Home().Link().Searching());
 
     seams.onExec = [](QDialog& d) {
@@ -411,8 +411,8 @@ TEST_F(Window, PortDialogAcceptedRestartsTheLinkCancelChangesNothing)
         d.findChild<QPushButton*>(QStringLiteral("BitBtn3P"))->click();
     };
     w->Link->N11Click();
-    EXPECT_EQ(w->Home().Settings.PortChoiceMode, uint32_t(PortChoice::Fixed));
-    EXPECT_EQ(w->Home().Settings.FixedPort, 3);
+    EXPECT_EQ(w->Home().Settings().PortChoiceMode, uint32_t(PortChoice::Fixed));
+    EXPECT_EQ(w->Home().Settings().FixedPort, 3);
     EXPECT_TRUE(w->Link->Label1S->text().startsWith(
         QStringLiteral("порт COM3 (/nonexistent/zorg-port-3) недоступен: ")));
     EXPECT_EQ(seams.executed, (QStringList{"TForm2", "TForm2"}));
@@ -542,8 +542,8 @@ TEST_F(Window, WithoutALinkTheReadingsAreMarkedStaleAndNotCaptured)
     w->TimerIndTimer();
     EXPECT_NE(TextColour(w->Buttons->BitBtn25v), QColor(0, 0x80, 0));
     w->Buttons->BitBtn25vClick();
-    EXPECT_TRUE(s.Cells[0][ChCO].trimmed().isEmpty()) << "nothing captured";
-    EXPECT_FALSE(s.ReportUnsaved);
+    EXPECT_TRUE(s.Cells()[0][ChCO].trimmed().isEmpty()) << "nothing captured";
+    EXPECT_FALSE(s.ReportUnsaved());
     EXPECT_EQ(seams.informed.last(),
               QStringLiteral("Нет связи с прибором: показания не записаны."));
 
@@ -553,13 +553,13 @@ TEST_F(Window, WithoutALinkTheReadingsAreMarkedStaleAndNotCaptured)
     w->TimerIndTimer();
     EXPECT_NE(co->palette().color(QPalette::Text), QColor(Qt::gray));
     w->Buttons->BitBtn25vClick();
-    EXPECT_FALSE(s.Cells[0][ChCO].trimmed().isEmpty());
+    EXPECT_FALSE(s.Cells()[0][ChCO].trimmed().isEmpty());
 }
 
 TEST_F(Window, OutOfRangeSettingsAreToldOnceWhenTheWindowShows)
 {
     startQuiet([](TProgramSettings& s) { s.IndIntervalFast = 2000000000; });
-    EXPECT_EQ(w->Home().Settings.IndIntervalFast, TProgramSettings{}.IndIntervalFast);
+    EXPECT_EQ(w->Home().Settings().IndIntervalFast, TProgramSettings{}.IndIntervalFast);
     EXPECT_TRUE(seams.informed.isEmpty());
     w->FormShow(QSize(1280, 1000));
     ASSERT_EQ(seams.informed.size(), 1);

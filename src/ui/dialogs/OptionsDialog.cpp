@@ -387,7 +387,7 @@ int TPagesDlg::RadioGroup3Index() const
 
 void TPagesDlg::FormShow()
 {
-    ShowSettings(station_.Settings);
+    ShowSettings(station_.Settings());
     Timer5.stop();
     GestureArmed = false;
 }
@@ -397,14 +397,14 @@ void TPagesDlg::OKBtnClick()
     for (QSpinBox* spin : SpinEdits)
         spin->interpretText(); // what is still being typed counts
     // Nothing is stored that would stop the graph or a timer.
-    TProgramSettings trial = station_.Settings;
+    TProgramSettings trial = station_.Settings();
     StoreControls(trial);
     const QString problem = OptionsProblem(trial);
     if (!problem.isEmpty()) {
         seams_.Inform(this, problem);
         return;
     }
-    StoreControls(station_.Settings);
+    StoreControls(station_.Settings());
     emit Applied();
     accept();
 }
@@ -424,7 +424,7 @@ void TPagesDlg::Button24Click()
     if (seams_.Ask(this, QStringLiteral("Вы действительно хотите восстановить значения по "
                                         "умолчанию ?")) != UiSeams::Yes)
         return;
-    TProgramSettings defaults = station_.Settings;
+    TProgramSettings defaults = station_.Settings();
     StoreControls(defaults); // what is not reset keeps what the controls show
     LoadOptionDefaults(defaults);
     ShowSettings(defaults);
@@ -434,13 +434,13 @@ void TPagesDlg::CheckBox1Click()
 {
     const bool on = CheckBox1->isChecked();
     Number("SpinEdit5")->setEnabled(!on);
-    station_.Settings.SetShiftByOne(on);
+    station_.Settings().SetShiftByOne(on);
     if (!on) emit ShiftByOneCleared();
 }
 
 void TPagesDlg::RadioGroup2Click(int item)
 {
-    station_.Settings.AlarmStyle = item;
+    station_.Settings().AlarmStyle = item;
     emit AlarmStyleChanged();
 }
 
@@ -470,8 +470,8 @@ void TPagesDlg::Timer5Timer()
 void TPagesDlg::TotalPointsLabelClick()
 {
     if (!GestureArmed) return;
-    station_.Folders.MakeServiceFolders();
-    TProgramSettings& s = station_.Settings;
+    station_.Folders().MakeServiceFolders();
+    TProgramSettings& s = station_.Settings();
     s.ServiceMode = s.ServiceMode == TProgramSettings::ServiceModeOn
                         ? TProgramSettings{}.ServiceMode
                         : TProgramSettings::ServiceModeOn;

@@ -15,7 +15,7 @@
 
 AnalysisPage::AnalysisPage(Station& station, UiSeams& seams)
     : Page(QStringLiteral("TabSheetAnalysis"), station, seams),
-      editor_(station.Settings.AnalysisLimits)
+      editor_(station.Settings().AnalysisLimits)
 {
     auto* layout = new QVBoxLayout(this);
     auto* box = Named(new QGroupBox(QStringLiteral(" Настройки анализа "), this),
@@ -99,7 +99,7 @@ AnalysisPage::AnalysisPage(Station& station, UiSeams& seams)
 
 void AnalysisPage::Start()
 {
-    editor_.Revert(station_.Settings.AnalysisLimits);
+    editor_.Revert(station_.Settings().AnalysisLimits);
     ShowLimits();
 }
 
@@ -138,19 +138,19 @@ void AnalysisPage::BitBtn2AClick()
     // What is still being typed counts.
     for (QSpinBox* spin : SpinEdits)
         spin->interpretText();
-    editor_.Save(station_.Settings.AnalysisLimits);
+    editor_.Save(station_.Settings().AnalysisLimits);
     ShowLimits();
 }
 
 void AnalysisPage::BitBtn3AClick()
 {
-    editor_.Revert(station_.Settings.AnalysisLimits);
+    editor_.Revert(station_.Settings().AnalysisLimits);
     ShowLimits();
 }
 
 void AnalysisPage::RefreshAnalysis()
 {
-    if (station_.LinkAlive)
+    if (station_.LinkAlive())
         SelfCheck();
     else
         emit VerdictChanged(NoLinkVerdict().Text, NoLinkVerdict().Colour);
@@ -162,7 +162,7 @@ void AnalysisPage::SelfCheck()
 {
     const AnalysisVerdict v =
         ::SelfCheck(AnalysisValuesOf(station_.Link().Readings()),
-                    AnalysisGroupOf(station_.ModelItem), station_.Settings.AnalysisLimits);
+                    AnalysisGroupOf(station_.ModelItem()), station_.Settings().AnalysisLimits);
     emit VerdictChanged(v.Text, v.Colour);
 }
 

@@ -89,7 +89,7 @@ void DebugPage::Start()
 {
     Memo1->setPlainText(FrameLogHeading);
     ListBox1->setCurrentRow(0);
-    const Mechanism m = station_.Settings.Mechanism == 0 ? Mechanism::Old : Mechanism::New;
+    const Mechanism m = station_.Settings().Mechanism == 0 ? Mechanism::Old : Mechanism::New;
     if (auto* b = RadioGroup1->findChild<QAbstractButton*>(MechanismButton(m))) b->setChecked(true);
     RadioGroup1Click(static_cast<int>(m));
 }
@@ -135,7 +135,7 @@ void DebugPage::BitBtn1Click()
 
 void DebugPage::BitBtn2Click()
 {
-    const QString path = station_.Folders.ProgramDir + LogFileName;
+    const QString path = station_.Folders().ProgramDir + LogFileName;
     const QString reason =
         Text1251::WriteLinesReason(path, Memo1->toPlainText().split(QLatin1Char('\n')));
     if (!reason.isEmpty())

@@ -91,11 +91,11 @@ PrinterPage::PrinterPage(Station& station, UiSeams& seams)
 
 void PrinterPage::Start()
 {
-    if (!station_.PrinterHeaderLines.isEmpty()) {
-        Memo1p->setPlainText(station_.PrinterHeaderLines.join(QLatin1Char('\n')));
+    if (!station_.PrinterHeaderLines().isEmpty()) {
+        Memo1p->setPlainText(station_.PrinterHeaderLines().join(QLatin1Char('\n')));
         FitHeader();
     }
-    CheckBox9p->setChecked(station_.Settings.PrinterAddressOld != 0);
+    CheckBox9p->setChecked(station_.Settings().PrinterAddressOld != 0);
     station_.Link().SetPrinterAddress(PrinterAddressFor(CheckBox9p->isChecked()));
 }
 
@@ -137,7 +137,7 @@ void PrinterPage::ResetSelection()
 void PrinterPage::BitBtn11pClick()
 {
     const QString proposed =
-        QDir(station_.Folders.ProgramDir).filePath(QString::fromLatin1(PrinterHeaderFileName));
+        QDir(station_.Folders().ProgramDir).filePath(QString::fromLatin1(PrinterHeaderFileName));
     const QString chosen = seams_.OpenFileName(this, proposed, HeaderFileFilter.toString());
     if (chosen.isEmpty()) return;
     Memo1p->clear();
@@ -149,7 +149,7 @@ void PrinterPage::BitBtn11pClick()
 void PrinterPage::BitBtn12pClick()
 {
     const QString proposed =
-        QDir(station_.Folders.ProgramDir).filePath(QString::fromLatin1(PrinterHeaderFileName));
+        QDir(station_.Folders().ProgramDir).filePath(QString::fromLatin1(PrinterHeaderFileName));
     const QString chosen =
         seams_.SaveFileName(this, proposed, HeaderFileFilter.toString(), QStringLiteral("set"));
     if (chosen.isEmpty()) return;
@@ -185,7 +185,7 @@ void PrinterPage::BitBtn16pClick()
 
 void PrinterPage::CheckBox9pClick(bool on)
 {
-    station_.Settings.PrinterAddressOld = on ? 1 : 0;
+    station_.Settings().PrinterAddressOld = on ? 1 : 0;
     station_.Link().SetPrinterAddress(PrinterAddressFor(on));
 }
 

@@ -1,5 +1,7 @@
 #include "ui/pages/ReadingsPage.h"
 
+#include "station/Station.h"
+
 #include "measure/ChannelCaptions.h"
 #include "ui/Accessibility.h"
 #include "ui/Widgets.h"
@@ -11,6 +13,7 @@
 ReadingsPage::ReadingsPage(Station& station, UiSeams& seams)
     : Page(QStringLiteral("TabSheetReadings"), station, seams)
 {
+    connect(&station_, &Station::ReadingsShown, this, &ReadingsPage::ShowReadings);
     auto* layout = new QGridLayout(this);
     QFont big = font();
     big.setPointSize(34);

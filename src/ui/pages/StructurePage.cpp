@@ -265,7 +265,8 @@ void StructurePage::N4Click()
         seams_.Inform(this, QStringLiteral("СИСТЕМА ЗАГРУЖАЕТСЯ!"));
         return;
     }
-    const QString path = seams_.OpenFileName(this, station_.Folders.ProgramDir, DescriptionFilter);
+    const QString path =
+        seams_.OpenFileName(this, station_.Folders().ProgramDir, DescriptionFilter);
     if (path.isEmpty()) return;
     // Its notes go to the debug log.
     const DeviceFileResult r = station_.Link().OpenDescription(path);
@@ -284,7 +285,7 @@ void StructurePage::N5Click()
         seams_.Inform(this, QStringLiteral("СИСТЕМА НЕ ЗАГРУЖЕНА!"));
         return;
     }
-    const QString path = seams_.SaveFileName(this, station_.Folders.ProgramDir, DescriptionFilter,
+    const QString path = seams_.SaveFileName(this, station_.Folders().ProgramDir, DescriptionFilter,
                                              QStringLiteral("prb"));
     if (path.isEmpty()) return;
     const QString error = station_.Link().SaveDescription(path);
@@ -306,7 +307,7 @@ void StructurePage::N9Click()
     // The system's name comes from the instrument: it names one file in the working folder.
     const QString name = SafeFileName(
         QStringLiteral("output_") + station_.Link().Model().SystemName() + QStringLiteral(".txt"));
-    if (!recorder_.Start(station_.Folders.ProgramDir + name)) {
+    if (!recorder_.Start(station_.Folders().ProgramDir + name)) {
         seams_.Inform(this, QStringLiteral("Запись невозможна"));
         return;
     }
@@ -330,7 +331,7 @@ void StructurePage::PauseTreeRecording(bool paused)
 
 void StructurePage::Timer3Timer()
 {
-    if (!recorder_.Recording() || !station_.Link().PortOpen() || station_.Demonstration) return;
+    if (!recorder_.Recording() || !station_.Link().PortOpen() || station_.Demonstration()) return;
     if (!recorder_.Write(station_.Link().Model())) {
         Timer3.stop();
         seams_.Inform(this, QStringLiteral("Запись невозможна: %1").arg(recorder_.Error()));
