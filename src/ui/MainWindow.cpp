@@ -251,7 +251,7 @@ void TForm1::BuildPages()
     connect(Buttons, &ReadingButtons::HandEditRequested, Protocol, &ProtocolPage::AllowHandEditing);
 }
 
-// What the link reports: to the window where it concerns several pages, else to the page.
+// What the link reports to the window, which hands it to the pages it concerns.
 void TForm1::ConnectLink()
 {
     const AnalyserLink* link = &station_.Link();
@@ -261,13 +261,7 @@ void TForm1::ConnectLink()
     connect(link, &AnalyserLink::CoefficientsRead, this, &TForm1::CoefficientsRead);
     connect(link, &AnalyserLink::PrinterJobDone, this, &TForm1::PrinterJobDone);
     connect(link, &AnalyserLink::ReceiveStopped, this, &TForm1::ReceiveStopped);
-    // The structure and debug pages: the discovery task, the error count, a method's result,
-    // the frame log and what the debug log is told.
-    connect(link, &AnalyserLink::Polled, Structure, &StructurePage::ShowTask);
-    connect(link, &AnalyserLink::ErrorCount, Structure, &StructurePage::ShowErrorCount);
-    connect(link, &AnalyserLink::MethodResultRead, Structure, &StructurePage::ShowMethodResult);
-    connect(link, &AnalyserLink::FrameLogged, Debug, &DebugPage::LogFrame);
-    connect(link, &AnalyserLink::Note, Debug, &DebugPage::AddNote);
+    // The structure and debug pages connect to what they show themselves.
 }
 
 // The creation handler: the state, then each page's start-up step, then the link.

@@ -32,6 +32,9 @@ QString MechanismButton(Mechanism m)
 DebugPage::DebugPage(Station& station, UiSeams& seams)
     : Page(QStringLiteral("TabSheetDebug"), station, seams)
 {
+    // The frames the link logs, and what it has to say besides.
+    connect(&station_.Link(), &AnalyserLink::FrameLogged, this, &DebugPage::LogFrame);
+    connect(&station_.Link(), &AnalyserLink::Note, this, &DebugPage::AddNote);
     auto* outer = new QVBoxLayout(this);
     Panel7 = Named(new QWidget(this), QStringLiteral("Panel7"));
     auto* layout = new QHBoxLayout(Panel7);

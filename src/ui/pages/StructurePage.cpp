@@ -118,11 +118,16 @@ StructurePage::StructurePage(Station& station, UiSeams& seams)
     Timer3.setInterval(RecordingInterval);
     connect(&Timer3, &QTimer::timeout, this, [this] { Timer3Timer(); });
 
-    // The connection the probing reports.
-    connect(&station_.Link(), &AnalyserLink::ProbeChanged, this, [this] {
+    // What the link reports: the connection the probing made, the discovery task and cursor
+    // after each poll, the count of damaged frames, a method's result.
+    const AnalyserLink* link = &station_.Link();
+    connect(link, &AnalyserLink::ProbeChanged, this, [this] {
         const QString text = DisplayOf(station_.Link().Probe()).ConnectionLabel;
         if (!text.isEmpty()) ShowConnection(text);
     });
+    connect(link, &AnalyserLink::Polled, this, &StructurePage::ShowTask);
+    connect(link, &AnalyserLink::ErrorCount, this, &StructurePage::ShowErrorCount);
+    connect(link, &AnalyserLink::MethodResultRead, this, &StructurePage::ShowMethodResult);
 }
 
 StructurePage::~StructurePage()
