@@ -31,14 +31,12 @@
 #include "ui/pages/StructurePage.h"
 
 #include <QAction>
-#include <QCheckBox>
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
 #include <QScreen>
@@ -139,25 +137,25 @@ void TForm1::BuildPages()
             if (PageControl2->currentIndex() == PageGraph) (Graph->*graph)();
         };
     };
-    connect(ReportPanel->BitBtn1g, &QPushButton::clicked, this,
+    connect(ReportPanel, &ReportButtons::SaveClicked, this,
             onPage(&ReportPage::BitBtn1gClick, &GraphPage::BitBtn1gClick));
-    connect(ReportPanel->BitBtn2g, &QPushButton::clicked, this,
+    connect(ReportPanel, &ReportButtons::OpenClicked, this,
             onPage(&ReportPage::BitBtn2gClick, &GraphPage::BitBtn2gClick));
-    connect(ReportPanel->BitBtn3g, &QPushButton::clicked, this,
+    connect(ReportPanel, &ReportButtons::ClearClicked, this,
             onPage(&ReportPage::BitBtn3gClick, &GraphPage::BitBtn3gClick));
-    connect(ReportPanel->BitBtn4g, &QPushButton::clicked, this,
+    connect(ReportPanel, &ReportButtons::PrintClicked, this,
             onPage(&ReportPage::BitBtn4gClick, &GraphPage::BitBtn4gClick));
-    connect(ReportPanel->BitBtn7g, &QPushButton::clicked, Graph, &GraphPage::BitBtn7gClick);
-    connect(ReportPanel->BitBtn6g, &QPushButton::clicked, Graph, &GraphPage::BitBtn6gClick);
+    connect(ReportPanel, &ReportButtons::RecordClicked, Graph, &GraphPage::BitBtn7gClick);
+    connect(ReportPanel, &ReportButtons::StopClicked, Graph, &GraphPage::BitBtn6gClick);
     connect(&s.Graph(), &GraphRecorder::RecordingChanged, ReportPanel,
             &ReportButtons::ShowGraphRecording);
     connect(Graph, &GraphPage::ReportDataChanged, Report, &ReportPage::Rebuild);
     connect(Graph, &GraphPage::DemonstrationWanted, &demo_, &Demonstration::Start);
-    connect(ReportPanel->BitBtn9g, &QPushButton::clicked, this, [this] { FormatReport(); });
+    connect(ReportPanel, &ReportButtons::FormatClicked, this, [this] { FormatReport(); });
     connect(Buttons, &ReadingButtons::Captured, Report, &ReportPage::Rebuild);
     connect(Buttons, &ReadingButtons::HoldChanged, this, [this] { ShowDiagramState(); });
     connect(Buttons, &ReadingButtons::HandEditRequested, Report, &ReportPage::AllowHandEditing);
-    connect(Report, &ReportPage::RepeatBoxChanged, Buttons->CheckBox9g, &QCheckBox::setChecked);
+    connect(Report, &ReportPage::RepeatBoxChanged, Buttons, &ReadingButtons::ShowRepeatTicked);
     connect(Report, &ReportPage::ReportRead, &s.Graph(), &GraphRecorder::RefreshTitle);
     ButtonColumn = Named(new QWidget(userArea), QStringLiteral("PanelButtons"));
     auto* column = new QVBoxLayout(ButtonColumn);
@@ -185,20 +183,16 @@ void TForm1::BuildPages()
     PageControl1->addTab(Structure, QStringLiteral("Структура"));
     PageControl1->addTab(Number, QStringLiteral(" НОМЕР "));
     connect(Analysis, &AnalysisPage::Label23ADblClicked, this, [this] { Label23ADblClick(); });
-    Data->CoefficientCells = [this] { return ReadCells(Coefficients->SG2); };
+    Data->CoefficientCells = [this] { return Coefficients->Cells(); };
     connect(Printer, &PrinterPage::JobStarted, this,
             [this](PrinterJob job) { PrinterJobStarted(job); });
     connect(Data, &DataPage::Label29ZClicked, this, [this] { Label29ZClick(); });
     // The number page: its type, serial number and date head the calibration protocol; its
     // "ГЕНЕРИРОВАТЬ" follows the coefficient passes as the analysis page allows it.
-    connect(Number, &NumberPage::TypeComposed, Protocol,
-            [this](const QString& type, const QString& serial) {
-                Protocol->Edit4PRO->setText(type);
-                Protocol->Edit5PRO->setText(serial);
-            });
+    connect(Number, &NumberPage::TypeComposed, Protocol, &ProtocolPage::SetTypeAndSerial);
     connect(Number, &NumberPage::PickedDateChanged, Protocol, &ProtocolPage::SetPickedDate);
     connect(Number, &NumberPage::ModelChanged, Protocol, &ProtocolPage::BuildCalibrationProtocol);
-    connect(Protocol->Edit5PRO, &QLineEdit::returnPressed, Number, &NumberPage::Edit9NEnter);
+    connect(Protocol, &ProtocolPage::SerialEntered, Number, &NumberPage::Edit9NEnter);
     connect(Analysis, &AnalysisPage::GenerateEnabledChanged, Number,
             &NumberPage::ShowGenerateEnabled);
     connect(Analysis, &AnalysisPage::RefreshRequested, Number, &NumberPage::BitBtn25NClick);

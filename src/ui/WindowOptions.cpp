@@ -28,8 +28,6 @@
 #include "ui/pages/StructurePage.h"
 
 #include <QBoxLayout>
-#include <QDateEdit>
-#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPlainTextEdit>
@@ -38,18 +36,8 @@
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTableWidget>
-#include <QTimeEdit>
 
 namespace {
-
-// Text and background of a grid, list, memo or field.
-void Paint(QWidget* w, uint32_t font, uint32_t back)
-{
-    QPalette p = w->palette();
-    p.setColor(QPalette::Text, ToQColor(font));
-    p.setColor(QPalette::Base, ToQColor(back));
-    w->setPalette(p);
-}
 
 // Where a page keeps the first scale and the area it was fitted for.
 const char* const FittedFor = "fittedFor";
@@ -72,13 +60,6 @@ void FitScale(QWidget* w, double first, QSize area, Show show, Fits fits, TooLar
     w->setProperty(FittedFor, key);
 }
 
-void PaintBackground(QWidget* w, uint32_t back)
-{
-    QPalette p = w->palette();
-    p.setColor(QPalette::Base, ToQColor(back));
-    w->setPalette(p);
-}
-
 } // namespace
 
 TPagesDlg* TForm1::PagesDlg()
@@ -97,16 +78,14 @@ void TForm1::OptionsClick(int page)
 {
     TPagesDlg* dialog = PagesDlg();
     dialog->FormShow();
-    if (page >= 0) dialog->PageControl1->setCurrentIndex(page);
+    if (page >= 0) dialog->ShowPage(page);
     seams_.Exec(*dialog);
 }
 
 void TForm1::BuildColourGroup()
 {
     Colours = new ColourGroup(station_, seams_, Analysis);
-    // Under the limits of the self-check, above the page's free space.
-    if (auto* box = qobject_cast<QBoxLayout*>(Analysis->layout()))
-        box->insertWidget(std::max(0, box->count() - 1), Colours);
+    Analysis->PlaceUnderLimits(Colours);
     connect(Colours, &ColourGroup::ColoursStored, this, [this] { Panel10DblClick(); });
 }
 
@@ -190,18 +169,9 @@ void TForm1::ApplyOptions()
     // The diagram's timer, bars and pointers.
     Norms->ApplyOptions();
 
-    for (int ch = 0; ch < ChannelCount; ++ch) {
-        const bool like = s.ReadingsLikeGraphs != 0;
-        SetFieldColours(Readings->ReadingEdits[size_t(ch)],
-                        ToQColor(like ? s.SeriesColour[ch] : s.ReadingsFontColour),
-                        ToQColor(like ? s.ChartBackColour : s.ReadingsBackColour));
-    }
-    for (QLabel* label : Readings->findChildren<QLabel*>())
-        SetLabelColour(label, s.LabelsFontColour);
-
-    Paint(Report->Memo10, s.ReportFontColour, s.ReportBackColour);
-    Paint(Printer->Memo1p, s.HeaderFontColour, s.HeaderBackColour);
-    Paint(Printer->StringGrid2p, s.DateTimeFontColour, s.DateTimeBackColour);
+    Readings->ApplyColours(s);
+    Report->ApplyColours(s);
+    Printer->ApplyColours(s);
 }
 
 void TForm1::Panel10DblClick()
@@ -209,21 +179,19 @@ void TForm1::Panel10DblClick()
     const TProgramSettings& s = station_.Settings();
     const auto pair = [&s](int i, std::initializer_list<QWidget*> targets) {
         for (QWidget* w : targets)
-            Paint(w, s.AnalysisColours[2 * i], s.AnalysisColours[2 * i + 1]);
+            PaintField(w, s.AnalysisColours[2 * i], s.AnalysisColours[2 * i + 1]);
     };
     pair(0, {Data->SG1});
     pair(1, {Data->CheckListBox1, Data->CheckListBox2, Data->CheckListBox3});
-    pair(2, {Coefficients->SG2});
+    Coefficients->ApplyColours(s);
     pair(3, {Data->Edit6Z});
-    PaintBackground(Number->DateTimePicker2, s.AnalysisColours[7]);
     pair(4, {Data->Edit3Z});
-    PaintBackground(Number->DateTimePicker1, s.AnalysisColours[9]);
-    pair(5, {Number->Memo1N});
-    pair(6, {Protocol->Memo3P});
+    Number->ApplyColours(s);
+    Protocol->ApplyColours(s);
     pair(7, {Debug->Memo1});
     for (QWidget* w :
          std::initializer_list<QWidget*>{Data->ListBox2Z, Data->Edit15Z, Data->SpinEdit10Z})
-        Paint(w, s.ChoiceFontColour, s.ChoiceBackColour);
+        PaintField(w, s.ChoiceFontColour, s.ChoiceBackColour);
 }
 
 void TForm1::TimerResTimer()

@@ -54,7 +54,7 @@ TEST_F(Window, AFirstStartFindsTheAnalyserAndShowsLiveReadings)
         << w->windowTitle().toStdString();
     EXPECT_TRUE(WaitFor(
         [&] {
-            const QString ch = w->Readings->ReadingEdits[ChCH]->text();
+            const QString ch = ReadingEdit(w->Readings, ChCH)->text();
             return !ch.isEmpty() && ch != QStringLiteral(" 0");
         },
         15000));
@@ -62,9 +62,11 @@ TEST_F(Window, AFirstStartFindsTheAnalyserAndShowsLiveReadings)
     WaitFor([&] { return sawGreen = sawGreen || Green(w->Link->BitBtn1S); }, 5000);
     EXPECT_TRUE(sawGreen);
     EXPECT_EQ(w->Link->Label1S->text(), QStringLiteral("порт COM1"));
-    for (QLineEdit* e : w->Readings->ReadingEdits)
+    for (int ch = 0; ch < ChannelCount; ++ch) {
+        QLineEdit* e = ReadingEdit(w->Readings, ch);
         EXPECT_TRUE(e->text().startsWith(' ')) << e->objectName().toStdString();
-    EXPECT_NE(w->Readings->ReadingEdits[ChCO]->text(), QStringLiteral(" 0,000"));
+    }
+    EXPECT_NE(ReadingEdit(w->Readings, ChCO)->text(), QStringLiteral(" 0,000"));
 
     // The analyser falls silent: red within one indication tick, polling goes on once a second.
     sim.Signal(SIGUSR1);
@@ -117,8 +119,7 @@ TEST_F(Window, AnAdapterPluggedInAfterTheStartIsFoundAndItsBurstyAnswersShowLive
         QFile::link(sim.Device(), QDir(devices.path()).filePath(QStringLiteral("ttyUSB0"))));
     QString listed;
     seams.onExec = [&](QDialog& d) {
-        if (auto* list = d.findChild<QListWidget*>(QStringLiteral("CheckListBox2")))
-            listed = list->item(0)->text();
+        listed = Control<QListWidget>(&d, "CheckListBox2")->item(0)->text();
     };
     w->Link->N11Click();
     EXPECT_TRUE(listed.contains(QStringLiteral("ttyUSB0"))) << listed.toStdString();
@@ -129,8 +130,9 @@ TEST_F(Window, AnAdapterPluggedInAfterTheStartIsFoundAndItsBurstyAnswersShowLive
     EXPECT_EQ(w->Link->Label1S->text(), QStringLiteral("порт COM1"));
     EXPECT_TRUE(WaitFor(
         [&] {
-            for (QLineEdit* e : w->Readings->ReadingEdits)
-                if (e->text() == QStringLiteral(" - - - -")) return false;
+            for (int ch = 0; ch < ChannelCount; ++ch)
+                if (ReadingEdit(w->Readings, ch)->text() == QStringLiteral(" - - - -"))
+                    return false;
             return true;
         },
         10000));
@@ -263,8 +265,8 @@ TEST_F(Window, ThePrinterPageWritesAHeaderReadsItBackAndSetsTheClock)
     const auto idle = [&] { return w->Home().Link().State().PrinterTask == 0; };
 
     PrinterPage* page = w->Printer;
-    page->Memo1p->setPlainText(QStringLiteral("СТО \"Заря\"\nг. Тверь"));
-    page->BitBtn16p->click();
+    Control<QPlainTextEdit>(page, "Memo1p")->setPlainText(QStringLiteral("СТО \"Заря\"\nг. Тверь"));
+    Control<QPushButton>(page, "BitBtn16p")->click();
     // The job's progress shows on the page, in the job's colour, while it runs.
     QProgressBar* gauge = w->Link->Gauge1S;
     EXPECT_TRUE(WaitFor([&] { return gauge->value() > 0; }, 10000));
@@ -273,25 +275,25 @@ TEST_F(Window, ThePrinterPageWritesAHeaderReadsItBackAndSetsTheClock)
     ASSERT_TRUE(WaitFor(idle, 20000));
     EXPECT_EQ(gauge->value(), 0);
     EXPECT_EQ(w->Link->Label3S->text(), QStringLiteral("Заголовок записан в принтер."));
-    page->BitBtn15p->click();
-    EXPECT_TRUE(page->Memo1p->toPlainText().isEmpty());
+    Control<QPushButton>(page, "BitBtn15p")->click();
+    EXPECT_TRUE(Control<QPlainTextEdit>(page, "Memo1p")->toPlainText().isEmpty());
     ASSERT_TRUE(WaitFor(idle, 20000));
     // The printer's lines and the blanks that fill its header after them.
-    EXPECT_EQ(page->Memo1p->toPlainText().split('\n').mid(0, 2),
+    EXPECT_EQ(Control<QPlainTextEdit>(page, "Memo1p")->toPlainText().split('\n').mid(0, 2),
               (QStringList{QStringLiteral("СТО \"Заря\""), QStringLiteral("г. Тверь")}));
     EXPECT_EQ(w->Link->Label3S->text(), QStringLiteral("Заголовок прочитан из принтера."));
 
     seams.now = QDateTime(QDate(2024, 12, 31), QTime(23, 59, 50));
-    page->BitBtn14p->click();
+    Control<QPushButton>(page, "BitBtn14p")->click();
     ASSERT_TRUE(WaitFor(idle, 20000));
     EXPECT_TRUE(WaitFor(
         [&] {
-            const QTableWidgetItem* date = page->StringGrid2p->item(2, 1);
-            const QTableWidgetItem* time = page->StringGrid2p->item(2, 2);
+            const QTableWidgetItem* date = Control<QTableWidget>(page, "StringGrid2p")->item(2, 1);
+            const QTableWidgetItem* time = Control<QTableWidget>(page, "StringGrid2p")->item(2, 2);
             return date && time && date->text().contains(QStringLiteral("31.12.24")) &&
                    time->text().contains(QStringLiteral("23:59:5"));
         },
         10000))
-        << page->StringGrid2p->item(2, 1)->text().toStdString() << " | "
-        << page->StringGrid2p->item(2, 2)->text().toStdString();
+        << Control<QTableWidget>(page, "StringGrid2p")->item(2, 1)->text().toStdString() << " | "
+        << Control<QTableWidget>(page, "StringGrid2p")->item(2, 2)->text().toStdString();
 }

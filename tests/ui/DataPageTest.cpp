@@ -198,7 +198,7 @@ TEST_F(Data, GasStepsCommentTheNextRecordAndCountDown)
 
 TEST_F(Data, TheCoefficientsExportWritesWhatTheGridShows)
 {
-    w->Coefficients->SG2->item(1, 1)->setText(QStringLiteral(" 1.2345"));
+    Control<QTableWidget>(w->Coefficients, "SG2")->item(1, 1)->setText(QStringLiteral(" 1.2345"));
     page->Edit15Z->setText(QStringLiteral("поверка"));
     page->BitBtn10Z->click();
     const QStringList l = lines(file(QStringLiteral("Out_05-17_13-05-01_koeff.txt")));

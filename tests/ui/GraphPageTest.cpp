@@ -92,19 +92,19 @@ TEST_F(Graph, AGraphNarrowerThanTheScreenShowsAllItHolds)
 TEST_F(Graph, RecordingWithoutALinkStartsTheDemonstrationAndStopsWithTheButtons)
 {
     ReportButtons* panel = w->ReportPanel;
-    EXPECT_TRUE(panel->BitBtn7g->isVisibleTo(panel));
-    EXPECT_FALSE(panel->BitBtn6g->isVisibleTo(panel));
-    panel->BitBtn7g->click();
+    EXPECT_TRUE(Control<QPushButton>(panel, "BitBtn7g")->isVisibleTo(panel));
+    EXPECT_FALSE(Control<QPushButton>(panel, "BitBtn6g")->isVisibleTo(panel));
+    Control<QPushButton>(panel, "BitBtn7g")->click();
     EXPECT_TRUE(home().Demonstration());
     EXPECT_TRUE(w->Link->DemoRunning());
     EXPECT_TRUE(home().Graph().TimerGRP().isActive());
     EXPECT_TRUE(home().Graph().Recording() && home().Graph().Unsaved());
-    EXPECT_FALSE(panel->BitBtn7g->isVisibleTo(panel));
-    EXPECT_TRUE(panel->BitBtn6g->isVisibleTo(panel));
-    panel->BitBtn6g->click();
+    EXPECT_FALSE(Control<QPushButton>(panel, "BitBtn7g")->isVisibleTo(panel));
+    EXPECT_TRUE(Control<QPushButton>(panel, "BitBtn6g")->isVisibleTo(panel));
+    Control<QPushButton>(panel, "BitBtn6g")->click();
     EXPECT_FALSE(home().Graph().TimerGRP().isActive());
     EXPECT_FALSE(home().Graph().Recording());
-    EXPECT_TRUE(panel->BitBtn7g->isVisibleTo(panel));
+    EXPECT_TRUE(Control<QPushButton>(panel, "BitBtn7g")->isVisibleTo(panel));
 }
 
 TEST_F(Graph, TheChartFollowsTheGraphThroughEveryKindOfShift)
@@ -191,7 +191,7 @@ TEST_F(Graph, SavedAsDanAndOpenedAgainTheCurvesAndTheVehicleComeBack)
     const GraphModel before = home().Graph().Model();
 
     seams.saveFile = dir.filePath(QStringLiteral("g.dan"));
-    w->ReportPanel->BitBtn1g->click();
+    Control<QPushButton>(w->ReportPanel, "BitBtn1g")->click();
     EXPECT_FALSE(home().Graph().Recording());
     EXPECT_FALSE(home().Graph().Unsaved());
     EXPECT_TRUE(seams.proposedSave.contains(QStringLiteral("А123ВС_Петров_05-17_13-05-")));
@@ -204,7 +204,7 @@ TEST_F(Graph, SavedAsDanAndOpenedAgainTheCurvesAndTheVehicleComeBack)
     EXPECT_EQ(home().Graph().Model().GraphPointCount(), 0);
 
     seams.openFile = seams.saveFile;
-    w->ReportPanel->BitBtn2g->click();
+    Control<QPushButton>(w->ReportPanel, "BitBtn2g")->click();
     const GraphModel& after = home().Graph().Model();
     ASSERT_EQ(after.GraphPointCount(), before.GraphPointCount());
     for (int i = 0; i < after.GraphPointCount(); ++i) {
@@ -229,7 +229,7 @@ TEST_F(Graph, TextAndPicturesAreWrittenAndAFailureKeepsTheGraphUnsaved)
     w->Graph->BitBtn6gClick();
 
     seams.saveFile = dir.filePath(QStringLiteral("g.txt"));
-    w->ReportPanel->BitBtn1g->click();
+    Control<QPushButton>(w->ReportPanel, "BitBtn1g")->click();
     QFile text(seams.saveFile);
     ASSERT_TRUE(text.open(QIODevice::ReadOnly));
     const QStringList lines = Text1251::Decode(text.readAll()).split(QStringLiteral("\r\n"));
@@ -238,7 +238,7 @@ TEST_F(Graph, TextAndPicturesAreWrittenAndAFailureKeepsTheGraphUnsaved)
 
     seams.saveFile = dir.filePath(QStringLiteral("g.bmp"));
     home().Graph().SetUnsaved(true);
-    w->ReportPanel->BitBtn1g->click();
+    Control<QPushButton>(w->ReportPanel, "BitBtn1g")->click();
     EXPECT_FALSE(home().Graph().Unsaved());
     const QImage bmp(seams.saveFile);
     ASSERT_FALSE(bmp.isNull());
@@ -246,7 +246,7 @@ TEST_F(Graph, TextAndPicturesAreWrittenAndAFailureKeepsTheGraphUnsaved)
 
     seams.saveFile = dir.filePath(QStringLiteral("g.emf"));
     home().Graph().SetUnsaved(true);
-    w->ReportPanel->BitBtn1g->click();
+    Control<QPushButton>(w->ReportPanel, "BitBtn1g")->click();
     EXPECT_FALSE(home().Graph().Unsaved());
     QFile emf(seams.saveFile);
     ASSERT_TRUE(emf.open(QIODevice::ReadOnly));
@@ -257,7 +257,7 @@ TEST_F(Graph, TextAndPicturesAreWrittenAndAFailureKeepsTheGraphUnsaved)
         seams.informed.clear();
         home().Graph().SetUnsaved(true);
         seams.saveFile = dir.filePath(QStringLiteral("missing/") + QLatin1String(name));
-        w->ReportPanel->BitBtn1g->click();
+        Control<QPushButton>(w->ReportPanel, "BitBtn1g")->click();
         EXPECT_TRUE(home().Graph().Unsaved()) << name;
         EXPECT_EQ(seams.informed.size(), 1) << name;
     }
@@ -289,11 +289,11 @@ TEST_F(Graph, ClearingAnUnsavedGraphAsksFirst)
     tick();
     w->Graph->BitBtn6gClick();
     seams.answers = {UiSeams::No};
-    w->ReportPanel->BitBtn3g->click();
+    Control<QPushButton>(w->ReportPanel, "BitBtn3g")->click();
     EXPECT_EQ(seams.asked, QStringList{"Вы действительно хотите стереть текущий график ?"});
     EXPECT_EQ(home().Graph().Model().GraphPointCount(), 1);
     seams.answers = {UiSeams::Yes};
-    w->ReportPanel->BitBtn3g->click();
+    Control<QPushButton>(w->ReportPanel, "BitBtn3g")->click();
     EXPECT_EQ(home().Graph().Model().GraphPointCount(), 0);
     EXPECT_FALSE(home().Graph().Unsaved());
 }
@@ -331,7 +331,7 @@ TEST_F(Graph, PrintedInLandscapeWithTheTitleAsText)
     for (int k = 0; k < 10; ++k)
         tick(1.0 + 0.1 * k, 500);
     seams.printToPdf = dir.filePath(QStringLiteral("graph.pdf"));
-    w->ReportPanel->BitBtn4g->click();
+    Control<QPushButton>(w->ReportPanel, "BitBtn4g")->click();
     EXPECT_FALSE(home().Graph().Recording());
     ASSERT_TRUE(QFile::exists(seams.printToPdf));
 

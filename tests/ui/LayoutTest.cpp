@@ -49,8 +49,8 @@ void FillWithLongestValues(TForm1& w)
     w.TimerIndTimer();
     w.Home().IndicationTimer().stop();
     // The widest a reading field shows: six characters with the sign.
-    for (QLineEdit* edit : w.Readings->ReadingEdits)
-        edit->setText(QStringLiteral("-0,000"));
+    for (int ch = 0; ch < ChannelCount; ++ch)
+        ReadingEdit(w.Readings, ch)->setText(QStringLiteral("-0,000"));
     for (QLineEdit* edit : w.Graph->GraphEdits)
         edit->setText(QStringLiteral("-0,000"));
     w.Data->ShowSignals();

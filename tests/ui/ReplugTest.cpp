@@ -80,7 +80,7 @@ TEST_F(Replug, APulledAdapterGoesStaleAndIsOpenedAgainWhenItComesBack)
     first->write(Answer(1, "0.47"));
     ASSERT_TRUE(RunUntil([&] { return s.Link().Table().Received(1, 1); }, 2000));
     w->TimerIndTimer();
-    EXPECT_EQ(w->Readings->ReadingEdits[ChCO]->text(), " 0,470");
+    EXPECT_EQ(ReadingEdit(w->Readings, ChCO)->text(), " 0,470");
 
     // Pulled: the port closes at once, the label says so, and nothing spins meanwhile. The name
     // goes with the device, as /dev/ttyUSB0 does (a pseudo-terminal's number may be reused at
@@ -96,8 +96,8 @@ TEST_F(Replug, APulledAdapterGoesStaleAndIsOpenedAgainWhenItComesBack)
         w->Link->Label1S->text().endsWith(QStringLiteral("недоступен: устройство отключено")))
         << w->Link->Label1S->text().toStdString();
     w->TimerIndTimer();
-    EXPECT_EQ(w->Readings->ReadingEdits[ChCO]->text(), " 0,470");
-    EXPECT_EQ(w->Readings->ReadingEdits[ChCO]->palette().color(QPalette::Text), QColor(Qt::gray));
+    EXPECT_EQ(ReadingEdit(w->Readings, ChCO)->text(), " 0,470");
+    EXPECT_EQ(ReadingEdit(w->Readings, ChCO)->palette().color(QPalette::Text), QColor(Qt::gray));
     w->Buttons->BitBtn25vClick();
     EXPECT_TRUE(s.Cells()[0][ChCO].trimmed().isEmpty()) << "nothing captured";
 
@@ -123,7 +123,7 @@ TEST_F(Replug, APulledAdapterGoesStaleAndIsOpenedAgainWhenItComesBack)
     ASSERT_TRUE(RunUntil([&] { return s.Link().Table().Received(2, 1); }, 2000));
     w->TimerIndTimer();
     EXPECT_EQ(TextColour(w->Link->BitBtn1S), QColor(0, 0xFF, 0));
-    EXPECT_EQ(w->Readings->ReadingEdits[ChCO]->text(), " 0,510");
+    EXPECT_EQ(ReadingEdit(w->Readings, ChCO)->text(), " 0,510");
 }
 
 // The demonstration follows no adapter: pulled and plugged in again meanwhile, it is left alone

@@ -93,9 +93,9 @@ TEST_F(Window, FirstStartInAnEmptyFolder)
     // The debug pages exist without captions until switched on.
     EXPECT_EQ(TabCaptions(w->PageControl1),
               (QStringList{"ДАННЫЕ", "КОЭФФ.", "ПРОТОКОЛ", "АНАЛИЗ", "", "", ""}));
-    EXPECT_EQ(w->Coefficients->SG2->item(14, 0)->text(), "   АРУ");
+    EXPECT_EQ(Control<QTableWidget>(w->Coefficients, "SG2")->item(14, 0)->text(), "   АРУ");
     EXPECT_EQ(w->Data->SG1->item(0, 9)->text(), " Коммент.");
-    EXPECT_EQ(w->Printer->StringGrid2p->item(1, 0)->text(), "  Компьютер");
+    EXPECT_EQ(Control<QTableWidget>(w->Printer, "StringGrid2p")->item(1, 0)->text(), "  Компьютер");
     EXPECT_EQ(w->Home().Link().State().ExchangeMode, PollMode::Readings);
 
     // "Связь" at start: polling COM1..COM8, none of which exists here.
@@ -206,7 +206,7 @@ TEST_F(Window, ServiceModeStartsInTheViewItWasClosedIn)
     EXPECT_FALSE(w->PageControl1->isHidden());
     EXPECT_FALSE(w->SpeedButtonView->isHidden());
     EXPECT_EQ(w->Home().Link().State().ExchangeMode, PollMode::Signals);
-    EXPECT_TRUE(w->Buttons->BitBtn23v->isHidden());
+    EXPECT_TRUE(Control<QPushButton>(w->Buttons, "BitBtn23v")->isHidden());
     for (const char* sub : {"Protokol", "Output", "DbKoeff/K72", "DbKoeff/Lors"})
         EXPECT_TRUE(QDir(dir.path()).exists(QLatin1String(sub))) << sub;
 
@@ -219,7 +219,7 @@ TEST_F(Window, ServiceModeStartsInTheViewItWasClosedIn)
     Inside(w->Home().Link()).ExchangeMode = PollMode::Signals;
     w->SwitchViewClick();
     EXPECT_EQ(w->Home().UserView(), View::User);
-    EXPECT_FALSE(w->Buttons->BitBtn23v->isHidden());
+    EXPECT_FALSE(Control<QPushButton>(w->Buttons, "BitBtn23v")->isHidden());
     EXPECT_EQ(w->Home().Link().State().ExchangeMode, PollMode::Readings);
 
     // Leaving "Принтер" for the adjustment view brings back the pump and the zero only.
@@ -228,7 +228,7 @@ TEST_F(Window, ServiceModeStartsInTheViewItWasClosedIn)
     ASSERT_EQ(w->Home().UserView(), View::Adjustment);
     for (const auto& [name, enabled] :
          {std::pair{"N_Pump", true}, {"N_Zero", true}, {"N_CaptureMin", false}, {"N_Hold", false}})
-        EXPECT_EQ(w->findChild<QAction*>(QLatin1String(name))->isEnabled(), enabled) << name;
+        EXPECT_EQ(Control<QAction>(w.get(), name)->isEnabled(), enabled) << name;
 }
 
 TEST_F(Window, PrinterPageSwitchesTheExchangeAndTheActions)
@@ -238,25 +238,25 @@ TEST_F(Window, PrinterPageSwitchesTheExchangeAndTheActions)
     EXPECT_EQ(w->Home().Link().State().ExchangeMode, PollMode::Printer);
     EXPECT_FALSE(w->Link->Panel3S->isHidden());
     EXPECT_TRUE(w->Link->Panel2S->isHidden());
-    EXPECT_FALSE(w->findChild<QAction*>(QStringLiteral("N_Pump"))->isEnabled());
+    EXPECT_FALSE(Control<QAction>(w.get(), "N_Pump")->isEnabled());
 
     w->Home().Data().Start(dir.filePath(QStringLiteral("data.txt")), QString());
     w->PageControl2->setCurrentIndex(PageReadings);
     EXPECT_EQ(seams.informed.last(), QStringLiteral("Идет запись данных"));
     EXPECT_EQ(w->Home().Link().State().ExchangeMode, PollMode::Printer);
-    EXPECT_TRUE(w->findChild<QAction*>(QStringLiteral("N_Pump"))->isEnabled());
+    EXPECT_TRUE(Control<QAction>(w.get(), "N_Pump")->isEnabled());
 
     // The jump items act only in the user view.
     w->Home().Data().Stop();
     w->PageControl2->setCurrentIndex(PageReadings);
-    w->findChild<QAction*>(QStringLiteral("N_OpenHeader"))->trigger();
+    Control<QAction>(w.get(), "N_OpenHeader")->trigger();
     EXPECT_EQ(w->PageControl2->currentIndex(), PagePrinter);
 
     // A jump runs the page change once, so a running recording is said once.
     w->PageControl2->setCurrentIndex(PageReadings);
     w->Home().Data().Start(dir.filePath(QStringLiteral("data.txt")), QString());
     const qsizetype said = seams.informed.size();
-    w->findChild<QAction*>(QStringLiteral("N_OpenHeader"))->trigger();
+    Control<QAction>(w.get(), "N_OpenHeader")->trigger();
     EXPECT_EQ(seams.informed.size(), said + 1);
     w->Home().Data().Stop();
 }
@@ -277,7 +277,7 @@ TEST_F(Window, HiddenGestureTogglesTheDebugPages)
     EXPECT_EQ(w->PageControl1->tabText(4), QStringLiteral("Отладка"));
     EXPECT_EQ(w->PageControl1->tabText(6), QStringLiteral(" НОМЕР "));
     EXPECT_FALSE(w->Debug->Panel7->isHidden());
-    EXPECT_TRUE(w->findChild<QMenu*>(QStringLiteral("FileM"))->menuAction()->isVisible());
+    EXPECT_TRUE(Control<QMenu>(w.get(), "FileM")->menuAction()->isVisible());
 
     w->Label29ZClick();
     EXPECT_EQ(w->Home().Settings().DebugPages, 0xFF0000);
@@ -305,24 +305,24 @@ TEST_F(Window, ReadingsDisplayTick)
     EXPECT_EQ(w->Data->Edit3Z->text(), " 17.05.2024");
     EXPECT_EQ(w->Data->Edit6Z->text(), "   13:05:01");
     EXPECT_EQ(TextColour(w->Link->BitBtn1S), Green);
-    EXPECT_EQ(w->Readings->ReadingEdits[ChCO]->text(), " 5,000");
-    EXPECT_EQ(w->Readings->ReadingEdits[ChCH]->text(), " 150");
-    EXPECT_EQ(w->Readings->ReadingEdits[ChLambda]->text(), " - - - -");
-    EXPECT_EQ(w->Readings->ReadingEdits[ChOil]->text(), " 20,0");
+    EXPECT_EQ(ReadingEdit(w->Readings, ChCO)->text(), " 5,000");
+    EXPECT_EQ(ReadingEdit(w->Readings, ChCH)->text(), " 150");
+    EXPECT_EQ(ReadingEdit(w->Readings, ChLambda)->text(), " - - - -");
+    EXPECT_EQ(ReadingEdit(w->Readings, ChOil)->text(), " 20,0");
     EXPECT_EQ(w->Graph->GraphEdits[ChCO]->text(), " 5,000");
     // M1,N1 without neutralisation: N.мин above 101.
-    EXPECT_EQ(TextColour(w->Buttons->BitBtn25v), QColor(0, 0x80, 0));
+    EXPECT_EQ(TextColour(Control<QPushButton>(w->Buttons, "BitBtn25v")), QColor(0, 0x80, 0));
 
     // No answers since the last tick: red; held: the fields keep their values.
     w->Buttons->BitBtn18vClick();
     w->Buttons->BitBtn17vClick(); // corrected CO
     w->TimerIndTimer();
     EXPECT_EQ(TextColour(w->Link->BitBtn1S), Red);
-    EXPECT_EQ(w->Readings->ReadingEdits[ChCO]->text(), " 5,000");
+    EXPECT_EQ(ReadingEdit(w->Readings, ChCO)->text(), " 5,000");
     w->Buttons->BitBtn18vClick();
     w->TimerIndTimer();
-    EXPECT_EQ(w->Readings->ReadingEdits[ChCO]->text(), " 0,420");
-    EXPECT_EQ(w->Readings->LabelCOv->text(), QStringLiteral("COкор"));
+    EXPECT_EQ(ReadingEdit(w->Readings, ChCO)->text(), " 0,420");
+    EXPECT_EQ(Control<QLabel>(w->Readings, "LabelCOv")->text(), QStringLiteral("COкор"));
     EXPECT_EQ(w->Home().IndicationTimer().interval(), w->Home().Settings().IndIntervalFast);
 }
 
@@ -331,8 +331,8 @@ TEST_F(Window, CapturesTakeThePageShown)
     startQuiet();
     ++Inside(w->Home().Link()).Answers; // the analyser answers
     w->TimerIndTimer();
-    w->Readings->ReadingEdits[ChLambda]->setText(" - - - -");
-    w->Readings->ReadingEdits[ChCO]->setText(" 1,234");
+    ReadingEdit(w->Readings, ChLambda)->setText(" - - - -");
+    ReadingEdit(w->Readings, ChCO)->setText(" 1,234");
     w->Graph->GraphEdits[ChCO]->setText(" 9,876");
     w->Buttons->BitBtn25vClick();
     EXPECT_EQ(w->Home().Cells()[0][ChLambda], "- - - ");
@@ -340,8 +340,8 @@ TEST_F(Window, CapturesTakeThePageShown)
     EXPECT_TRUE(w->Home().ReportUnsaved());
 
     w->PageControl2->setCurrentIndex(PageReport);
-    w->Buttons->CheckBox9g->setChecked(true);
-    w->findChild<QAction*>(QStringLiteral("N_CaptureRaised"))->trigger();
+    Control<QCheckBox>(w->Buttons, "CheckBox9g")->setChecked(true);
+    Control<QAction>(w.get(), "N_CaptureRaised")->trigger();
     EXPECT_EQ(w->Home().Cells()[3][ChCO], "9,876");
 }
 
@@ -355,8 +355,8 @@ TEST_F(Window, DemonstrationWritesReadingsEvery300ms)
     w->Demo().TimerDemoTimer();
     EXPECT_EQ(w->Demo().TimerDemo.interval(), 300);
     w->TimerIndTimer();
-    EXPECT_EQ(w->Readings->ReadingEdits[ChCO]->text(), " 3,690");
-    EXPECT_EQ(w->Readings->ReadingEdits[ChN]->text(), " 849");
+    EXPECT_EQ(ReadingEdit(w->Readings, ChCO)->text(), " 3,690");
+    EXPECT_EQ(ReadingEdit(w->Readings, ChN)->text(), " 849");
     EXPECT_EQ(TextColour(w->Link->BitBtn1S), Red);
 
     // "Связь" ends it.
@@ -394,21 +394,19 @@ TEST_F(Window, TheDemonstrationStopsThePortSearchAndTheTreeRecordingUntilTheLink
 TEST_F(Window, PortDialogAcceptedRestartsTheLinkCancelChangesNothing)
 {
     startQuiet();
-    seams.onExec = [](QDialog& d) {
-        d.findChild<QPushButton*>(QStringLiteral("BitBtn2P"))->click();
-    };
+    seams.onExec = [](QDialog& d) { Control<QPushButton>(&d, "BitBtn2P")->click(); };
     const TProgramSettings before = w->Home().Settings();
     w->Link->N11Click();
     EXPECT_EQ(w->Home().Settings(), before);
     EXPECT_FALSE(w->Home().Link().Searching());
 
     seams.onExec = [](QDialog& d) {
-        d.findChild<QAbstractButton*>(QStringLiteral("RadioGroup2_0"))->click(); // fixed
-        d.findChild<QAbstractButton*>(QStringLiteral("RadioGroup1_2"))->click(); // COM3
-        EXPECT_TRUE(d.findChild<QAbstractButton*>(QStringLiteral("RadioGroup1_2"))
+        Control<QAbstractButton>(&d, "RadioGroup2_0")->click(); // fixed
+        Control<QAbstractButton>(&d, "RadioGroup1_2")->click(); // COM3
+        EXPECT_TRUE(Control<QAbstractButton>(&d, "RadioGroup1_2")
                         ->text()
                         .contains(QStringLiteral("/nonexistent/zorg-port-3")));
-        d.findChild<QPushButton*>(QStringLiteral("BitBtn3P"))->click();
+        Control<QPushButton>(&d, "BitBtn3P")->click();
     };
     w->Link->N11Click();
     EXPECT_EQ(w->Home().Settings().PortChoiceMode, uint32_t(PortChoice::Fixed));
@@ -427,25 +425,24 @@ TEST_F(Window, HelpDocumentsAndAbout)
     QFile readme(QDir(dir.path()).filePath("readme.txt"));
     ASSERT_TRUE(readme.open(QIODevice::WriteOnly));
     readme.close();
-    w->findChild<QAction*>(QStringLiteral("N_Help"))->trigger();
+    Control<QAction>(w.get(), "N_Help")->trigger();
     EXPECT_EQ(seams.opened, QStringList{QDir(dir.path()).filePath("readme.txt")});
-    EXPECT_EQ(w->findChild<QAction*>(QStringLiteral("N_Help"))->shortcut(),
-              QKeySequence(Qt::Key_F1));
+    EXPECT_EQ(Control<QAction>(w.get(), "N_Help")->shortcut(), QKeySequence(Qt::Key_F1));
 
     w->ShowAbout();
     EXPECT_EQ(seams.executed, QStringList{"TAboutBox"});
     for (const char* picture : {"ProgramIcon", "Picture2"})
-        EXPECT_FALSE(w->AboutBox()->findChild<QLabel*>(QLatin1String(picture))->pixmap().isNull())
-            << picture;
+        EXPECT_FALSE(Control<QLabel>(w->AboutBox(), picture)->pixmap().isNull()) << picture;
 }
 
 TEST_F(Window, ControlsCarryAccessibleNamesAndTheirControlNames)
 {
     startQuiet();
     w->show();
-    EXPECT_EQ(w->Readings->ReadingEdits[ChCO]->accessibleName(), QStringLiteral("CO, %"));
-    EXPECT_EQ(w->Readings->ReadingEdits[ChCO]->accessibleDescription(), QStringLiteral("Edit8v"));
-    EXPECT_EQ(w->Buttons->BitBtn23v->accessibleDescription(), QStringLiteral("BitBtn23v"));
+    EXPECT_EQ(ReadingEdit(w->Readings, ChCO)->accessibleName(), QStringLiteral("CO, %"));
+    EXPECT_EQ(ReadingEdit(w->Readings, ChCO)->accessibleDescription(), QStringLiteral("Edit8v"));
+    EXPECT_EQ(Control<QPushButton>(w->Buttons, "BitBtn23v")->accessibleDescription(),
+              QStringLiteral("BitBtn23v"));
     EXPECT_EQ(Unnamed(w.get()), QStringList());
 }
 
@@ -461,7 +458,7 @@ TEST_F(Window, EveryDialogNamesItsControlsWhenShown)
         d.hide();
     };
     w->Link->N11Click();
-    w->findChild<QAction*>(QStringLiteral("N_Options"))->trigger();
+    Control<QAction>(w.get(), "N_Options")->trigger();
     w->ShowAbout();
     w->Report->BitBtn9gClick();
     w->Number->BitBtn24NClick();
@@ -485,7 +482,10 @@ TEST_F(Window, WhatTheExchangeReportsReachesThePageItConcerns)
     Station& s = w->Home();
     s.Link().Table().Set(1, 6, "0.125"); // CO, coefficient row 1
     w->CoefficientsRead();
-    EXPECT_TRUE(w->Coefficients->SG2->item(1, 1)->text().contains(QStringLiteral("0.125")));
+    EXPECT_TRUE(Control<QTableWidget>(w->Coefficients, "SG2")
+                    ->item(1, 1)
+                    ->text()
+                    .contains(QStringLiteral("0.125")));
 
     w->IdentityRead(QStringLiteral("  "));
     EXPECT_EQ(w->windowTitle(), QStringLiteral("Прибор неизвестен!"));
@@ -493,12 +493,14 @@ TEST_F(Window, WhatTheExchangeReportsReachesThePageItConcerns)
     EXPECT_EQ(w->windowTitle(), QStringLiteral("К-72 №001234"));
 
     w->StatusRead(1, PumpStatus::Running);
-    EXPECT_EQ(w->Buttons->BitBtn1v->text(), QStringLiteral("ПРОП"));
-    EXPECT_EQ(TextColour(w->Buttons->BitBtn23v), Green);
+    EXPECT_EQ(Control<QPushButton>(w->Buttons, "BitBtn1v")->text(), QStringLiteral("ПРОП"));
+    EXPECT_EQ(TextColour(Control<QPushButton>(w->Buttons, "BitBtn23v")), Green);
 
     Inside(s.Link()).PrinterHeader[0] = 0xC0; // "А"
     w->PrinterJobDone(PrinterJob::ReadHeader);
-    EXPECT_EQ(w->Printer->Memo1p->toPlainText().section(QLatin1Char('\n'), 0, 0),
+    EXPECT_EQ(Control<QPlainTextEdit>(w->Printer, "Memo1p")
+                  ->toPlainText()
+                  .section(QLatin1Char('\n'), 0, 0),
               QStringLiteral("А"));
     EXPECT_EQ(w->Link->Label3S->text(), QStringLiteral("Заголовок прочитан из принтера."));
 
@@ -527,11 +529,11 @@ TEST_F(Window, WithoutALinkTheReadingsAreMarkedStaleAndNotCaptured)
     s.Link().Table().Set(1, 1, "0.5");
     ++Inside(s.Link()).Answers;
     w->TimerIndTimer();
-    QLineEdit* co = w->Readings->ReadingEdits[ChCO];
+    QLineEdit* co = ReadingEdit(w->Readings, ChCO);
     EXPECT_EQ(co->text(), " 0,500");
     EXPECT_EQ(co->accessibleName(), QStringLiteral("CO, %"));
     // Nothing ever came for CH since the link came up: no made-up 0.
-    EXPECT_EQ(w->Readings->ReadingEdits[ChCH]->text(), " - - - -");
+    EXPECT_EQ(ReadingEdit(w->Readings, ChCH)->text(), " - - - -");
 
     w->TimerIndTimer(); // a tick without answers: the link is silent
     EXPECT_EQ(TextColour(w->Link->BitBtn1S), Red);
@@ -540,7 +542,7 @@ TEST_F(Window, WithoutALinkTheReadingsAreMarkedStaleAndNotCaptured)
     EXPECT_TRUE(co->accessibleName().contains(QStringLiteral("нет связи")));
     s.Link().Table().Set(5, 1, "800"); // n would suit the capture at minimum idle speed
     w->TimerIndTimer();
-    EXPECT_NE(TextColour(w->Buttons->BitBtn25v), QColor(0, 0x80, 0));
+    EXPECT_NE(TextColour(Control<QPushButton>(w->Buttons, "BitBtn25v")), QColor(0, 0x80, 0));
     w->Buttons->BitBtn25vClick();
     EXPECT_TRUE(s.Cells()[0][ChCO].trimmed().isEmpty()) << "nothing captured";
     EXPECT_FALSE(s.ReportUnsaved());

@@ -389,7 +389,12 @@ void TPagesDlg::FormShow()
 {
     ShowSettings(station_.Settings());
     Timer5.stop();
-    GestureArmed = false;
+    gestureArmed_ = false;
+}
+
+void TPagesDlg::ShowPage(int page)
+{
+    PageControl1->setCurrentIndex(page);
 }
 
 void TPagesDlg::OKBtnClick()
@@ -458,18 +463,18 @@ void TPagesDlg::ColourButtonClick(QLineEdit* sample, ColourPart part)
 
 void TPagesDlg::IntervalLabelDblClick()
 {
-    GestureArmed = true;
+    gestureArmed_ = true;
     Timer5.start();
 }
 
 void TPagesDlg::Timer5Timer()
 {
-    GestureArmed = false;
+    gestureArmed_ = false;
 }
 
 void TPagesDlg::TotalPointsLabelClick()
 {
-    if (!GestureArmed) return;
+    if (!gestureArmed_) return;
     station_.Folders().MakeServiceFolders();
     TProgramSettings& s = station_.Settings();
     s.ServiceMode = s.ServiceMode == TProgramSettings::ServiceModeOn

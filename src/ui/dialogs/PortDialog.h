@@ -26,12 +26,11 @@ public:
 
     bool PortDialogAccepted = false;
 
+private:
     QButtonGroup* RadioGroup2;  // "Фиксир.", "Опрос", "Все доступные"
     QButtonGroup* RadioGroup1;  // COM1..COM8, the fixed port
     QListWidget* CheckListBox2; // COM1..COM8 for "Опрос"
     QCheckBox* CheckBox5;       // "Связь со старта программы"
     QCheckBox* CheckBoxAuto;    // "  Авто", hidden
-
-private:
     QList<QWidget*> fixedButtons_;
 };

@@ -103,6 +103,12 @@ void AnalysisPage::Start()
     ShowLimits();
 }
 
+void AnalysisPage::PlaceUnderLimits(QWidget* panel)
+{
+    if (auto* box = qobject_cast<QBoxLayout*>(layout()))
+        box->insertWidget(std::max(0, box->count() - 1), panel);
+}
+
 void AnalysisPage::ShowLimits()
 {
     showing_ = true;

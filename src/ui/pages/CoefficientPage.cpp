@@ -30,3 +30,13 @@ void CoefficientPage::ResetSelection()
 {
     ResetGridSelection(SG2);
 }
+
+GridCells CoefficientPage::Cells() const
+{
+    return ReadCells(SG2);
+}
+
+void CoefficientPage::ApplyColours(const TProgramSettings& s)
+{
+    PaintField(SG2, s.AnalysisColours[4], s.AnalysisColours[5]);
+}

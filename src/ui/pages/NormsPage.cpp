@@ -349,7 +349,7 @@ void NormsPage::Start()
     SelectRow(ListBox1k, station_.Settings().NormGroup);
     SelectRow(ListBox2k, station_.Settings().NormRow);
     SelectRow(ListBox3k, station_.Settings().NormIdleMode);
-    NormRaised = RaisedForIdleMode(IdleMode());
+    normRaised_ = RaisedForIdleMode(IdleMode());
     ShowIdleMode();
     ShowNormGrid();
     TimerDia.setInterval(DiagramInterval(station_.Settings()));
@@ -411,7 +411,7 @@ void NormsPage::ListBox3kClick()
     const int row = ListBox3k->currentRow();
     if (row < 0) return;
     station_.Settings().NormIdleMode = row;
-    NormRaised = RaisedForIdleMode(IdleMode());
+    normRaised_ = RaisedForIdleMode(IdleMode());
     ShowIdleMode();
     ShowNormBars();
 }
@@ -518,7 +518,7 @@ void NormsPage::BitBtn10Click()
 
 void NormsPage::ShowIdleMode()
 {
-    const IdleModeLook look = IdleModeShown(NormRaised);
+    const IdleModeLook look = IdleModeShown(normRaised_);
     SetFieldText(Edit7, look.Text);
     const QColor colour = ToQColor(look.Colour);
     if (Edit7->palette().color(QPalette::Base) != colour) {
@@ -532,7 +532,7 @@ void NormsPage::ShowIdleMode()
 void NormsPage::ShowNormBars()
 {
     const NormEntry& entry = SelectedEntry();
-    bars_ = NormBarsFor(entry, NormRaised);
+    bars_ = NormBarsFor(entry, normRaised_);
     // The charts' look follows the norms at once, not only at the next tick.
     charts_ = Judged(entry);
     DrawMarks();
@@ -545,9 +545,9 @@ void NormsPage::TimerDiaTimer()
     try {
         readings_ = ReadReadings(station_.Link().Readings(), station_.COCorrected());
         const NormEntry& entry = SelectedEntry();
-        const bool raised = NextNormRaised(IdleMode(), NormRaised, readings_.n, entry);
-        if (raised != NormRaised) {
-            NormRaised = raised;
+        const bool raised = NextNormRaised(IdleMode(), normRaised_, readings_.n, entry);
+        if (raised != normRaised_) {
+            normRaised_ = raised;
             ShowIdleMode();
             ShowNormBars(); // judges and draws with the marks of the new mode
             return;
@@ -573,8 +573,8 @@ void NormsPage::TimerDiaTimer()
 
 std::array<NormChart, NormCharts> NormsPage::Judged(const NormEntry& entry) const
 {
-    auto charts = JudgeReadings(readings_, entry, NormRaised, Alarm());
-    MarkUnknownReadings(charts, readings_, entry, NormRaised,
+    auto charts = JudgeReadings(readings_, entry, normRaised_, Alarm());
+    MarkUnknownReadings(charts, readings_, entry, normRaised_,
                         ChannelsReceived(station_.Link().Readings(), station_.COCorrected()),
                         station_.ReadingsStale());
     return charts;

@@ -368,6 +368,13 @@ void NumberPage::ShowGenerateEnabled(bool on)
     BitBtn22N->setEnabled(on);
 }
 
+void NumberPage::ApplyColours(const TProgramSettings& s)
+{
+    PaintBackground(DateTimePicker2, s.AnalysisColours[7]);
+    PaintBackground(DateTimePicker1, s.AnalysisColours[9]);
+    PaintField(Memo1N, s.AnalysisColours[10], s.AnalysisColours[11]);
+}
+
 // ---- the record ----
 
 QStringList NumberPage::RecordLines() const

@@ -189,6 +189,12 @@ void PrinterPage::CheckBox9pClick(bool on)
     station_.Link().SetPrinterAddress(PrinterAddressFor(on));
 }
 
+void PrinterPage::ApplyColours(const TProgramSettings& s)
+{
+    PaintField(Memo1p, s.HeaderFontColour, s.HeaderBackColour);
+    PaintField(StringGrid2p, s.DateTimeFontColour, s.DateTimeBackColour);
+}
+
 bool PrinterPage::eventFilter(QObject* watched, QEvent* event)
 {
     const QEvent::Type type = event->type();

@@ -51,6 +51,7 @@ ProtocolPage::ProtocolPage(Station& station, UiSeams& seams)
         protocol_.SetSerial(serial, Date());
         Show();
     });
+    connect(Edit5PRO, &QLineEdit::returnPressed, this, &ProtocolPage::SerialEntered);
     column->addLayout(identity);
     column->addSpacing(8);
 
@@ -192,6 +193,17 @@ void ProtocolPage::AllowHandEditing()
 {
     protocol_.MakeEditable();
     Memo3P->setReadOnly(false);
+}
+
+void ProtocolPage::SetTypeAndSerial(const QString& type, const QString& serial)
+{
+    Edit4PRO->setText(type);
+    Edit5PRO->setText(serial);
+}
+
+void ProtocolPage::ApplyColours(const TProgramSettings& s)
+{
+    PaintField(Memo3P, s.AnalysisColours[12], s.AnalysisColours[13]);
 }
 
 void ProtocolPage::ShowMessage(const QString& text)

@@ -141,3 +141,8 @@ void ReadingButtons::SetButtonsShown(bool on)
          {BitBtn23v, BitBtn24v, BitBtn25v, BitBtn26v, BitBtn1v, BitBtn17v, BitBtn18v})
         b->setVisible(on);
 }
+
+void ReadingButtons::ShowRepeatTicked(bool ticked)
+{
+    CheckBox9g->setChecked(ticked);
+}

@@ -9,7 +9,6 @@
 #include "ui/dialogs/ReportDataDialog.h"
 
 #include <QDir>
-#include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPrinter>
 #include <QVBoxLayout>
@@ -105,9 +104,14 @@ void ReportPage::BitBtn9gClick()
     dialog.Fill(station_.Report());
     const bool accepted = seams_.Exec(dialog);
     // "Изменить" alone marks the organisation lines for saving, as the dialog promises.
-    if (dialog.Edit3->isEnabled()) station_.SetOrgChanged(true);
+    if (dialog.OrganisationUnlocked()) station_.SetOrgChanged(true);
     if (accepted) dialog.Store(station_.Report());
     Rebuild();
+}
+
+void ReportPage::ApplyColours(const TProgramSettings& s)
+{
+    PaintField(Memo10, s.ReportFontColour, s.ReportBackColour);
 }
 
 void ReportPage::AllowHandEditing()
