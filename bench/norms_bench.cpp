@@ -25,7 +25,7 @@ namespace {
 void SetReadings(Station& s, int i, bool wide)
 {
     const auto set = [&](Line::ValueKey key, const QString& text) {
-        s.Table().Set(key.Group, key.Item, text);
+        s.Link().Table().Set(key.Group, key.Item, text);
     };
     if (wide) {
         set(Line::Key::CO, QString::number(0.2 + (i % 45) * 0.1, 'f', 2));
@@ -137,8 +137,8 @@ int main(int argc, char** argv)
     const NormEntry entry = station.Norms().Entry(0, 0);
     const double sevenTick = MeanMicroseconds(ticks, [&](int i) {
         SetReadings(station, i, true);
-        seven.Draw(
-            JudgeReadings(ReadReadings(station.Table(), false), entry, false, NormAlarm::FootText));
+        seven.Draw(JudgeReadings(ReadReadings(station.Link().Readings(), false), entry, false,
+                                 NormAlarm::FootText));
         QApplication::processEvents();
     });
     std::printf("for comparison, seven plots of one chart each, every chart redrawn, with repaint: "

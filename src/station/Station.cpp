@@ -6,11 +6,8 @@
 #include <exception>
 #include <iterator>
 
-Station::Station(const QString& programDir, QObject* parent)
-    : QObject(parent), folders_(programDir), system_(QStringLiteral("ARM")),
-      engine_(system_, table_), probe_(system_, engine_), old_(system_)
+Station::Station(const QString& programDir, QObject* parent) : QObject(parent), folders_(programDir)
 {
-    engine_.SetOldMechanism(&old_);
     timerInd_.setObjectName(QStringLiteral("TimerInd"));
     timerInd_.setInterval(1000);
     connect(&timerInd_, &QTimer::timeout, this, &Station::IndicationTick);
@@ -18,7 +15,7 @@ Station::Station(const QString& programDir, QObject* parent)
     graph_.SetSources({[this] { return GraphOptions(); },
                        [this]() -> std::optional<TReadings> {
                            if (ReadingsStale()) return std::nullopt;
-                           return ReadReadings(table_, coCorrected_);
+                           return ReadReadings(link_.Readings(), coCorrected_);
                        },
                        [this]() -> const ExhaustReport& { return report_; }});
     graph_.SetClock([this] { return clock_ ? clock_->Now() : QDateTime::currentDateTime(); });
@@ -28,8 +25,8 @@ Station::Station(const QString& programDir, QObject* parent)
         report_.Owner = texts.Owner;
     });
     data_.SetReadings([this] {
-        const ExchangeState& e = engine_.State();
-        return RecordReadings{&table_, e.CellPowerText, e.CellTemperatureText};
+        const ExchangeState& e = link_.State();
+        return RecordReadings{&link_.Readings(), e.CellPowerText, e.CellTemperatureText};
     });
 }
 
@@ -130,7 +127,7 @@ void Station::SetModelItem(int item)
 void Station::IndicationTick()
 {
     try {
-        const ExchangeState& e = engine_.State();
+        const ExchangeState& e = link_.State();
         const PollMode mode = e.ExchangeMode;
         timerInd_.setInterval(std::max(1, mode == PollMode::Readings || mode == PollMode::Printer
                                               ? settings_.IndIntervalFast
@@ -148,10 +145,10 @@ void Station::IndicationTick()
             return;
         }
         if (userView_ == View::User && !displayHeld_) {
-            currentReadings_ = ReadReadings(table_, coCorrected_);
+            currentReadings_ = ReadReadings(link_.Readings(), coCorrected_);
             shownStale_ = ReadingsStale();
             emit ReadingsShown(
-                ReadingTexts(currentReadings_, ChannelsReceived(table_, coCorrected_)),
+                ReadingTexts(currentReadings_, ChannelsReceived(link_.Readings(), coCorrected_)),
                 shownStale_);
             const NormEntry& norm = norms_.Entry(settings_.NormGroup, settings_.NormRow);
             emit CaptureHintsShown(shownStale_

@@ -1,21 +1,17 @@
 #pragma once
 // The program-wide state that several pages share, in one home with no widgets: the settings
 // record and the state files, the view the user is in, the report record, the graph's and the
-// data recording's recorders, the readings, and the owners of the instrument model, the exchange
-// and the port probing. The main window keeps one for the whole run and hands pages a reference;
-// pages never reach into each other's widgets. What changes is announced: a page connects, in its
-// own constructor, to the signals of what it shows.
+// data recording's recorders, the readings, and the link to the analyser (its model, readings
+// table, exchange and port probing). The main window keeps one for the whole run and hands pages a
+// reference; pages never reach into each other's widgets. What changes is announced: a page
+// connects, in its own constructor, to the signals of what it shows.
 //
 // The indication tick lives here too: on its interval it decides whether the link is alive,
 // measures the readings and says what the pages should show of them.
 
 #include "exhaust/NormTable.h"
 #include "exhaust/ReportCells.h"
-#include "link/Exchange.h"
-#include "link/OldMechanism.h"
-#include "link/Pribor.h"
-#include "link/Probing.h"
-#include "link/ReadingsTable.h"
+#include "link/AnalyserLink.h"
 #include "measure/Capture.h"
 #include "measure/Readings.h"
 #include "measure/ViewRules.h"
@@ -116,14 +112,9 @@ public:
     int ModelItem() const { return modelItem_; }
     void SetModelItem(int item);
 
-    // ---- the link: what the analyser reports, and the parts that talk to it ----
-    ReadingsTable& Table() { return table_; }
-    const ReadingsTable& Table() const { return table_; }
-    TESystem& System() { return system_; }
-    ExchangeEngine& Engine() { return engine_; }
-    const ExchangeEngine& Engine() const { return engine_; }
-    PortProbe& Probe() { return probe_; }
-    OldExchange& Old() { return old_; }
+    // ---- the link: what the analyser reports, and everything the conversation needs ----
+    AnalyserLink& Link() { return link_; }
+    const AnalyserLink& Link() const { return link_; }
 
     // ---- the indication tick ----
     QTimer& IndicationTimer() { return timerInd_; }
@@ -175,12 +166,8 @@ private:
 
     int modelItem_ = NumberModel::K73;
 
-    ReadingsTable table_;
     TReadings currentReadings_;
-    TESystem system_;
-    ExchangeEngine engine_;
-    PortProbe probe_;
-    OldExchange old_;
+    AnalyserLink link_;
 
     QTimer timerInd_;
     StationClock* clock_ = nullptr;

@@ -1,8 +1,8 @@
 #pragma once
 // The status bar's link panel: "Связь", the port label, the search gauge and the verdict label;
-// the printer status beside it; and the demonstration, which takes the link's place.
+// the printer status beside it; and the demonstration's click and look (the demonstration itself
+// is `Demonstration`, src/measure).
 
-#include <QTimer>
 #include <QWidget>
 #include <cstdint>
 #include <functional>
@@ -12,6 +12,7 @@ class QHBoxLayout;
 class QLabel;
 class QProgressBar;
 class QPushButton;
+class Demonstration;
 class Station;
 class TForm2;
 class UiSeams;
@@ -20,7 +21,8 @@ class LinkPanel : public QObject {
     Q_OBJECT
 public:
     // The widgets become children of `bar`; `portDialog` makes the port dialog on demand.
-    LinkPanel(Station& station, UiSeams& seams, QWidget* bar, std::function<TForm2*()> portDialog);
+    LinkPanel(Station& station, UiSeams& seams, Demonstration& demo, QWidget* bar,
+              std::function<TForm2*()> portDialog);
     ~LinkPanel() override;
 
     void BitBtn1SClick();    // "Связь"
@@ -41,31 +43,28 @@ public:
     // has; the mouse leaving it brings that colour back.
     void ShowVerdict(const QString& text, std::optional<uint32_t> bgr);
 
-    void DemoClick();
-    void TimerDemoTimer();
-    bool DemoRunning() const { return TimerDemo.isActive(); }
-
-    // The structure page shows the connection the probing reports.
-    std::function<void(const QString&)> ConnectionChanged;
+    void DemoClick(); // starts the demonstration
+    bool DemoRunning() const;
 
     QWidget* Panel2S;
     QWidget* Panel3S;
     QPushButton* BitBtn1S; // "Связь"
     QLabel *Label1S, *Label2S, *Label3S;
     QProgressBar* Gauge1S;
-    QTimer TimerDemo;
 
 signals:
     void Label2SClicked();
-    // The demonstration started (true) or "Связь" ended it (false).
-    void DemonstrationChanged(bool running);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // The demonstration's caption in the port label, or the label given back to the link.
+    void ShowDemonstration(bool running);
+
     Station& station_;
     UiSeams& seams_;
+    Demonstration& demo_;
     std::function<TForm2*()> portDialog_;
     uint32_t verdictColour_ = 0; // black
     QHBoxLayout *linkLayout_, *printerLayout_;

@@ -54,11 +54,13 @@ constexpr int DebugPageIndex = 4, StructurePageIndex = 5, NumberPageIndex = 6;
 } // namespace
 
 TForm1::TForm1(const QString& programDir, UiSeams& seams, QWidget* parent)
-    : QMainWindow(parent), station_(programDir), seams_(seams)
+    : QMainWindow(parent), station_(programDir), seams_(seams),
+      demo_(station_.Link(), [this] { return seams_.Draw(); })
 {
     setObjectName(QStringLiteral("TForm1"));
     setWindowTitle(Caption);
-    station_.Engine().SetView(this);
+    // First of all who follow the demonstration: the station's flag, which they may read.
+    connect(&demo_, &Demonstration::RunningChanged, &station_, &Station::SetDemonstration);
 
     station_.SetClock(&seams_);
     // The printer's clock shows while its page is in front.
@@ -75,6 +77,7 @@ TForm1::TForm1(const QString& programDir, UiSeams& seams, QWidget* parent)
     connect(&TimerRes, &QTimer::timeout, this, [this] { TimerResTimer(); });
 
     BuildPages();
+    ConnectLink();
     BuildMenus();
     FormCreate();
     NameControlsOfEveryWindow(this);
@@ -84,12 +87,11 @@ TForm1::TForm1(const QString& programDir, UiSeams& seams, QWidget* parent)
 
 TForm1::~TForm1()
 {
-    // The exchange's ticks call into the window; stop them before the controls go.
+    // The link's ticks report to the window; stop them, and the reports, before the controls go.
     station_.IndicationTimer().stop();
     Norms->SetDiagramRunning(false);
-    station_.Probe().TimerSwz.stop();
-    station_.Engine().Pause();
-    station_.Engine().SetView(nullptr);
+    station_.Link().Stop();
+    disconnect(&station_.Link(), nullptr, nullptr, nullptr);
 }
 
 TForm2* TForm1::PortDialog()
@@ -148,7 +150,7 @@ void TForm1::BuildPages()
     connect(&s.Graph(), &GraphRecorder::RecordingChanged, ReportPanel,
             &ReportButtons::ShowGraphRecording);
     connect(Graph, &GraphPage::ReportDataChanged, Report, &ReportPage::Rebuild);
-    Graph->StartDemonstration = [this] { Link->DemoClick(); };
+    connect(Graph, &GraphPage::DemonstrationWanted, &demo_, &Demonstration::Start);
     connect(ReportPanel, &ReportButtons::FormatClicked, this, [this] { FormatReport(); });
     connect(Buttons, &ReadingButtons::Captured, Report, &ReportPage::Rebuild);
     connect(Buttons, &ReadingButtons::HoldChanged, this, [this] { ShowDiagramState(); });
@@ -227,10 +229,8 @@ void TForm1::BuildPages()
     });
 
     QStatusBar* bar = statusBar();
-    Link = new LinkPanel(s, seams_, bar, [this] { return PortDialog(); });
-    Link->ConnectionChanged = [this](const QString& text) { Structure->ShowConnection(text); };
-    connect(Link, &LinkPanel::DemonstrationChanged, Structure,
-            [this](bool running) { Structure->PauseTreeRecording(running); });
+    Link = new LinkPanel(s, seams_, demo_, bar, [this] { return PortDialog(); });
+    connect(&demo_, &Demonstration::RunningChanged, Structure, &StructurePage::PauseTreeRecording);
     bar->addWidget(Link->Panel2S, 1);
     bar->addWidget(Link->Panel3S, 1);
     SpeedButtonView =
@@ -243,6 +243,19 @@ void TForm1::BuildPages()
     connect(Analysis, &AnalysisPage::VerdictChanged, Link, &LinkPanel::ShowVerdict);
     connect(Link, &LinkPanel::Label2SClicked, Analysis, &AnalysisPage::Label2SClick);
     connect(Buttons, &ReadingButtons::HandEditRequested, Protocol, &ProtocolPage::AllowHandEditing);
+}
+
+// What the link reports to the window, which hands it to the pages it concerns.
+void TForm1::ConnectLink()
+{
+    const AnalyserLink* link = &station_.Link();
+    connect(link, &AnalyserLink::IdentityRead, this, &TForm1::IdentityRead);
+    connect(link, &AnalyserLink::StatusRead, this, &TForm1::StatusRead);
+    connect(link, &AnalyserLink::Progress, this, &TForm1::Progress);
+    connect(link, &AnalyserLink::CoefficientsRead, this, &TForm1::CoefficientsRead);
+    connect(link, &AnalyserLink::PrinterJobDone, this, &TForm1::PrinterJobDone);
+    connect(link, &AnalyserLink::ReceiveStopped, this, &TForm1::ReceiveStopped);
+    // The structure and debug pages connect to what they show themselves.
 }
 
 // The creation handler: the state, then each page's start-up step, then the link.
@@ -293,14 +306,10 @@ void TForm1::FormCreate()
     ResetGridSelections();
 
     // The instrument model and its port.
-    s.System().PortNumber = s.Settings().FixedPort;
-    s.System().Baud = 9600;
-    s.System().Receive.Address = 0;
-    s.System().Send.Address = 0;
-    s.System().Port = std::make_unique<TSerial>(PortMap(s.Folders().ProgramDir));
+    s.Link().CreatePort(s.Settings().FixedPort, s.Folders().ProgramDir);
 
     if (s.Settings().StartLinkAtStartup == 1) Link->BitBtn1SClick();
-    s.Engine().Start();
+    s.Link().Start();
 }
 
 void TForm1::showEvent(QShowEvent* event)
@@ -427,14 +436,14 @@ void TForm1::ResetGridSelections()
 void TForm1::SwitchViewClick()
 {
     Station& s = station_;
-    const ExchangeState& e = s.Engine().State();
+    const ExchangeState& e = s.Link().State();
     const ViewSwitchResult r =
         SwitchView(s.UserView(), s.Graph().Recording(), e.ExchangeMode, e.CoefficientPassEnding);
     if (!r.Switched) {
         seams_.Inform(this, r.Message);
     } else if (s.UserView() == View::User) {
         s.SetUserView(View::Adjustment);
-        if (r.ExchangeMode) s.Engine().SetMode(*r.ExchangeMode);
+        if (r.ExchangeMode) s.Link().SetMode(*r.ExchangeMode);
         ShowViews();
         ReportPanel->hide();
         Link->ShowPanels(true, false);
@@ -467,9 +476,9 @@ void TForm1::ShowViews()
 void TForm1::PageControl2Change()
 {
     Station& s = station_;
-    const UserPageState p = UserPageChange(PageControl2->currentIndex(), s.UserView() == View::User,
-                                           s.Data().Recording(), s.Graph().Recording(),
-                                           s.Engine().State().ExchangeMode);
+    const UserPageState p =
+        UserPageChange(PageControl2->currentIndex(), s.UserView() == View::User,
+                       s.Data().Recording(), s.Graph().Recording(), s.Link().State().ExchangeMode);
     ReportPanel->setVisible(p.Panel25gVisible);
     Buttons->setVisible(p.Panel26gVisible);
     Link->ShowPanels(p.Panel2SVisible, p.Panel3SVisible);
@@ -480,7 +489,7 @@ void TForm1::PageControl2Change()
     if (!p.Message.isEmpty())
         seams_.Inform(this, p.Message);
     else
-        s.Engine().SetMode(p.ExchangeMode);
+        s.Link().SetMode(p.ExchangeMode);
 }
 
 void TForm1::ShowDiagramState()
@@ -599,26 +608,6 @@ void TForm1::ReceiveStopped(ReceiveFault fault)
     ShowMessage(ReceiveFaultText(fault));
 }
 
-void TForm1::ShowTask(int task, int objectIndex, int path0, int path1)
-{
-    Structure->ShowTask(task, objectIndex, path0, path1);
-}
-
-void TForm1::ShowErrorCount(int count)
-{
-    Structure->ShowErrorCount(count);
-}
-
-void TForm1::ShowMethodResult(const TProtokol& frame)
-{
-    Structure->ShowMethodResult(frame);
-}
-
-void TForm1::LogFrame(const TProtokol& frame)
-{
-    Debug->LogFrame(frame);
-}
-
 void TForm1::ShowMessage(const QString& text)
 {
     seams_.Inform(this, text);
@@ -657,8 +646,7 @@ void TForm1::N7Click()
 {
     quitting_ = true;
     station_.IndicationTimer().stop();
-    station_.Probe().TimerSwz.stop();
-    station_.Engine().Pause();
-    if (station_.System().Port) station_.System().Port->Close();
+    station_.Link().Stop();
+    station_.Link().ClosePort();
     QCoreApplication::exit(0);
 }

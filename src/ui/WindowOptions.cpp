@@ -157,7 +157,7 @@ void TForm1::StartOptions()
 void TForm1::ApplyOptions()
 {
     const TProgramSettings& s = station_.Settings();
-    const PollMode mode = station_.Engine().State().ExchangeMode;
+    const PollMode mode = station_.Link().State().ExchangeMode;
     if (mode == PollMode::Readings || mode == PollMode::Printer)
         station_.IndicationTimer().setInterval(std::max(1, s.IndIntervalFast));
     // The graph's timer, lines, time window, legend, colours and fonts.

@@ -74,8 +74,8 @@ TEST_F(Window, AFirstStartFindsTheAnalyserAndShowsLiveReadings)
     EXPECT_TRUE(WaitFor([&] { return !Green(w->Link->BitBtn1S); }, 1200));
     WaitFor([] { return false; }, 1200);
     EXPECT_FALSE(Green(w->Link->BitBtn1S));
-    EXPECT_TRUE(w->Home().Engine().Polling());
-    EXPECT_EQ(w->Home().Engine().PollingInterval(), ExchangeEngine::PollInterval);
+    EXPECT_TRUE(w->Home().Link().Polling());
+    EXPECT_EQ(w->Home().Link().PollingInterval(), ExchangeEngine::PollInterval);
 }
 
 namespace {
@@ -139,7 +139,7 @@ TEST_F(Window, AnAdapterPluggedInAfterTheStartIsFoundAndItsBurstyAnswersShowLive
     bool sawGreen = false;
     WaitFor([&] { return sawGreen = sawGreen || Green(w->Link->BitBtn1S); }, 3000);
     EXPECT_TRUE(sawGreen);
-    EXPECT_EQ(w->Home().Engine().State().CutFrames, 0u);
+    EXPECT_EQ(w->Home().Link().State().CutFrames, 0u);
 }
 
 // With "OLD" the instrument's answers are what the search and "Связь" go by: the default search
@@ -156,14 +156,14 @@ TEST_F(Window, TheOldMechanismKeepsItsLinkThroughThePortSearch)
     bool sawGreen = false;
     const auto learned = [&] {
         sawGreen = sawGreen || Green(w->Link->BitBtn1S);
-        return w->Home().System().Task == OldExchange::PollVariables;
+        return w->Home().Link().Model().Task == OldExchange::PollVariables;
     };
-    EXPECT_TRUE(WaitFor(learned, 60000)) << "task " << w->Home().System().Task;
+    EXPECT_TRUE(WaitFor(learned, 60000)) << "task " << w->Home().Link().Model().Task;
     WaitFor([&] { return learned() && false; }, 7000); // longer than the search gives a port
     EXPECT_TRUE(sawGreen);
-    EXPECT_TRUE(w->Home().System().Port->IsOpen());
+    EXPECT_TRUE(w->Home().Link().PortOpen());
     EXPECT_EQ(w->Link->Label1S->text(), QStringLiteral("порт COM1"));
-    EXPECT_GT(w->Home().System().Objects.Count(), 0);
+    EXPECT_GT(w->Home().Link().Model().Objects.Count(), 0);
 }
 
 namespace {
@@ -262,7 +262,7 @@ TEST_F(Window, ThePrinterPageWritesAHeaderReadsItBackAndSetsTheClock)
     ASSERT_TRUE(WaitFor([&] { return w->windowTitle() == QStringLiteral("К-72 №001234"); }, 15000));
     w->PageControl2->setCurrentIndex(PagePrinter);
     w->PageControl2Change();
-    const auto idle = [&] { return w->Home().Engine().State().PrinterTask == 0; };
+    const auto idle = [&] { return w->Home().Link().State().PrinterTask == 0; };
 
     PrinterPage* page = w->Printer;
     Control<QPlainTextEdit>(page, "Memo1p")->setPlainText(QStringLiteral("СТО \"Заря\"\nг. Тверь"));

@@ -39,8 +39,8 @@ struct StationTick : ::testing::Test {
     }
     void answer(int speed)
     {
-        station.Table().Set(ChannelMap::N.Group, ChannelMap::N.Item, QString::number(speed));
-        ++Inside(station.Engine()).Answers;
+        station.Link().Table().Set(ChannelMap::N.Group, ChannelMap::N.Item, QString::number(speed));
+        ++Inside(station.Link()).Answers;
     }
 };
 
@@ -103,13 +103,13 @@ TEST_F(StationTick, ThePrinterModeTicksTheClockOnlyAndTheSignalsModeAsksForSigna
     station.Settings().IndIntervalFast = 250;
     station.Settings().IndIntervalSlow = 2000;
 
-    station.Engine().SetMode(PollMode::Printer);
+    station.Link().SetMode(PollMode::Printer);
     station.IndicationTick();
     EXPECT_EQ(printer.size(), 1u);
     EXPECT_TRUE(readings.empty());
     EXPECT_EQ(station.IndicationTimer().interval(), 250);
 
-    station.Engine().SetMode(PollMode::Signals);
+    station.Link().SetMode(PollMode::Signals);
     station.IndicationTick();
     EXPECT_EQ(signalsDue, 1);
     EXPECT_EQ(station.IndicationTimer().interval(), 2000);

@@ -24,7 +24,7 @@ struct Analysis : Window {
         startQuiet();
         page = w->Analysis;
     }
-    ReadingsTable& table() { return w->Home().Table(); }
+    ReadingsTable& table() { return w->Home().Link().Table(); }
     // A pass whose values all lie inside the default K7 limits.
     void goodValues()
     {
@@ -41,7 +41,7 @@ struct Analysis : Window {
     // The pass ends; `answered`: the analyser answered since the last display tick.
     void pass(bool answered = true)
     {
-        if (answered) ++Inside(w->Home().Engine()).Answers;
+        if (answered) ++Inside(w->Home().Link()).Answers;
         w->TimerIndTimer();
         w->CoefficientsRead();
     }

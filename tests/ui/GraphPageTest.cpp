@@ -47,8 +47,9 @@ struct Graph : Window {
     void tick(double co = 1.23, int ch = 1999)
     {
         home().SetLinkAlive(true);
-        home().Table().Set(ChannelMap::CO.Group, ChannelMap::CO.Item, QString::number(co, 'f', 3));
-        home().Table().Set(ChannelMap::CH.Group, ChannelMap::CH.Item, QString::number(ch));
+        home().Link().Table().Set(ChannelMap::CO.Group, ChannelMap::CO.Item,
+                                  QString::number(co, 'f', 3));
+        home().Link().Table().Set(ChannelMap::CH.Group, ChannelMap::CH.Item, QString::number(ch));
         seams.now = seams.now.addSecs(1);
         home().Graph().TimerGRPTimer();
     }
@@ -146,7 +147,7 @@ TEST_F(Graph, ReadingsFromBeforeTheLinkWentSilentLeaveAGap)
 {
     w->Graph->BitBtn7gClick();
     home().SetDemonstration(false);
-    w->Link->TimerDemo.stop();
+    w->Demo().TimerDemo.stop();
     tick();
     home().SetLinkAlive(false);
     seams.now = seams.now.addSecs(1);

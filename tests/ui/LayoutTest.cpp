@@ -45,7 +45,7 @@ void FillWithLongestValues(TForm1& w)
     Station& s = w.Home();
     for (int g = 1; g <= ReadingsTable::Groups; ++g)
         for (int i = 1; i <= ReadingsTable::Items; ++i)
-            s.Table().Set(g, i, QStringLiteral("-99.99"));
+            s.Link().Table().Set(g, i, QStringLiteral("-99.99"));
     w.TimerIndTimer();
     w.Home().IndicationTimer().stop();
     // The widest a reading field shows: six characters with the sign.

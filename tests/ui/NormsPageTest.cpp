@@ -57,7 +57,7 @@ struct NormsPageTest : testing::Test {
     QTimer* timerDia() { return control<QTimer>("TimerDia"); }
     void reading(Line::ValueKey key, const char* text)
     {
-        station.Table().Set(key.Group, key.Item, QString::fromLatin1(text));
+        station.Link().Table().Set(key.Group, key.Item, QString::fromLatin1(text));
     }
     // The labels of a chart's norm marks on its right-hand axis.
     QMap<double, QString> marks(int chart)

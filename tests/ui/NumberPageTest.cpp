@@ -298,11 +298,11 @@ TEST_F(NumberPageTest, OpenRestoresModelSwitchesSerialAndCells)
 
 TEST_F(NumberPageTest, RefreshReadsTheCoefficientsIntoTheRecord)
 {
-    Inside(w->Home().Engine()).ExchangeMode = PollMode::Signals;
-    Inside(w->Home().Engine()).PollPosition = 20;
+    Inside(w->Home().Link()).ExchangeMode = PollMode::Signals;
+    Inside(w->Home().Link()).PollPosition = 20;
     Control<QPushButton>(page, "BitBtn25N")->click();
-    EXPECT_EQ(w->Home().Engine().State().ExchangeMode, PollMode::Coefficients);
-    EXPECT_EQ(w->Home().Engine().State().PollPosition, 0) << "from the list's first entry";
+    EXPECT_EQ(w->Home().Link().State().ExchangeMode, PollMode::Coefficients);
+    EXPECT_EQ(w->Home().Link().State().PollPosition, 0) << "from the list's first entry";
     EXPECT_FALSE(Control<QPushButton>(page, "BitBtn22N")->isEnabled());
     QStringList lines = page->RecordLines();
     ASSERT_EQ(lines.size(), RecordLine::Count);
@@ -311,10 +311,10 @@ TEST_F(NumberPageTest, RefreshReadsTheCoefficientsIntoTheRecord)
 
     // The pass ends: the coefficients into lines 4..16; "ГЕНЕРИРОВАТЬ" from the second pass on,
     // for 5 s.
-    w->Home().Table().Set(1, 6, u"1.234"_s);
+    w->Home().Link().Table().Set(1, 6, u"1.234"_s);
     w->CoefficientsRead();
     lines = page->RecordLines();
-    EXPECT_EQ(lines.mid(4, 13), CoefficientListing(CoefficientRowsOf(w->Home().Table())));
+    EXPECT_EQ(lines.mid(4, 13), CoefficientListing(CoefficientRowsOf(w->Home().Link().Table())));
     EXPECT_TRUE(lines.join(u'\n').contains(u"1.234"_s));
     EXPECT_FALSE(Control<QPushButton>(page, "BitBtn22N")->isEnabled());
     w->CoefficientsRead();
@@ -323,15 +323,15 @@ TEST_F(NumberPageTest, RefreshReadsTheCoefficientsIntoTheRecord)
     EXPECT_FALSE(Control<QPushButton>(page, "BitBtn22N")->isEnabled());
 
     // In the user view it only chooses what the readings poll asks for.
-    Inside(w->Home().Engine()).ExchangeMode = PollMode::Signals; // the pass is over
+    Inside(w->Home().Link()).ExchangeMode = PollMode::Signals; // the pass is over
     w->SwitchViewClick();
     ASSERT_EQ(w->Home().UserView(), View::User);
     w->PageControl2->setCurrentIndex(PagePrinter);
     page->BitBtn25NClick();
-    EXPECT_EQ(w->Home().Engine().State().ExchangeMode, PollMode::Printer);
+    EXPECT_EQ(w->Home().Link().State().ExchangeMode, PollMode::Printer);
     w->PageControl2->setCurrentIndex(PageReadings);
     page->BitBtn25NClick();
-    EXPECT_EQ(w->Home().Engine().State().ExchangeMode, PollMode::Readings);
+    EXPECT_EQ(w->Home().Link().State().ExchangeMode, PollMode::Readings);
 }
 
 TEST_F(NumberPageTest, LastIssuedNumberDialog)

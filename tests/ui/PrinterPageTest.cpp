@@ -42,7 +42,7 @@ struct PrinterAlone : testing::Test {
         QKeyEvent release(QEvent::KeyRelease, Qt::Key_A, Qt::NoModifier, QStringLiteral("a"));
         QCoreApplication::sendEvent(editor(), &release);
     }
-    ExchangeState& engine() { return Inside(station.Engine()); }
+    ExchangeState& engine() { return Inside(station.Link()); }
 };
 
 // The page in the window: the status bar shows what its jobs do.
@@ -187,7 +187,7 @@ TEST_F(Printer, TheJobsStartWithTheirDataTextsAndColours)
 {
     seams.now = QDateTime(QDate(2026, 3, 9), QTime(14, 5, 7));
     Control<QPushButton>(page, "BitBtn14p")->click();
-    const auto& e = Inside(w->Home().Engine());
+    const auto& e = Inside(w->Home().Link());
     EXPECT_EQ(e.PrinterTask, int(PrinterJob::SetClock));
     const QByteArray digits(reinterpret_cast<const char*>(e.ClockDigits.data()),
                             qsizetype(e.ClockDigits.size()));

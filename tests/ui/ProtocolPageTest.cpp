@@ -25,11 +25,11 @@ struct Protocol : Window {
         page = w->Protocol;
         seams.defaultPrinterPdf = dir.filePath(QStringLiteral("printed.pdf"));
     }
-    ReadingsTable& table() { return w->Home().Table(); }
+    ReadingsTable& table() { return w->Home().Link().Table(); }
     // The analyser answers, and the display tick sees it.
     void linkUp()
     {
-        ++Inside(w->Home().Engine()).Answers;
+        ++Inside(w->Home().Link()).Answers;
         w->TimerIndTimer();
     }
     // The certified values of a gas as the analyser stores them.

@@ -67,9 +67,9 @@ struct Replug : Window {
         });
         PortMap map;
         map.Set(1, link);
-        w->Home().System().Port->SetMap(map);
+        LinkTestAccess::System(w->Home().Link()).Port->SetMap(map);
         w->Link->BitBtn1SClick();
-        ASSERT_TRUE(w->Home().System().Port->IsOpen());
+        ASSERT_TRUE(w->Home().Link().PortOpen());
     }
 };
 
@@ -78,7 +78,7 @@ TEST_F(Replug, APulledAdapterGoesStaleAndIsOpenedAgainWhenItComesBack)
     Station& s = w->Home();
 
     first->write(Answer(1, "0.47"));
-    ASSERT_TRUE(RunUntil([&] { return s.Table().Received(1, 1); }, 2000));
+    ASSERT_TRUE(RunUntil([&] { return s.Link().Table().Received(1, 1); }, 2000));
     w->TimerIndTimer();
     EXPECT_EQ(ReadingEdit(w->Readings, ChCO)->text(), " 0,470");
 
@@ -90,7 +90,7 @@ TEST_F(Replug, APulledAdapterGoesStaleAndIsOpenedAgainWhenItComesBack)
     const double cpu0 = CpuSeconds();
     RunUntil([] { return false; }, 1000);
     const double cpu = CpuSeconds() - cpu0;
-    EXPECT_FALSE(s.System().Port->IsOpen());
+    EXPECT_FALSE(s.Link().PortOpen());
     EXPECT_LT(cpu, 0.5) << "a second of outage took " << cpu << " s of processor time";
     EXPECT_TRUE(
         w->Link->Label1S->text().endsWith(QStringLiteral("недоступен: устройство отключено")))
@@ -106,7 +106,7 @@ TEST_F(Replug, APulledAdapterGoesStaleAndIsOpenedAgainWhenItComesBack)
     PtyPair second;
     ASSERT_TRUE(second.ok());
     ASSERT_TRUE(QFile::link(second.devicePath(), link));
-    ASSERT_TRUE(RunUntil([&] { return s.System().Port->IsOpen(); }, 2000));
+    ASSERT_TRUE(RunUntil([&] { return s.Link().PortOpen(); }, 2000));
     EXPECT_EQ(w->Link->Label1S->text(), QStringLiteral("порт COM1"));
     std::vector<uint8_t> sent;
     RunUntil(
@@ -120,7 +120,7 @@ TEST_F(Replug, APulledAdapterGoesStaleAndIsOpenedAgainWhenItComesBack)
     EXPECT_EQ(sent[2], 5) << "the identity is asked first";
     second.write(Answer(1, "0.51"));
     second.write(Answer(2, "150"));
-    ASSERT_TRUE(RunUntil([&] { return s.Table().Received(2, 1); }, 2000));
+    ASSERT_TRUE(RunUntil([&] { return s.Link().Table().Received(2, 1); }, 2000));
     w->TimerIndTimer();
     EXPECT_EQ(TextColour(w->Link->BitBtn1S), QColor(0, 0xFF, 0));
     EXPECT_EQ(ReadingEdit(w->Readings, ChCO)->text(), " 0,510");
@@ -140,13 +140,13 @@ TEST_F(Replug, TheDemonstrationLeavesAPulledAdapterToTheLink)
     ASSERT_TRUE(second.ok());
     ASSERT_TRUE(QFile::link(second.devicePath(), link));
     RunUntil([] { return false; }, 1200);
-    EXPECT_FALSE(s.Probe().TimerWatch.isActive());
-    EXPECT_FALSE(s.Engine().Receiving());
-    EXPECT_FALSE(s.Engine().Polling());
+    EXPECT_FALSE(LinkTestAccess::Probe(s.Link()).TimerWatch.isActive());
+    EXPECT_FALSE(s.Link().Receiving());
+    EXPECT_FALSE(s.Link().Polling());
     EXPECT_EQ(w->Link->Label1S->text(), QStringLiteral("  ДЕМОНСТРАЦИЯ"));
     EXPECT_TRUE(w->Link->DemoRunning());
 
     w->Link->BitBtn1SClick();
-    EXPECT_TRUE(s.System().Port->IsOpen());
+    EXPECT_TRUE(s.Link().PortOpen());
     EXPECT_EQ(w->Link->Label1S->text(), QStringLiteral("порт COM1"));
 }

@@ -39,7 +39,7 @@ struct Report : Window {
     }
     void capture(const QString& co)
     {
-        ++Inside(w->Home().Engine()).Answers; // the analyser answers
+        ++Inside(w->Home().Link()).Answers; // the analyser answers
         w->TimerIndTimer();
         ReadingEdit(w->Readings, ChCO)->setText(co);
         w->PageControl2->setCurrentIndex(PageReadings);

@@ -58,7 +58,7 @@ struct Structure : Window {
         system().Port = std::make_unique<TSerial>(map);
         ASSERT_TRUE(system().Port->Open(1, 9600));
     }
-    TESystem& system() { return w->Home().System(); }
+    TESystem& system() { return LinkTestAccess::System(w->Home().Link()); }
     QModelIndex index(const TVAROBJ& element) { return page->Model()->IndexOf(element.Node); }
     QModelIndex index(const TMetod& method) { return page->Model()->IndexOf(method.Node); }
     // Opens the description through "Открыть".
@@ -94,7 +94,7 @@ struct Structure : Window {
         std::copy(d.begin(), d.end(), f.Data);
         for (uint8_t b : f.Encode(TProtokol::ReplyStart, 0))
             ASSERT_TRUE(system().Receive.PutByte(b));
-        w->Home().Engine().Timer2Timer();
+        LinkTestAccess::ReceiveTick(w->Home().Link());
     }
     QString cell(int row) const
     {
@@ -229,7 +229,7 @@ TEST_F(Structure, TheDebugPageLogsFramesSavesTheLogAndSwitchesListsAndMechanisms
     const auto lines = [&] { return debug->Memo1->toPlainText().split(u'\n'); };
     EXPECT_EQ(lines(), QStringList{FrameLogHeading});
     debug->BitBtn3Click();
-    EXPECT_TRUE(w->Home().Engine().State().DebugLog);
+    EXPECT_TRUE(w->Home().Link().State().DebugLog);
     answer(42, 7, 0, {1, 1, '0', '.', '5', 0}); // unknown to the model: a frame all the same
     debug->BitBtn3Click();
     answer(42, 7, 0, {1, 1, '0', '.', '7', 0}); // logging stopped
@@ -245,14 +245,14 @@ TEST_F(Structure, TheDebugPageLogsFramesSavesTheLogAndSwitchesListsAndMechanisms
 
     debug->ListBox1->setCurrentRow(2);
     debug->ListBox1Click();
-    EXPECT_EQ(w->Home().Engine().State().ExchangeMode, PollMode::Coefficients);
+    EXPECT_EQ(w->Home().Link().State().ExchangeMode, PollMode::Coefficients);
 
     // "NEW" polls with task 5; back on "OLD" with nothing learned, the search starts again.
     debug->RadioGroup1Click(1);
-    w->Home().Engine().Timer1Timer();
+    LinkTestAccess::PollTick(w->Home().Link());
     EXPECT_EQ(system().Task, 5);
     debug->RadioGroup1Click(0);
     EXPECT_EQ(system().Task, OldExchange::SearchSystem);
-    w->Home().Engine().Timer1Timer();
+    LinkTestAccess::PollTick(w->Home().Link());
     EXPECT_EQ(page->Label2->text(), QStringLiteral("ПОИСК СИСТЕМЫ"));
 }

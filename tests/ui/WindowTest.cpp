@@ -96,10 +96,10 @@ TEST_F(Window, FirstStartInAnEmptyFolder)
     EXPECT_EQ(Control<QTableWidget>(w->Coefficients, "SG2")->item(14, 0)->text(), "   АРУ");
     EXPECT_EQ(Control<QTableWidget>(w->Data, "SG1")->item(0, 9)->text(), " Коммент.");
     EXPECT_EQ(Control<QTableWidget>(w->Printer, "StringGrid2p")->item(1, 0)->text(), "  Компьютер");
-    EXPECT_EQ(w->Home().Engine().State().ExchangeMode, PollMode::Readings);
+    EXPECT_EQ(w->Home().Link().State().ExchangeMode, PollMode::Readings);
 
     // "Связь" at start: polling COM1..COM8, none of which exists here.
-    EXPECT_TRUE(w->Home().Probe().TimerSwz.isActive());
+    EXPECT_TRUE(w->Home().Link().Searching());
     // The port is named with its device and the system's reason.
     EXPECT_TRUE(w->Link->Label1S->text().startsWith(
         QStringLiteral("порт COM8 (/nonexistent/zorg-port-8) недоступен: ")))
@@ -205,22 +205,22 @@ TEST_F(Window, ServiceModeStartsInTheViewItWasClosedIn)
     EXPECT_TRUE(w->PageControl2->parentWidget()->isHidden());
     EXPECT_FALSE(w->PageControl1->isHidden());
     EXPECT_FALSE(w->SpeedButtonView->isHidden());
-    EXPECT_EQ(w->Home().Engine().State().ExchangeMode, PollMode::Signals);
+    EXPECT_EQ(w->Home().Link().State().ExchangeMode, PollMode::Signals);
     EXPECT_TRUE(Control<QPushButton>(w->Buttons, "BitBtn23v")->isHidden());
     for (const char* sub : {"Protokol", "Output", "DbKoeff/K72", "DbKoeff/Lors"})
         EXPECT_TRUE(QDir(dir.path()).exists(QLatin1String(sub))) << sub;
 
     // A coefficient pass keeps the adjustment view.
-    Inside(w->Home().Engine()).ExchangeMode = PollMode::Coefficients;
+    Inside(w->Home().Link()).ExchangeMode = PollMode::Coefficients;
     w->SwitchViewClick();
     EXPECT_EQ(w->Home().UserView(), View::Adjustment);
     EXPECT_EQ(seams.informed.last(), QStringLiteral("Идет чтение коэффициентов"));
 
-    Inside(w->Home().Engine()).ExchangeMode = PollMode::Signals;
+    Inside(w->Home().Link()).ExchangeMode = PollMode::Signals;
     w->SwitchViewClick();
     EXPECT_EQ(w->Home().UserView(), View::User);
     EXPECT_FALSE(Control<QPushButton>(w->Buttons, "BitBtn23v")->isHidden());
-    EXPECT_EQ(w->Home().Engine().State().ExchangeMode, PollMode::Readings);
+    EXPECT_EQ(w->Home().Link().State().ExchangeMode, PollMode::Readings);
 
     // Leaving "Принтер" for the adjustment view brings back the pump and the zero only.
     w->PageControl2->setCurrentIndex(PagePrinter);
@@ -235,7 +235,7 @@ TEST_F(Window, PrinterPageSwitchesTheExchangeAndTheActions)
 {
     startQuiet();
     w->PageControl2->setCurrentIndex(PagePrinter);
-    EXPECT_EQ(w->Home().Engine().State().ExchangeMode, PollMode::Printer);
+    EXPECT_EQ(w->Home().Link().State().ExchangeMode, PollMode::Printer);
     EXPECT_FALSE(w->Link->Panel3S->isHidden());
     EXPECT_TRUE(w->Link->Panel2S->isHidden());
     EXPECT_FALSE(Control<QAction>(w.get(), "N_Pump")->isEnabled());
@@ -243,7 +243,7 @@ TEST_F(Window, PrinterPageSwitchesTheExchangeAndTheActions)
     w->Home().Data().Start(dir.filePath(QStringLiteral("data.txt")), QString());
     w->PageControl2->setCurrentIndex(PageReadings);
     EXPECT_EQ(seams.informed.last(), QStringLiteral("Идет запись данных"));
-    EXPECT_EQ(w->Home().Engine().State().ExchangeMode, PollMode::Printer);
+    EXPECT_EQ(w->Home().Link().State().ExchangeMode, PollMode::Printer);
     EXPECT_TRUE(Control<QAction>(w.get(), "N_Pump")->isEnabled());
 
     // The jump items act only in the user view.
@@ -292,14 +292,14 @@ TEST_F(Window, HiddenGestureTogglesTheDebugPages)
 TEST_F(Window, ReadingsDisplayTick)
 {
     startQuiet();
-    ReadingsTable& t = w->Home().Table();
+    ReadingsTable& t = w->Home().Link().Table();
     t.Set(1, 1, "7.5");
     t.Set(16, 1, "0.42");
     t.Set(2, 1, " 150");
     t.Set(6, 2, "0.000");
     t.Set(6, 1, "20");
     t.Set(5, 1, "101");
-    ++Inside(w->Home().Engine()).Answers;
+    ++Inside(w->Home().Link()).Answers;
     w->TimerIndTimer();
 
     EXPECT_EQ(Control<QLineEdit>(w->Data, "Edit3Z")->text(), " 17.05.2024");
@@ -329,7 +329,7 @@ TEST_F(Window, ReadingsDisplayTick)
 TEST_F(Window, CapturesTakeThePageShown)
 {
     startQuiet();
-    ++Inside(w->Home().Engine()).Answers; // the analyser answers
+    ++Inside(w->Home().Link()).Answers; // the analyser answers
     w->TimerIndTimer();
     ReadingEdit(w->Readings, ChLambda)->setText(" - - - -");
     ReadingEdit(w->Readings, ChCO)->setText(" 1,234");
@@ -350,10 +350,10 @@ TEST_F(Window, DemonstrationWritesReadingsEvery300ms)
     startQuiet();
     seams.draw = 49;
     w->Link->DemoClick();
-    EXPECT_FALSE(w->Home().Engine().Polling());
+    EXPECT_FALSE(w->Home().Link().Polling());
     EXPECT_EQ(w->Link->Label1S->text(), QStringLiteral("  ДЕМОНСТРАЦИЯ"));
-    w->Link->TimerDemoTimer();
-    EXPECT_EQ(w->Link->TimerDemo.interval(), 300);
+    w->Demo().TimerDemoTimer();
+    EXPECT_EQ(w->Demo().TimerDemo.interval(), 300);
     w->TimerIndTimer();
     EXPECT_EQ(ReadingEdit(w->Readings, ChCO)->text(), " 3,690");
     EXPECT_EQ(ReadingEdit(w->Readings, ChN)->text(), " 849");
@@ -362,15 +362,15 @@ TEST_F(Window, DemonstrationWritesReadingsEvery300ms)
     // "Связь" ends it.
     w->Link->BitBtn1SClick();
     EXPECT_FALSE(w->Link->DemoRunning());
-    EXPECT_TRUE(w->Home().Engine().Polling());
-    EXPECT_TRUE(w->Home().Engine().Receiving());
-    EXPECT_EQ(w->Home().Table().At(1, 1), "0");
+    EXPECT_TRUE(w->Home().Link().Polling());
+    EXPECT_TRUE(w->Home().Link().Receiving());
+    EXPECT_EQ(w->Home().Link().Table().At(1, 1), "0");
 }
 
 TEST_F(Window, TheDemonstrationStopsThePortSearchAndTheTreeRecordingUntilTheLink)
 {
     startQuiet([](TProgramSettings& s) { s.PortChoiceMode = uint32_t(PortChoice::All); });
-    PortProbe& probe = w->Home().Probe();
+    PortProbe& probe = LinkTestAccess::Probe(w->Home().Link());
     w->Structure->N9Click(); // the tree recording
     w->Link->BitBtn1SClick();
     ASSERT_TRUE(probe.TimerSwz.isActive());
@@ -398,7 +398,7 @@ TEST_F(Window, PortDialogAcceptedRestartsTheLinkCancelChangesNothing)
     const TProgramSettings before = w->Home().Settings();
     w->Link->N11Click();
     EXPECT_EQ(w->Home().Settings(), before);
-    EXPECT_FALSE(w->Home().Probe().TimerSwz.isActive());
+    EXPECT_FALSE(w->Home().Link().Searching());
 
     seams.onExec = [](QDialog& d) {
         Control<QAbstractButton>(&d, "RadioGroup2_0")->click(); // fixed
@@ -480,7 +480,7 @@ TEST_F(Window, WhatTheExchangeReportsReachesThePageItConcerns)
 {
     startQuiet();
     Station& s = w->Home();
-    s.Table().Set(1, 6, "0.125"); // CO, coefficient row 1
+    s.Link().Table().Set(1, 6, "0.125"); // CO, coefficient row 1
     w->CoefficientsRead();
     EXPECT_TRUE(Control<QTableWidget>(w->Coefficients, "SG2")
                     ->item(1, 1)
@@ -496,7 +496,7 @@ TEST_F(Window, WhatTheExchangeReportsReachesThePageItConcerns)
     EXPECT_EQ(Control<QPushButton>(w->Buttons, "BitBtn1v")->text(), QStringLiteral("ПРОП"));
     EXPECT_EQ(TextColour(Control<QPushButton>(w->Buttons, "BitBtn23v")), Green);
 
-    Inside(s.Engine()).PrinterHeader[0] = 0xC0; // "А"
+    Inside(s.Link()).PrinterHeader[0] = 0xC0; // "А"
     w->PrinterJobDone(PrinterJob::ReadHeader);
     EXPECT_EQ(Control<QPlainTextEdit>(w->Printer, "Memo1p")
                   ->toPlainText()
@@ -512,22 +512,22 @@ TEST_F(Window, TheDisplayTickAndTheSearchBothSeeTheSameAnswers)
 {
     startQuiet([](TProgramSettings& s) { s.PortChoiceMode = uint32_t(PortChoice::Polled); });
     w->Link->BitBtn1SClick();
-    ASSERT_TRUE(w->Home().Probe().TimerSwz.isActive());
-    ++Inside(w->Home().Engine()).Answers;
+    ASSERT_TRUE(w->Home().Link().Searching());
+    ++Inside(w->Home().Link()).Answers;
     // The display tick comes first and turns "Связь" green; the search still sees the answer.
     w->TimerIndTimer();
     EXPECT_EQ(TextColour(w->Link->BitBtn1S), Green);
-    w->Home().Probe().TimerSwzTimer();
-    EXPECT_TRUE(w->Home().Probe().Status.Answered);
-    EXPECT_FALSE(w->Home().Probe().TimerSwz.isActive());
+    LinkTestAccess::Probe(w->Home().Link()).TimerSwzTimer();
+    EXPECT_TRUE(w->Home().Link().Probe().Answered);
+    EXPECT_FALSE(w->Home().Link().Searching());
 }
 
 TEST_F(Window, WithoutALinkTheReadingsAreMarkedStaleAndNotCaptured)
 {
     startQuiet();
     Station& s = w->Home();
-    s.Table().Set(1, 1, "0.5");
-    ++Inside(s.Engine()).Answers;
+    s.Link().Table().Set(1, 1, "0.5");
+    ++Inside(s.Link()).Answers;
     w->TimerIndTimer();
     QLineEdit* co = ReadingEdit(w->Readings, ChCO);
     EXPECT_EQ(co->text(), " 0,500");
@@ -540,7 +540,7 @@ TEST_F(Window, WithoutALinkTheReadingsAreMarkedStaleAndNotCaptured)
     EXPECT_EQ(co->text(), " 0,500") << "the last value stays, marked";
     EXPECT_EQ(co->palette().color(QPalette::Text), QColor(Qt::gray));
     EXPECT_TRUE(co->accessibleName().contains(QStringLiteral("нет связи")));
-    s.Table().Set(5, 1, "800"); // n would suit the capture at minimum idle speed
+    s.Link().Table().Set(5, 1, "800"); // n would suit the capture at minimum idle speed
     w->TimerIndTimer();
     EXPECT_NE(TextColour(Control<QPushButton>(w->Buttons, "BitBtn25v")), QColor(0, 0x80, 0));
     w->Buttons->BitBtn25vClick();
@@ -551,7 +551,7 @@ TEST_F(Window, WithoutALinkTheReadingsAreMarkedStaleAndNotCaptured)
 
     // The demonstration has no link and is never stale.
     w->Link->DemoClick();
-    w->Link->TimerDemoTimer();
+    w->Demo().TimerDemoTimer();
     w->TimerIndTimer();
     EXPECT_NE(co->palette().color(QPalette::Text), QColor(Qt::gray));
     w->Buttons->BitBtn25vClick();

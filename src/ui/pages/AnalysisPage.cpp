@@ -167,8 +167,8 @@ void AnalysisPage::RefreshAnalysis()
 void AnalysisPage::SelfCheck()
 {
     const AnalysisVerdict v =
-        ::SelfCheck(AnalysisValuesOf(station_.Table()), AnalysisGroupOf(station_.ModelItem()),
-                    station_.Settings().AnalysisLimits);
+        ::SelfCheck(AnalysisValuesOf(station_.Link().Readings()),
+                    AnalysisGroupOf(station_.ModelItem()), station_.Settings().AnalysisLimits);
     emit VerdictChanged(v.Text, v.Colour);
 }
 

@@ -23,7 +23,7 @@ CoefficientPage::CoefficientPage(Station& station, UiSeams& seams)
 
 void CoefficientPage::ShowCoefficients()
 {
-    WriteCells(SG2, CoefficientGridCells(station_.Table()));
+    WriteCells(SG2, CoefficientGridCells(station_.Link().Readings()));
 }
 
 void CoefficientPage::ResetSelection()

@@ -297,11 +297,11 @@ void DataPage::ShowSignals()
         rows[i] = Ticked(CheckListBox2, i);
     for (int i = 0; i < ColumnMarkCount; ++i)
         columns[i] = Ticked(CheckListBox1, i);
-    const ExchangeState& s = station_.Engine().State();
+    const ExchangeState& s = station_.Link().State();
     auto wanted = s.SignalEnabled;
-    WriteCells(SG1, SignalGridCells(station_.Table(), rows, columns, s.CellPowerText,
+    WriteCells(SG1, SignalGridCells(station_.Link().Readings(), rows, columns, s.CellPowerText,
                                     s.CellTemperatureText, wanted));
-    station_.Engine().SetSignalsWanted(wanted);
+    station_.Link().SetSignalsWanted(wanted);
 }
 
 void DataPage::ResetSelection()
@@ -482,7 +482,7 @@ void DataPage::ApplyPreset(MarkPreset preset)
     RecordMarks m = Marks();
     ::ApplyPreset(preset, m);
     SetMarks(m);
-    if (station_.Engine().State().ExchangeMode == PollMode::Signals) ShowSignals();
+    if (station_.Link().State().ExchangeMode == PollMode::Signals) ShowSignals();
 }
 
 bool DataPage::eventFilter(QObject* watched, QEvent* event)

@@ -182,8 +182,7 @@ void GraphPage::ClearGraph()
 
 void GraphPage::BitBtn7gClick()
 {
-    if (!station_.LinkAlive() && !station_.Demonstration() && StartDemonstration)
-        StartDemonstration();
+    if (!station_.LinkAlive() && !station_.Demonstration()) emit DemonstrationWanted();
     Chart3->HideCursor();
     recorder_.Start();
     Chart3->replot();

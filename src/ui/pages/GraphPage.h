@@ -9,7 +9,6 @@
 #include "ui/pages/Page.h"
 
 #include <array>
-#include <functional>
 
 class GraphChart;
 class GraphRecorder;
@@ -50,10 +49,10 @@ public:
     // Writes the chart as an enhanced metafile; false with the reason when it could not.
     bool SaveEmf(const QString& path, QString& error);
 
-    // "Запись" with no link: the demonstration takes its place.
-    std::function<void()> StartDemonstration;
 
 signals:
+    // "Запись" with no link: the demonstration is to take its place.
+    void DemonstrationWanted();
     // A graph file was opened: the report's vehicle number and owner are those of the file.
     void ReportDataChanged();
     // The options dialog is wanted on its page `page` (`OptionsPage`): a click on the legend, on

@@ -543,7 +543,7 @@ void NormsPage::ShowNormBars()
 void NormsPage::TimerDiaTimer()
 {
     try {
-        readings_ = ReadReadings(station_.Table(), station_.COCorrected());
+        readings_ = ReadReadings(station_.Link().Readings(), station_.COCorrected());
         const NormEntry& entry = SelectedEntry();
         const bool raised = NextNormRaised(IdleMode(), normRaised_, readings_.n, entry);
         if (raised != normRaised_) {
@@ -575,7 +575,7 @@ std::array<NormChart, NormCharts> NormsPage::Judged(const NormEntry& entry) cons
 {
     auto charts = JudgeReadings(readings_, entry, normRaised_, Alarm());
     MarkUnknownReadings(charts, readings_, entry, normRaised_,
-                        ChannelsReceived(station_.Table(), station_.COCorrected()),
+                        ChannelsReceived(station_.Link().Readings(), station_.COCorrected()),
                         station_.ReadingsStale());
     return charts;
 }

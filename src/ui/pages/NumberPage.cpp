@@ -425,7 +425,7 @@ void NumberPage::StorePickers()
 void NumberPage::ShowCoefficients()
 {
     QStringList lines = RecordLines();
-    PutCoefficientListing(lines, CoefficientRowsOf(station_.Table()));
+    PutCoefficientListing(lines, CoefficientRowsOf(station_.Link().Readings()));
     SetRecord(lines);
 }
 
@@ -433,11 +433,11 @@ void NumberPage::BitBtn25NClick()
 {
     if (station_.UserView() == View::User) {
         const bool printer = PrinterPageShown && PrinterPageShown();
-        station_.Engine().SetMode(printer ? PollMode::Printer : PollMode::Readings);
+        station_.Link().SetMode(printer ? PollMode::Printer : PollMode::Readings);
         return;
     }
     ShowGenerateEnabled(false);
-    station_.Engine().StartCoefficientPass();
+    station_.Link().StartCoefficientPass();
     SetRecord(EmptyRecord());
     if (!state_.ManualNumber) LoadNumbers();
     ComposeType();

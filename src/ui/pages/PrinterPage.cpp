@@ -96,7 +96,7 @@ void PrinterPage::Start()
         FitHeader();
     }
     CheckBox9p->setChecked(station_.Settings().PrinterAddressOld != 0);
-    station_.Engine().SetPrinterAddress(PrinterAddressFor(CheckBox9p->isChecked()));
+    station_.Link().SetPrinterAddress(PrinterAddressFor(CheckBox9p->isChecked()));
 }
 
 QStringList PrinterPage::Lines() const
@@ -119,14 +119,14 @@ void PrinterPage::FitHeader()
 
 void PrinterPage::ShowClock(const QDateTime& now)
 {
-    const ExchangeState& s = station_.Engine().State();
+    const ExchangeState& s = station_.Link().State();
     WriteCells(StringGrid2p, PrinterClockCells(now, s.PrinterDateText, s.PrinterTimeText));
 }
 
 void PrinterPage::ShowHeader()
 {
     Memo1p->setPlainText(
-        PrinterHeaderMemoLines(station_.Engine().State().PrinterHeader).join(QLatin1Char('\n')));
+        PrinterHeaderMemoLines(station_.Link().State().PrinterHeader).join(QLatin1Char('\n')));
 }
 
 void PrinterPage::ResetSelection()
@@ -165,28 +165,28 @@ void PrinterPage::BitBtn13pClick()
 
 void PrinterPage::BitBtn14pClick()
 {
-    station_.Engine().SetPrinterClock(ClockDigits(ClockValues(seams_.Now())));
+    station_.Link().SetPrinterClock(ClockDigits(ClockValues(seams_.Now())));
     emit JobStarted(PrinterJob::SetClock);
 }
 
 void PrinterPage::BitBtn15pClick()
 {
     Memo1p->clear();
-    station_.Engine().ReadPrinterHeader();
+    station_.Link().ReadPrinterHeader();
     emit JobStarted(PrinterJob::ReadHeader);
 }
 
 void PrinterPage::BitBtn16pClick()
 {
     FitHeader();
-    station_.Engine().WritePrinterHeader(PrinterHeaderFromLines(Lines()));
+    station_.Link().WritePrinterHeader(PrinterHeaderFromLines(Lines()));
     emit JobStarted(PrinterJob::WriteHeader);
 }
 
 void PrinterPage::CheckBox9pClick(bool on)
 {
     station_.Settings().PrinterAddressOld = on ? 1 : 0;
-    station_.Engine().SetPrinterAddress(PrinterAddressFor(on));
+    station_.Link().SetPrinterAddress(PrinterAddressFor(on));
 }
 
 void PrinterPage::ApplyColours(const TProgramSettings& s)

@@ -3,7 +3,7 @@
 // header the printer puts on every printout (edited here, kept in "*.set" files, read from and
 // written to the printer), the printer's clock set from the computer's, and the printer's address.
 
-#include "link/ExchangeView.h"
+#include "link/ExchangeEvents.h"
 #include "ui/pages/Page.h"
 
 class QCheckBox;

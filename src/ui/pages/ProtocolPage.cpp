@@ -117,7 +117,7 @@ void ProtocolPage::BuildCalibrationProtocol()
 
 void ProtocolPage::CoefficientPassDone()
 {
-    if (station_.LinkAlive()) protocol_.LoadReferenceGases(station_.Table());
+    if (station_.LinkAlive()) protocol_.LoadReferenceGases(station_.Link().Readings());
     BuildCalibrationProtocol();
 }
 
@@ -128,13 +128,13 @@ void ProtocolPage::CaptureReferenceGas(int gas)
         seams_.Inform(this, QStringLiteral("Нет связи с прибором: показания не записаны."));
         return;
     }
-    protocol_.Capture(gas, station_.Table(), station_.COCorrected(), Date());
+    protocol_.Capture(gas, station_.Link().Readings(), station_.COCorrected(), Date());
     Show();
 }
 
 void ProtocolPage::BitBtn5PROClick()
 {
-    protocol_.Clear(station_.Table(), Header());
+    protocol_.Clear(station_.Link().Readings(), Header());
     Show();
 }
 

@@ -65,17 +65,17 @@ ReadingButtons::ReadingButtons(Station& station, UiSeams& seams, ReadingsPage& r
 
 void ReadingButtons::BitBtn23vClick()
 {
-    station_.Engine().Command(InstrumentCommand::Pump);
+    station_.Link().Command(InstrumentCommand::Pump);
 }
 
 void ReadingButtons::BitBtn24vClick()
 {
-    station_.Engine().Command(InstrumentCommand::Zero);
+    station_.Link().Command(InstrumentCommand::Zero);
 }
 
 void ReadingButtons::BitBtn1vClick()
 {
-    station_.Engine().Command(InstrumentCommand::FuelType);
+    station_.Link().Command(InstrumentCommand::FuelType);
 }
 
 void ReadingButtons::BitBtn17vClick()

@@ -76,7 +76,6 @@ public:
 private:
     void ShowChoice(const CallChoice& choice);
     void ShowRecords();
-    void TellDebugLog(const QString& text);
 
     StructureModel* model_ = nullptr;
     TreeRecorder recorder_;
