@@ -48,8 +48,8 @@ struct OnLine : Window {
 
 TEST_F(OnLine, ACommandPressedTwiceBeforeATickSendsOneFrame)
 {
-    w->Buttons->BitBtn23vClick();
-    w->Buttons->BitBtn23vClick();
+    Part<ReadingButtons>(*w)->BitBtn23vClick();
+    Part<ReadingButtons>(*w)->BitBtn23vClick();
     std::vector<Frame> sent = sentByTwoTicks();
     ASSERT_EQ(sent.size(), 2u);
     EXPECT_EQ(sent[0].object, 47);
@@ -57,8 +57,8 @@ TEST_F(OnLine, ACommandPressedTwiceBeforeATickSendsOneFrame)
     EXPECT_EQ(sent[1].method, 0); // then the readings list again (pump status first)
 
     // Pump, then zero before the tick: only zero goes out.
-    w->Buttons->BitBtn23vClick();
-    w->Buttons->BitBtn24vClick();
+    Part<ReadingButtons>(*w)->BitBtn23vClick();
+    Part<ReadingButtons>(*w)->BitBtn24vClick();
     sent = sentByTwoTicks();
     ASSERT_EQ(sent.size(), 2u);
     EXPECT_EQ(sent[0].method, 18);

@@ -51,7 +51,7 @@ struct Printer : Window {
     void SetUp() override
     {
         startQuiet();
-        page = w->Printer;
+        page = Part<PrinterPage>(*w);
     }
 };
 
@@ -217,7 +217,7 @@ TEST_F(Printer, AJobInProgressShowsItsGaugeOnThePage)
     QProgressBar* gauge = w->Link->Gauge1S;
     const auto shown = [&] { return gauge->isVisibleTo(w.get()); };
     ASSERT_TRUE(shown()); // the port search's, on the other pages
-    w->PageControl2->setCurrentIndex(PagePrinter);
+    Control<QTabWidget>(&*w, QStringLiteral("PageControl2"))->setCurrentIndex(PagePrinter);
     w->PageControl2Change();
     ASSERT_TRUE(w->Link->Panel2S->isHidden());
     Control<QPushButton>(page, "BitBtn16p")->click(); // "Записать"
@@ -227,7 +227,8 @@ TEST_F(Printer, AJobInProgressShowsItsGaugeOnThePage)
     EXPECT_EQ(gauge->palette().color(QPalette::Highlight), QColor(0, 128, 128));
     EXPECT_EQ(gauge->parentWidget(), w->Link->Panel3S);
 
-    w->PageControl2->setCurrentIndex(PageReadings); // back beside "Связь"
+    Control<QTabWidget>(&*w, QStringLiteral("PageControl2"))
+        ->setCurrentIndex(PageReadings); // back beside "Связь"
     w->PageControl2Change();
     EXPECT_TRUE(shown());
     EXPECT_EQ(gauge->parentWidget(), w->Link->Panel2S);

@@ -80,7 +80,7 @@ TEST_F(Replug, APulledAdapterGoesStaleAndIsOpenedAgainWhenItComesBack)
     first->write(Answer(1, "0.47"));
     ASSERT_TRUE(RunUntil([&] { return s.Link().Table().Received(1, 1); }, 2000));
     w->TimerIndTimer();
-    EXPECT_EQ(ReadingEdit(w->Readings, ChCO)->text(), " 0,470");
+    EXPECT_EQ(ReadingEdit(Part<ReadingsPage>(*w), ChCO)->text(), " 0,470");
 
     // Pulled: the port closes at once, the label says so, and nothing spins meanwhile. The name
     // goes with the device, as /dev/ttyUSB0 does (a pseudo-terminal's number may be reused at
@@ -96,9 +96,10 @@ TEST_F(Replug, APulledAdapterGoesStaleAndIsOpenedAgainWhenItComesBack)
         w->Link->Label1S->text().endsWith(QStringLiteral("недоступен: устройство отключено")))
         << w->Link->Label1S->text().toStdString();
     w->TimerIndTimer();
-    EXPECT_EQ(ReadingEdit(w->Readings, ChCO)->text(), " 0,470");
-    EXPECT_EQ(ReadingEdit(w->Readings, ChCO)->palette().color(QPalette::Text), QColor(Qt::gray));
-    w->Buttons->BitBtn25vClick();
+    EXPECT_EQ(ReadingEdit(Part<ReadingsPage>(*w), ChCO)->text(), " 0,470");
+    EXPECT_EQ(ReadingEdit(Part<ReadingsPage>(*w), ChCO)->palette().color(QPalette::Text),
+              QColor(Qt::gray));
+    Part<ReadingButtons>(*w)->BitBtn25vClick();
     EXPECT_TRUE(s.Cells()[0][ChCO].trimmed().isEmpty()) << "nothing captured";
 
     // Plugged in again: a new device behind the same name is opened within two seconds, and the
@@ -123,7 +124,7 @@ TEST_F(Replug, APulledAdapterGoesStaleAndIsOpenedAgainWhenItComesBack)
     ASSERT_TRUE(RunUntil([&] { return s.Link().Table().Received(2, 1); }, 2000));
     w->TimerIndTimer();
     EXPECT_EQ(TextColour(w->Link->BitBtn1S), QColor(0, 0xFF, 0));
-    EXPECT_EQ(ReadingEdit(w->Readings, ChCO)->text(), " 0,510");
+    EXPECT_EQ(ReadingEdit(Part<ReadingsPage>(*w), ChCO)->text(), " 0,510");
 }
 
 // The demonstration follows no adapter: pulled and plugged in again meanwhile, it is left alone
