@@ -231,8 +231,7 @@ void TForm1::BuildPages()
     QStatusBar* bar = statusBar();
     Link = new LinkPanel(s, seams_, demo_, bar, [this] { return PortDialog(); });
     connect(&demo_, &Demonstration::RunningChanged, Structure, &StructurePage::PauseTreeRecording);
-    bar->addWidget(Link->Panel2S, 1);
-    bar->addWidget(Link->Panel3S, 1);
+    Link->AddTo(bar);
     SpeedButtonView =
         MakeButton(QStringLiteral("SpeedButtonView"), QStringLiteral("нал\\пол"), bar);
     SpeedButtonView->setToolTip(QStringLiteral("наладчик \\ пользователь"));
@@ -447,7 +446,7 @@ void TForm1::SwitchViewClick()
         ShowViews();
         ReportPanel->hide();
         Link->ShowPanels(true, false);
-        Link->Label2S->show();
+        Link->SetVerdictShown(true);
         Buttons->SetButtonsShown(false);
         // The pump and the zero act in this view too; the captures and the rest wait for the
         // user pages.
@@ -459,7 +458,7 @@ void TForm1::SwitchViewClick()
         s.SetUserView(View::User);
         ShowViews();
         Buttons->SetButtonsShown(true);
-        Link->Label2S->hide();
+        Link->SetVerdictShown(false);
         PageControl2Change();
         fileM_->menuAction()->setVisible(false);
     }

@@ -5,6 +5,7 @@
 #include "ui/pages/ReadingButtons.h"
 
 #include <QLabel>
+#include <QStatusBar>
 
 namespace {
 
@@ -71,7 +72,7 @@ TEST_F(OnLine, AnUnpluggedAdapterShowsThePortUnavailableOnTheNextLink)
     w->Home().Settings().PortChoiceMode = uint32_t(PortChoice::Fixed);
     w->Home().Settings().FixedPort = 1;
     w->Link->BitBtn1SClick();
-    EXPECT_EQ(w->Link->Label1S->text(), QStringLiteral("порт COM1"));
+    EXPECT_EQ(Control<QLabel>(w->statusBar(), "Label1S")->text(), QStringLiteral("порт COM1"));
     pty.closeMaster();
     PortMap gone;
     gone.Set(1, QStringLiteral("/nonexistent/zorg-unplugged"));
@@ -79,6 +80,8 @@ TEST_F(OnLine, AnUnpluggedAdapterShowsThePortUnavailableOnTheNextLink)
     LinkTestAccess::PollTick(w->Home().Link());
     LinkTestAccess::ReceiveTick(w->Home().Link());
     w->Link->BitBtn1SClick();
-    EXPECT_TRUE(w->Link->Label1S->text().startsWith(
-        QStringLiteral("порт COM1 (/nonexistent/zorg-unplugged) недоступен: ")));
+    EXPECT_TRUE(
+        Control<QLabel>(w->statusBar(), "Label1S")
+            ->text()
+            .startsWith(QStringLiteral("порт COM1 (/nonexistent/zorg-unplugged) недоступен: ")));
 }

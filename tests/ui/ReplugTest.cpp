@@ -13,6 +13,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QStatusBar>
 #include <QTimer>
 #include <sys/resource.h>
 
@@ -92,9 +93,10 @@ TEST_F(Replug, APulledAdapterGoesStaleAndIsOpenedAgainWhenItComesBack)
     const double cpu = CpuSeconds() - cpu0;
     EXPECT_FALSE(s.Link().PortOpen());
     EXPECT_LT(cpu, 0.5) << "a second of outage took " << cpu << " s of processor time";
-    EXPECT_TRUE(
-        w->Link->Label1S->text().endsWith(QStringLiteral("недоступен: устройство отключено")))
-        << w->Link->Label1S->text().toStdString();
+    EXPECT_TRUE(Control<QLabel>(w->statusBar(), "Label1S")
+                    ->text()
+                    .endsWith(QStringLiteral("недоступен: устройство отключено")))
+        << Control<QLabel>(w->statusBar(), "Label1S")->text().toStdString();
     w->TimerIndTimer();
     EXPECT_EQ(ReadingEdit(w->Readings, ChCO)->text(), " 0,470");
     EXPECT_EQ(ReadingEdit(w->Readings, ChCO)->palette().color(QPalette::Text), QColor(Qt::gray));
@@ -107,7 +109,7 @@ TEST_F(Replug, APulledAdapterGoesStaleAndIsOpenedAgainWhenItComesBack)
     ASSERT_TRUE(second.ok());
     ASSERT_TRUE(QFile::link(second.devicePath(), link));
     ASSERT_TRUE(RunUntil([&] { return s.Link().PortOpen(); }, 2000));
-    EXPECT_EQ(w->Link->Label1S->text(), QStringLiteral("порт COM1"));
+    EXPECT_EQ(Control<QLabel>(w->statusBar(), "Label1S")->text(), QStringLiteral("порт COM1"));
     std::vector<uint8_t> sent;
     RunUntil(
         [&] {
@@ -122,7 +124,7 @@ TEST_F(Replug, APulledAdapterGoesStaleAndIsOpenedAgainWhenItComesBack)
     second.write(Answer(2, "150"));
     ASSERT_TRUE(RunUntil([&] { return s.Link().Table().Received(2, 1); }, 2000));
     w->TimerIndTimer();
-    EXPECT_EQ(TextColour(w->Link->BitBtn1S), QColor(0, 0xFF, 0));
+    EXPECT_EQ(TextColour(Control<QPushButton>(w->statusBar(), "BitBtn1S")), QColor(0, 0xFF, 0));
     EXPECT_EQ(ReadingEdit(w->Readings, ChCO)->text(), " 0,510");
 }
 
@@ -143,10 +145,10 @@ TEST_F(Replug, TheDemonstrationLeavesAPulledAdapterToTheLink)
     EXPECT_FALSE(LinkTestAccess::Probe(s.Link()).TimerWatch.isActive());
     EXPECT_FALSE(s.Link().Receiving());
     EXPECT_FALSE(s.Link().Polling());
-    EXPECT_EQ(w->Link->Label1S->text(), QStringLiteral("  ДЕМОНСТРАЦИЯ"));
+    EXPECT_EQ(Control<QLabel>(w->statusBar(), "Label1S")->text(), QStringLiteral("  ДЕМОНСТРАЦИЯ"));
     EXPECT_TRUE(w->Link->DemoRunning());
 
     w->Link->BitBtn1SClick();
     EXPECT_TRUE(s.Link().PortOpen());
-    EXPECT_EQ(w->Link->Label1S->text(), QStringLiteral("порт COM1"));
+    EXPECT_EQ(Control<QLabel>(w->statusBar(), "Label1S")->text(), QStringLiteral("порт COM1"));
 }
