@@ -49,7 +49,6 @@ public:
     // Writes the chart as an enhanced metafile; false with the reason when it could not.
     bool SaveEmf(const QString& path, QString& error);
 
-
 signals:
     // "Запись" with no link: the demonstration is to take its place.
     void DemonstrationWanted();
