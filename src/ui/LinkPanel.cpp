@@ -15,6 +15,7 @@
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QStatusBar>
 
 LinkPanel::LinkPanel(Station& station, UiSeams& seams, Demonstration& demo, QWidget* bar,
                      std::function<TForm2*()> portDialog)
@@ -61,6 +62,12 @@ LinkPanel::LinkPanel(Station& station, UiSeams& seams, Demonstration& demo, QWid
 
 LinkPanel::~LinkPanel() = default;
 
+void LinkPanel::AddTo(QStatusBar* bar)
+{
+    bar->addWidget(Panel2S, 1);
+    bar->addWidget(Panel3S, 1);
+}
+
 void LinkPanel::BitBtn1SClick()
 {
     demo_.Stop();
@@ -92,12 +99,11 @@ void LinkPanel::ShowLinkAlive(bool alive)
 void LinkPanel::N11Click()
 {
     TForm2* dialog = portDialog_();
-    dialog->PortDialogAccepted = false;
     // What the dialog lists is what is plugged in now.
     dialog->Fill(station_.Settings(),
                  station_.Link().RefreshedPortMap(station_.Folders().ProgramDir));
     seams_.Exec(*dialog);
-    if (!dialog->PortDialogAccepted) return;
+    if (!dialog->PortDialogAccepted()) return;
     dialog->Store(station_.Settings());
     BitBtn1SClick();
 }
@@ -148,6 +154,11 @@ void LinkPanel::ShowVerdict(const QString& text, std::optional<uint32_t> bgr)
     if (!bgr) return;
     verdictColour_ = *bgr;
     SetLabelColour(Label2S, verdictColour_);
+}
+
+void LinkPanel::SetVerdictShown(bool on)
+{
+    Label2S->setVisible(on);
 }
 
 // ---- the demonstration ----

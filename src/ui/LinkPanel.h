@@ -12,6 +12,7 @@ class QHBoxLayout;
 class QLabel;
 class QProgressBar;
 class QPushButton;
+class QStatusBar;
 class Demonstration;
 class Station;
 class TForm2;
@@ -24,6 +25,8 @@ public:
     LinkPanel(Station& station, UiSeams& seams, Demonstration& demo, QWidget* bar,
               std::function<TForm2*()> portDialog);
     ~LinkPanel() override;
+    // The link panel and the printer panel, in this order, take the bar's width.
+    void AddTo(QStatusBar* bar);
 
     void BitBtn1SClick();    // "Связь"
     void N11Click();         // "Переключить порт" and a click on the port label
@@ -42,15 +45,11 @@ public:
     // The self-check's verdict line `Label2S`: its text, and its colour unless it keeps the one it
     // has; the mouse leaving it brings that colour back.
     void ShowVerdict(const QString& text, std::optional<uint32_t> bgr);
+    // The verdict line is shown in the adjustment view only.
+    void SetVerdictShown(bool on);
 
     void DemoClick(); // starts the demonstration
     bool DemoRunning() const;
-
-    QWidget* Panel2S;
-    QWidget* Panel3S;
-    QPushButton* BitBtn1S; // "Связь"
-    QLabel *Label1S, *Label2S, *Label3S;
-    QProgressBar* Gauge1S;
 
 signals:
     void Label2SClicked();
@@ -61,6 +60,12 @@ protected:
 private:
     // The demonstration's caption in the port label, or the label given back to the link.
     void ShowDemonstration(bool running);
+
+    QWidget* Panel2S;
+    QWidget* Panel3S;
+    QPushButton* BitBtn1S; // "Связь"
+    QLabel *Label1S, *Label2S, *Label3S;
+    QProgressBar* Gauge1S;
 
     Station& station_;
     UiSeams& seams_;

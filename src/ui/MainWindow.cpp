@@ -278,7 +278,7 @@ void TForm1::SwitchViewClick()
         ShowViews();
         ReportPanel->hide();
         Link->ShowPanels(true, false);
-        Link->Label2S->show();
+        Link->SetVerdictShown(true);
         Buttons->SetButtonsShown(false);
         // The pump and the zero act in this view too; the captures and the rest wait for the
         // user pages.
@@ -290,7 +290,7 @@ void TForm1::SwitchViewClick()
         s.SetUserView(View::User);
         ShowViews();
         Buttons->SetButtonsShown(true);
-        Link->Label2S->hide();
+        Link->SetVerdictShown(false);
         PageControl2Change();
         fileM_->menuAction()->setVisible(false);
     }

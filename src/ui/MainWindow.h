@@ -94,10 +94,6 @@ public:
     QTimer TimerRes; // re-lays out the panels after a resize
     bool DebugGestureArmed = false;
 
-    DebugPage* Debug;
-    StructurePage* Structure;
-    LinkPanel* Link;
-
     // What the link reports to the window and to more than one page.
     void IdentityRead(const QString& identity);
     void StatusRead(int fuelType, PumpStatus pumpState);
@@ -126,10 +122,13 @@ private:
     CoefficientPage* Coefficients;
     ProtocolPage* Protocol;
     AnalysisPage* Analysis;
+    DebugPage* Debug;
+    StructurePage* Structure;
     NumberPage* Number;
     ReadingButtons* Buttons;
     ReportButtons* ReportPanel;
-    QWidget* ButtonColumn;          // beside the user pages: `Buttons` above `ReportPanel`
+    QWidget* ButtonColumn; // beside the user pages: `Buttons` above `ReportPanel`
+    LinkPanel* Link;
     QPushButton* SpeedButtonView;   // "нал\пол"
     ColourGroup* Colours = nullptr; // on "АНАЛИЗ"
 

@@ -165,8 +165,7 @@ void TForm1::BuildPages()
     QStatusBar* bar = statusBar();
     Link = new LinkPanel(s, seams_, demo_, bar, [this] { return PortDialog(); });
     connect(&demo_, &Demonstration::RunningChanged, Structure, &StructurePage::PauseTreeRecording);
-    bar->addWidget(Link->Panel2S, 1);
-    bar->addWidget(Link->Panel3S, 1);
+    Link->AddTo(bar);
     SpeedButtonView =
         MakeButton(QStringLiteral("SpeedButtonView"), QStringLiteral("нал\\пол"), bar);
     SpeedButtonView->setToolTip(QStringLiteral("наладчик \\ пользователь"));

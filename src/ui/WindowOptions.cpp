@@ -28,7 +28,6 @@
 #include "ui/pages/StructurePage.h"
 
 #include <QBoxLayout>
-#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTabBar>
 #include <QTabWidget>
@@ -173,15 +172,11 @@ void TForm1::ApplyOptions()
 void TForm1::Panel10DblClick()
 {
     const TProgramSettings& s = station_.Settings();
-    const auto pair = [&s](int i, std::initializer_list<QWidget*> targets) {
-        for (QWidget* w : targets)
-            PaintField(w, s.AnalysisColours[2 * i], s.AnalysisColours[2 * i + 1]);
-    };
     Data->ApplyColours(s);
     Coefficients->ApplyColours(s);
     Number->ApplyColours(s);
     Protocol->ApplyColours(s);
-    pair(7, {Debug->Memo1});
+    Debug->ApplyColours(s);
 }
 
 void TForm1::TimerResTimer()

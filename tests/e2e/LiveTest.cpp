@@ -18,6 +18,7 @@
 #include <QProcess>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QStatusBar>
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <QThread>
@@ -59,9 +60,13 @@ TEST_F(Window, AFirstStartFindsTheAnalyserAndShowsLiveReadings)
         },
         15000));
     bool sawGreen = false;
-    WaitFor([&] { return sawGreen = sawGreen || Green(w->Link->BitBtn1S); }, 5000);
+    WaitFor(
+        [&] {
+            return sawGreen = sawGreen || Green(Control<QPushButton>(w->statusBar(), "BitBtn1S"));
+        },
+        5000);
     EXPECT_TRUE(sawGreen);
-    EXPECT_EQ(w->Link->Label1S->text(), QStringLiteral("порт COM1"));
+    EXPECT_EQ(Control<QLabel>(w->statusBar(), "Label1S")->text(), QStringLiteral("порт COM1"));
     for (int ch = 0; ch < ChannelCount; ++ch) {
         QLineEdit* e = ReadingEdit(Part<ReadingsPage>(*w), ch);
         EXPECT_TRUE(e->text().startsWith(' ')) << e->objectName().toStdString();
@@ -71,9 +76,10 @@ TEST_F(Window, AFirstStartFindsTheAnalyserAndShowsLiveReadings)
     // The analyser falls silent: red within one indication tick, polling goes on once a second.
     sim.Signal(SIGUSR1);
     WaitFor([] { return false; }, 1500); // let the answers already on their way arrive
-    EXPECT_TRUE(WaitFor([&] { return !Green(w->Link->BitBtn1S); }, 1200));
+    EXPECT_TRUE(
+        WaitFor([&] { return !Green(Control<QPushButton>(w->statusBar(), "BitBtn1S")); }, 1200));
     WaitFor([] { return false; }, 1200);
-    EXPECT_FALSE(Green(w->Link->BitBtn1S));
+    EXPECT_FALSE(Green(Control<QPushButton>(w->statusBar(), "BitBtn1S")));
     EXPECT_TRUE(w->Home().Link().Polling());
     EXPECT_EQ(w->Home().Link().PollingInterval(), ExchangeEngine::PollInterval);
 }
@@ -111,9 +117,10 @@ TEST_F(Window, AnAdapterPluggedInAfterTheStartIsFoundAndItsBurstyAnswersShowLive
     Environment ports("ZORG_PORTS", QString());
     startQuiet();
 
-    w->Link->BitBtn1SClick(); // nothing plugged in yet
-    EXPECT_TRUE(w->Link->Label1S->text().contains(QStringLiteral("недоступен")))
-        << w->Link->Label1S->text().toStdString();
+    Part<LinkPanel>(*w)->BitBtn1SClick(); // nothing plugged in yet
+    EXPECT_TRUE(
+        Control<QLabel>(w->statusBar(), "Label1S")->text().contains(QStringLiteral("недоступен")))
+        << Control<QLabel>(w->statusBar(), "Label1S")->text().toStdString();
 
     ASSERT_TRUE(
         QFile::link(sim.Device(), QDir(devices.path()).filePath(QStringLiteral("ttyUSB0"))));
@@ -121,13 +128,13 @@ TEST_F(Window, AnAdapterPluggedInAfterTheStartIsFoundAndItsBurstyAnswersShowLive
     seams.onExec = [&](QDialog& d) {
         listed = Control<QListWidget>(&d, "CheckListBox2")->item(0)->text();
     };
-    w->Link->N11Click();
+    Part<LinkPanel>(*w)->N11Click();
     EXPECT_TRUE(listed.contains(QStringLiteral("ttyUSB0"))) << listed.toStdString();
 
-    w->Link->BitBtn1SClick();
+    Part<LinkPanel>(*w)->BitBtn1SClick();
     EXPECT_TRUE(WaitFor([&] { return w->windowTitle() == QStringLiteral("К-72 №001234"); }, 10000))
         << w->windowTitle().toStdString();
-    EXPECT_EQ(w->Link->Label1S->text(), QStringLiteral("порт COM1"));
+    EXPECT_EQ(Control<QLabel>(w->statusBar(), "Label1S")->text(), QStringLiteral("порт COM1"));
     EXPECT_TRUE(WaitFor(
         [&] {
             for (int ch = 0; ch < ChannelCount; ++ch)
@@ -137,7 +144,11 @@ TEST_F(Window, AnAdapterPluggedInAfterTheStartIsFoundAndItsBurstyAnswersShowLive
         },
         10000));
     bool sawGreen = false;
-    WaitFor([&] { return sawGreen = sawGreen || Green(w->Link->BitBtn1S); }, 3000);
+    WaitFor(
+        [&] {
+            return sawGreen = sawGreen || Green(Control<QPushButton>(w->statusBar(), "BitBtn1S"));
+        },
+        3000);
     EXPECT_TRUE(sawGreen);
     EXPECT_EQ(w->Home().Link().State().CutFrames, 0u);
 }
@@ -155,14 +166,14 @@ TEST_F(Window, TheOldMechanismKeepsItsLinkThroughThePortSearch)
 
     bool sawGreen = false;
     const auto learned = [&] {
-        sawGreen = sawGreen || Green(w->Link->BitBtn1S);
+        sawGreen = sawGreen || Green(Control<QPushButton>(w->statusBar(), "BitBtn1S"));
         return w->Home().Link().Model().Task == OldExchange::PollVariables;
     };
     EXPECT_TRUE(WaitFor(learned, 60000)) << "task " << w->Home().Link().Model().Task;
     WaitFor([&] { return learned() && false; }, 7000); // longer than the search gives a port
     EXPECT_TRUE(sawGreen);
     EXPECT_TRUE(w->Home().Link().PortOpen());
-    EXPECT_EQ(w->Link->Label1S->text(), QStringLiteral("порт COM1"));
+    EXPECT_EQ(Control<QLabel>(w->statusBar(), "Label1S")->text(), QStringLiteral("порт COM1"));
     EXPECT_GT(w->Home().Link().Model().Objects.Count(), 0);
 }
 
@@ -268,20 +279,22 @@ TEST_F(Window, ThePrinterPageWritesAHeaderReadsItBackAndSetsTheClock)
     Control<QPlainTextEdit>(page, "Memo1p")->setPlainText(QStringLiteral("СТО \"Заря\"\nг. Тверь"));
     Control<QPushButton>(page, "BitBtn16p")->click();
     // The job's progress shows on the page, in the job's colour, while it runs.
-    QProgressBar* gauge = w->Link->Gauge1S;
+    QProgressBar* gauge = Control<QProgressBar>(w->statusBar(), "Gauge1S");
     EXPECT_TRUE(WaitFor([&] { return gauge->value() > 0; }, 10000));
     EXPECT_TRUE(gauge->isVisibleTo(w.get()));
     EXPECT_EQ(gauge->palette().color(QPalette::Highlight), QColor(0, 128, 128));
     ASSERT_TRUE(WaitFor(idle, 20000));
     EXPECT_EQ(gauge->value(), 0);
-    EXPECT_EQ(w->Link->Label3S->text(), QStringLiteral("Заголовок записан в принтер."));
+    EXPECT_EQ(Control<QLabel>(w->statusBar(), "Label3S")->text(),
+              QStringLiteral("Заголовок записан в принтер."));
     Control<QPushButton>(page, "BitBtn15p")->click();
     EXPECT_TRUE(Control<QPlainTextEdit>(page, "Memo1p")->toPlainText().isEmpty());
     ASSERT_TRUE(WaitFor(idle, 20000));
     // The printer's lines and the blanks that fill its header after them.
     EXPECT_EQ(Control<QPlainTextEdit>(page, "Memo1p")->toPlainText().split('\n').mid(0, 2),
               (QStringList{QStringLiteral("СТО \"Заря\""), QStringLiteral("г. Тверь")}));
-    EXPECT_EQ(w->Link->Label3S->text(), QStringLiteral("Заголовок прочитан из принтера."));
+    EXPECT_EQ(Control<QLabel>(w->statusBar(), "Label3S")->text(),
+              QStringLiteral("Заголовок прочитан из принтера."));
 
     seams.now = QDateTime(QDate(2024, 12, 31), QTime(23, 59, 50));
     Control<QPushButton>(page, "BitBtn14p")->click();

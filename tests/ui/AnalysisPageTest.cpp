@@ -4,7 +4,6 @@
 #include "ui/pages/AnalysisPage.h"
 #include "WindowFixture.h"
 #include "ui/Colours.h"
-#include "ui/LinkPanel.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -12,6 +11,7 @@
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QSpinBox>
+#include <QStatusBar>
 
 namespace {
 
@@ -45,7 +45,7 @@ struct Analysis : Window {
         w->TimerIndTimer();
         w->CoefficientsRead();
     }
-    QLabel* verdict() const { return w->Link->Label2S; }
+    QLabel* verdict() const { return Control<QLabel>(w->statusBar(), "Label2S"); }
     QSpinBox* spin(int index) const
     {
         for (int f = 0; f < AnalysisLimit::Count; ++f)

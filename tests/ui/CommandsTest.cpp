@@ -5,6 +5,7 @@
 #include "ui/pages/ReadingButtons.h"
 
 #include <QLabel>
+#include <QStatusBar>
 
 namespace {
 
@@ -70,15 +71,17 @@ TEST_F(OnLine, AnUnpluggedAdapterShowsThePortUnavailableOnTheNextLink)
 {
     w->Home().Settings().PortChoiceMode = uint32_t(PortChoice::Fixed);
     w->Home().Settings().FixedPort = 1;
-    w->Link->BitBtn1SClick();
-    EXPECT_EQ(w->Link->Label1S->text(), QStringLiteral("порт COM1"));
+    Part<LinkPanel>(*w)->BitBtn1SClick();
+    EXPECT_EQ(Control<QLabel>(w->statusBar(), "Label1S")->text(), QStringLiteral("порт COM1"));
     pty.closeMaster();
     PortMap gone;
     gone.Set(1, QStringLiteral("/nonexistent/zorg-unplugged"));
     LinkTestAccess::System(w->Home().Link()).Port->SetMap(gone);
     LinkTestAccess::PollTick(w->Home().Link());
     LinkTestAccess::ReceiveTick(w->Home().Link());
-    w->Link->BitBtn1SClick();
-    EXPECT_TRUE(w->Link->Label1S->text().startsWith(
-        QStringLiteral("порт COM1 (/nonexistent/zorg-unplugged) недоступен: ")));
+    Part<LinkPanel>(*w)->BitBtn1SClick();
+    EXPECT_TRUE(
+        Control<QLabel>(w->statusBar(), "Label1S")
+            ->text()
+            .startsWith(QStringLiteral("порт COM1 (/nonexistent/zorg-unplugged) недоступен: ")));
 }

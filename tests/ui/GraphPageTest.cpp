@@ -101,7 +101,7 @@ TEST_F(Graph, RecordingWithoutALinkStartsTheDemonstrationAndStopsWithTheButtons)
     EXPECT_FALSE(Control<QPushButton>(panel, "BitBtn6g")->isVisibleTo(panel));
     Control<QPushButton>(panel, "BitBtn7g")->click();
     EXPECT_TRUE(home().Demonstration());
-    EXPECT_TRUE(w->Link->DemoRunning());
+    EXPECT_TRUE(Part<LinkPanel>(*w)->DemoRunning());
     EXPECT_TRUE(home().Graph().TimerGRP().isActive());
     EXPECT_TRUE(home().Graph().Recording() && home().Graph().Unsaved());
     EXPECT_FALSE(Control<QPushButton>(panel, "BitBtn7g")->isVisibleTo(panel));

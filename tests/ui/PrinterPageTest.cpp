@@ -7,7 +7,6 @@
 #include "common/Text1251.h"
 #include "reports/PrinterHeader.h"
 #include "ui/Colours.h"
-#include "ui/LinkPanel.h"
 
 #include <QCheckBox>
 #include <QCoreApplication>
@@ -17,6 +16,7 @@
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QStatusBar>
 #include <QTableWidget>
 
 namespace {
@@ -192,13 +192,18 @@ TEST_F(Printer, TheJobsStartWithTheirDataTextsAndColours)
     const QByteArray digits(reinterpret_cast<const char*>(e.ClockDigits.data()),
                             qsizetype(e.ClockDigits.size()));
     EXPECT_EQ(digits, QByteArray("705002903083")); // 07 05 20 09 03 38, low digit first
-    EXPECT_EQ(w->Link->Label3S->text(), QStringLiteral("Запись даты/времени в принтер."));
-    EXPECT_EQ(w->Link->Gauge1S->palette().color(QPalette::Highlight), QColor(255, 128, 0));
+    EXPECT_EQ(Control<QLabel>(w->statusBar(), "Label3S")->text(),
+              QStringLiteral("Запись даты/времени в принтер."));
+    EXPECT_EQ(
+        Control<QProgressBar>(w->statusBar(), "Gauge1S")->palette().color(QPalette::Highlight),
+        QColor(255, 128, 0));
 
     Control<QPushButton>(page, "BitBtn15p")->click();
     EXPECT_TRUE(Control<QPlainTextEdit>(page, "Memo1p")->toPlainText().isEmpty());
     EXPECT_EQ(e.PrinterTask, int(PrinterJob::ReadHeader));
-    EXPECT_EQ(w->Link->Gauge1S->palette().color(QPalette::Highlight), QColor(128, 0, 128));
+    EXPECT_EQ(
+        Control<QProgressBar>(w->statusBar(), "Gauge1S")->palette().color(QPalette::Highlight),
+        QColor(128, 0, 128));
 
     Control<QPlainTextEdit>(page, "Memo1p")->setPlainText(QStringLiteral("АБ\nC"));
     Control<QPushButton>(page, "BitBtn16p")->click();
@@ -208,30 +213,31 @@ TEST_F(Printer, TheJobsStartWithTheirDataTextsAndColours)
     EXPECT_EQ(e.PrinterHeader[3], 'C');
     EXPECT_EQ(e.PrinterHeader[5], ' ');
     EXPECT_EQ(e.PrinterHeader[63], 0);
-    EXPECT_EQ(w->Link->Label3S->text(), QStringLiteral("Запись заголовка в принтер."));
+    EXPECT_EQ(Control<QLabel>(w->statusBar(), "Label3S")->text(),
+              QStringLiteral("Запись заголовка в принтер."));
 }
 
 // The status bar shows the printer panel on "Принтер"; a job's progress shows there, in its colour.
 TEST_F(Printer, AJobInProgressShowsItsGaugeOnThePage)
 {
-    QProgressBar* gauge = w->Link->Gauge1S;
+    QProgressBar* gauge = Control<QProgressBar>(w->statusBar(), "Gauge1S");
     const auto shown = [&] { return gauge->isVisibleTo(w.get()); };
     ASSERT_TRUE(shown()); // the port search's, on the other pages
     Control<QTabWidget>(&*w, QStringLiteral("PageControl2"))->setCurrentIndex(PagePrinter);
     w->PageControl2Change();
-    ASSERT_TRUE(w->Link->Panel2S->isHidden());
+    ASSERT_TRUE(Control<QWidget>(w->statusBar(), "Panel2S")->isHidden());
     Control<QPushButton>(page, "BitBtn16p")->click(); // "Записать"
     w->Progress(37);                                  // as the exchange says after an answer
     EXPECT_TRUE(shown());
     EXPECT_EQ(gauge->value(), 37);
     EXPECT_EQ(gauge->palette().color(QPalette::Highlight), QColor(0, 128, 128));
-    EXPECT_EQ(gauge->parentWidget(), w->Link->Panel3S);
+    EXPECT_EQ(gauge->parentWidget(), Control<QWidget>(w->statusBar(), "Panel3S"));
 
     Control<QTabWidget>(&*w, QStringLiteral("PageControl2"))
         ->setCurrentIndex(PageReadings); // back beside "Связь"
     w->PageControl2Change();
     EXPECT_TRUE(shown());
-    EXPECT_EQ(gauge->parentWidget(), w->Link->Panel2S);
+    EXPECT_EQ(gauge->parentWidget(), Control<QWidget>(w->statusBar(), "Panel2S"));
     w->SwitchViewClick(); // the adjustment view shows the link panel too
     EXPECT_TRUE(shown());
 }

@@ -13,6 +13,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QStatusBar>
 #include <QTimer>
 #include <sys/resource.h>
 
@@ -68,7 +69,7 @@ struct Replug : Window {
         PortMap map;
         map.Set(1, link);
         LinkTestAccess::System(w->Home().Link()).Port->SetMap(map);
-        w->Link->BitBtn1SClick();
+        Part<LinkPanel>(*w)->BitBtn1SClick();
         ASSERT_TRUE(w->Home().Link().PortOpen());
     }
 };
@@ -92,9 +93,10 @@ TEST_F(Replug, APulledAdapterGoesStaleAndIsOpenedAgainWhenItComesBack)
     const double cpu = CpuSeconds() - cpu0;
     EXPECT_FALSE(s.Link().PortOpen());
     EXPECT_LT(cpu, 0.5) << "a second of outage took " << cpu << " s of processor time";
-    EXPECT_TRUE(
-        w->Link->Label1S->text().endsWith(QStringLiteral("недоступен: устройство отключено")))
-        << w->Link->Label1S->text().toStdString();
+    EXPECT_TRUE(Control<QLabel>(w->statusBar(), "Label1S")
+                    ->text()
+                    .endsWith(QStringLiteral("недоступен: устройство отключено")))
+        << Control<QLabel>(w->statusBar(), "Label1S")->text().toStdString();
     w->TimerIndTimer();
     EXPECT_EQ(ReadingEdit(Part<ReadingsPage>(*w), ChCO)->text(), " 0,470");
     EXPECT_EQ(ReadingEdit(Part<ReadingsPage>(*w), ChCO)->palette().color(QPalette::Text),
@@ -108,7 +110,7 @@ TEST_F(Replug, APulledAdapterGoesStaleAndIsOpenedAgainWhenItComesBack)
     ASSERT_TRUE(second.ok());
     ASSERT_TRUE(QFile::link(second.devicePath(), link));
     ASSERT_TRUE(RunUntil([&] { return s.Link().PortOpen(); }, 2000));
-    EXPECT_EQ(w->Link->Label1S->text(), QStringLiteral("порт COM1"));
+    EXPECT_EQ(Control<QLabel>(w->statusBar(), "Label1S")->text(), QStringLiteral("порт COM1"));
     std::vector<uint8_t> sent;
     RunUntil(
         [&] {
@@ -123,7 +125,7 @@ TEST_F(Replug, APulledAdapterGoesStaleAndIsOpenedAgainWhenItComesBack)
     second.write(Answer(2, "150"));
     ASSERT_TRUE(RunUntil([&] { return s.Link().Table().Received(2, 1); }, 2000));
     w->TimerIndTimer();
-    EXPECT_EQ(TextColour(w->Link->BitBtn1S), QColor(0, 0xFF, 0));
+    EXPECT_EQ(TextColour(Control<QPushButton>(w->statusBar(), "BitBtn1S")), QColor(0, 0xFF, 0));
     EXPECT_EQ(ReadingEdit(Part<ReadingsPage>(*w), ChCO)->text(), " 0,510");
 }
 
@@ -132,7 +134,7 @@ TEST_F(Replug, APulledAdapterGoesStaleAndIsOpenedAgainWhenItComesBack)
 TEST_F(Replug, TheDemonstrationLeavesAPulledAdapterToTheLink)
 {
     Station& s = w->Home();
-    w->Link->DemoClick();
+    Part<LinkPanel>(*w)->DemoClick();
 
     first.reset();
     QFile::remove(link);
@@ -144,10 +146,10 @@ TEST_F(Replug, TheDemonstrationLeavesAPulledAdapterToTheLink)
     EXPECT_FALSE(LinkTestAccess::Probe(s.Link()).TimerWatch.isActive());
     EXPECT_FALSE(s.Link().Receiving());
     EXPECT_FALSE(s.Link().Polling());
-    EXPECT_EQ(w->Link->Label1S->text(), QStringLiteral("  ДЕМОНСТРАЦИЯ"));
-    EXPECT_TRUE(w->Link->DemoRunning());
+    EXPECT_EQ(Control<QLabel>(w->statusBar(), "Label1S")->text(), QStringLiteral("  ДЕМОНСТРАЦИЯ"));
+    EXPECT_TRUE(Part<LinkPanel>(*w)->DemoRunning());
 
-    w->Link->BitBtn1SClick();
+    Part<LinkPanel>(*w)->BitBtn1SClick();
     EXPECT_TRUE(s.Link().PortOpen());
-    EXPECT_EQ(w->Link->Label1S->text(), QStringLiteral("порт COM1"));
+    EXPECT_EQ(Control<QLabel>(w->statusBar(), "Label1S")->text(), QStringLiteral("порт COM1"));
 }

@@ -36,10 +36,12 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QStatusBar>
 #include <QStyle>
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QToolTip>
 
 namespace {
@@ -104,10 +106,12 @@ TEST_F(Window, FirstStartInAnEmptyFolder)
     // "Связь" at start: polling COM1..COM8, none of which exists here.
     EXPECT_TRUE(w->Home().Link().Searching());
     // The port is named with its device and the system's reason.
-    EXPECT_TRUE(w->Link->Label1S->text().startsWith(
-        QStringLiteral("порт COM8 (/nonexistent/zorg-port-8) недоступен: ")))
-        << w->Link->Label1S->text().toStdString();
-    EXPECT_GT(w->Link->Label1S->text().size(), 50);
+    EXPECT_TRUE(
+        Control<QLabel>(w->statusBar(), "Label1S")
+            ->text()
+            .startsWith(QStringLiteral("порт COM8 (/nonexistent/zorg-port-8) недоступен: ")))
+        << Control<QLabel>(w->statusBar(), "Label1S")->text().toStdString();
+    EXPECT_GT(Control<QLabel>(w->statusBar(), "Label1S")->text().size(), 50);
 
     // The largest 4 : 3 box within three quarters of the work area, centred, not maximised.
     w->FormShow(QSize(1280, 1000));
@@ -242,8 +246,8 @@ TEST_F(Window, PrinterPageSwitchesTheExchangeAndTheActions)
     startQuiet();
     Control<QTabWidget>(&*w, QStringLiteral("PageControl2"))->setCurrentIndex(PagePrinter);
     EXPECT_EQ(w->Home().Link().State().ExchangeMode, PollMode::Printer);
-    EXPECT_FALSE(w->Link->Panel3S->isHidden());
-    EXPECT_TRUE(w->Link->Panel2S->isHidden());
+    EXPECT_FALSE(Control<QWidget>(w->statusBar(), "Panel3S")->isHidden());
+    EXPECT_TRUE(Control<QWidget>(w->statusBar(), "Panel2S")->isHidden());
     EXPECT_FALSE(Control<QAction>(w.get(), "N_Pump")->isEnabled());
 
     w->Home().Data().Start(dir.filePath(QStringLiteral("data.txt")), QString());
@@ -285,13 +289,13 @@ TEST_F(Window, HiddenGestureTogglesTheDebugPages)
               QStringLiteral("Отладка"));
     EXPECT_EQ(Control<QTabWidget>(&*w, QStringLiteral("PageControl1"))->tabText(6),
               QStringLiteral(" НОМЕР "));
-    EXPECT_FALSE(w->Debug->Panel7->isHidden());
+    EXPECT_FALSE(Control<QWidget>(Part<DebugPage>(*w), "Panel7")->isHidden());
     EXPECT_TRUE(Control<QMenu>(w.get(), "FileM")->menuAction()->isVisible());
 
     w->Label29ZClick();
     EXPECT_EQ(w->Home().Settings().DebugPages, 0xFF0000);
     EXPECT_EQ(Control<QTabWidget>(&*w, QStringLiteral("PageControl1"))->tabText(5), QString());
-    EXPECT_TRUE(w->Structure->Panel6->isHidden());
+    EXPECT_TRUE(Control<QWidget>(Part<StructurePage>(*w), "Panel6")->isHidden());
 
     w->Timer5Timer(); // five seconds later the gesture is disarmed
     w->Label29ZClick();
@@ -313,7 +317,7 @@ TEST_F(Window, ReadingsDisplayTick)
 
     EXPECT_EQ(Control<QLineEdit>(Part<DataPage>(*w), "Edit3Z")->text(), " 17.05.2024");
     EXPECT_EQ(Control<QLineEdit>(Part<DataPage>(*w), "Edit6Z")->text(), "   13:05:01");
-    EXPECT_EQ(TextColour(w->Link->BitBtn1S), Green);
+    EXPECT_EQ(TextColour(Control<QPushButton>(w->statusBar(), "BitBtn1S")), Green);
     EXPECT_EQ(ReadingEdit(Part<ReadingsPage>(*w), ChCO)->text(), " 5,000");
     EXPECT_EQ(ReadingEdit(Part<ReadingsPage>(*w), ChCH)->text(), " 150");
     EXPECT_EQ(ReadingEdit(Part<ReadingsPage>(*w), ChLambda)->text(), " - - - -");
@@ -327,7 +331,7 @@ TEST_F(Window, ReadingsDisplayTick)
     Part<ReadingButtons>(*w)->BitBtn18vClick();
     Part<ReadingButtons>(*w)->BitBtn17vClick(); // corrected CO
     w->TimerIndTimer();
-    EXPECT_EQ(TextColour(w->Link->BitBtn1S), Red);
+    EXPECT_EQ(TextColour(Control<QPushButton>(w->statusBar(), "BitBtn1S")), Red);
     EXPECT_EQ(ReadingEdit(Part<ReadingsPage>(*w), ChCO)->text(), " 5,000");
     Part<ReadingButtons>(*w)->BitBtn18vClick();
     w->TimerIndTimer();
@@ -359,19 +363,19 @@ TEST_F(Window, DemonstrationWritesReadingsEvery300ms)
 {
     startQuiet();
     seams.draw = 49;
-    w->Link->DemoClick();
+    Part<LinkPanel>(*w)->DemoClick();
     EXPECT_FALSE(w->Home().Link().Polling());
-    EXPECT_EQ(w->Link->Label1S->text(), QStringLiteral("  ДЕМОНСТРАЦИЯ"));
+    EXPECT_EQ(Control<QLabel>(w->statusBar(), "Label1S")->text(), QStringLiteral("  ДЕМОНСТРАЦИЯ"));
     w->Demo().TimerDemoTimer();
     EXPECT_EQ(w->Demo().TimerDemo.interval(), 300);
     w->TimerIndTimer();
     EXPECT_EQ(ReadingEdit(Part<ReadingsPage>(*w), ChCO)->text(), " 3,690");
     EXPECT_EQ(ReadingEdit(Part<ReadingsPage>(*w), ChN)->text(), " 849");
-    EXPECT_EQ(TextColour(w->Link->BitBtn1S), Red);
+    EXPECT_EQ(TextColour(Control<QPushButton>(w->statusBar(), "BitBtn1S")), Red);
 
     // "Связь" ends it.
-    w->Link->BitBtn1SClick();
-    EXPECT_FALSE(w->Link->DemoRunning());
+    Part<LinkPanel>(*w)->BitBtn1SClick();
+    EXPECT_FALSE(Part<LinkPanel>(*w)->DemoRunning());
     EXPECT_TRUE(w->Home().Link().Polling());
     EXPECT_TRUE(w->Home().Link().Receiving());
     EXPECT_EQ(w->Home().Link().Table().At(1, 1), "0");
@@ -381,24 +385,24 @@ TEST_F(Window, TheDemonstrationStopsThePortSearchAndTheTreeRecordingUntilTheLink
 {
     startQuiet([](TProgramSettings& s) { s.PortChoiceMode = uint32_t(PortChoice::All); });
     PortProbe& probe = LinkTestAccess::Probe(w->Home().Link());
-    w->Structure->N9Click(); // the tree recording
-    w->Link->BitBtn1SClick();
+    Part<StructurePage>(*w)->N9Click(); // the tree recording
+    Part<LinkPanel>(*w)->BitBtn1SClick();
     ASSERT_TRUE(probe.TimerSwz.isActive());
     probe.TimerSwzTimer();
-    ASSERT_GT(w->Link->Gauge1S->value(), 0);
+    ASSERT_GT(Control<QProgressBar>(w->statusBar(), "Gauge1S")->value(), 0);
 
-    w->Link->DemoClick();
+    Part<LinkPanel>(*w)->DemoClick();
     EXPECT_FALSE(probe.TimerSwz.isActive());
     EXPECT_FALSE(probe.TimerWatch.isActive());
-    EXPECT_FALSE(w->Structure->Timer3.isActive());
-    EXPECT_EQ(w->Link->Gauge1S->value(), 0);
-    w->Link->ShowLinkStatus(); // a late word from the search changes no caption
-    EXPECT_EQ(w->Link->Label1S->text(), QStringLiteral("  ДЕМОНСТРАЦИЯ"));
+    EXPECT_FALSE(Control<QTimer>(Part<StructurePage>(*w), "Timer3")->isActive());
+    EXPECT_EQ(Control<QProgressBar>(w->statusBar(), "Gauge1S")->value(), 0);
+    Part<LinkPanel>(*w)->ShowLinkStatus(); // a late word from the search changes no caption
+    EXPECT_EQ(Control<QLabel>(w->statusBar(), "Label1S")->text(), QStringLiteral("  ДЕМОНСТРАЦИЯ"));
 
-    w->Link->BitBtn1SClick(); // "Связь": the search and the recording go on
+    Part<LinkPanel>(*w)->BitBtn1SClick(); // "Связь": the search and the recording go on
     EXPECT_TRUE(probe.TimerSwz.isActive());
-    EXPECT_TRUE(w->Structure->Timer3.isActive());
-    EXPECT_NE(w->Link->Label1S->text(), QStringLiteral("  ДЕМОНСТРАЦИЯ"));
+    EXPECT_TRUE(Control<QTimer>(Part<StructurePage>(*w), "Timer3")->isActive());
+    EXPECT_NE(Control<QLabel>(w->statusBar(), "Label1S")->text(), QStringLiteral("  ДЕМОНСТРАЦИЯ"));
 }
 
 TEST_F(Window, PortDialogAcceptedRestartsTheLinkCancelChangesNothing)
@@ -406,7 +410,7 @@ TEST_F(Window, PortDialogAcceptedRestartsTheLinkCancelChangesNothing)
     startQuiet();
     seams.onExec = [](QDialog& d) { Control<QPushButton>(&d, "BitBtn2P")->click(); };
     const TProgramSettings before = w->Home().Settings();
-    w->Link->N11Click();
+    Part<LinkPanel>(*w)->N11Click();
     EXPECT_EQ(w->Home().Settings(), before);
     EXPECT_FALSE(w->Home().Link().Searching());
 
@@ -418,11 +422,13 @@ TEST_F(Window, PortDialogAcceptedRestartsTheLinkCancelChangesNothing)
                         .contains(QStringLiteral("/nonexistent/zorg-port-3")));
         Control<QPushButton>(&d, "BitBtn3P")->click();
     };
-    w->Link->N11Click();
+    Part<LinkPanel>(*w)->N11Click();
     EXPECT_EQ(w->Home().Settings().PortChoiceMode, uint32_t(PortChoice::Fixed));
     EXPECT_EQ(w->Home().Settings().FixedPort, 3);
-    EXPECT_TRUE(w->Link->Label1S->text().startsWith(
-        QStringLiteral("порт COM3 (/nonexistent/zorg-port-3) недоступен: ")));
+    EXPECT_TRUE(
+        Control<QLabel>(w->statusBar(), "Label1S")
+            ->text()
+            .startsWith(QStringLiteral("порт COM3 (/nonexistent/zorg-port-3) недоступен: ")));
     EXPECT_EQ(seams.executed, (QStringList{"TForm2", "TForm2"}));
 }
 
@@ -468,7 +474,7 @@ TEST_F(Window, EveryDialogNamesItsControlsWhenShown)
         opened << d.objectName();
         d.hide();
     };
-    w->Link->N11Click();
+    Part<LinkPanel>(*w)->N11Click();
     Control<QAction>(w.get(), "N_Options")->trigger();
     w->ShowAbout();
     Part<ReportPage>(*w)->BitBtn9gClick();
@@ -514,7 +520,8 @@ TEST_F(Window, WhatTheExchangeReportsReachesThePageItConcerns)
                   ->toPlainText()
                   .section(QLatin1Char('\n'), 0, 0),
               QStringLiteral("А"));
-    EXPECT_EQ(w->Link->Label3S->text(), QStringLiteral("Заголовок прочитан из принтера."));
+    EXPECT_EQ(Control<QLabel>(w->statusBar(), "Label3S")->text(),
+              QStringLiteral("Заголовок прочитан из принтера."));
 
     w->ReceiveStopped(ReceiveFault::RingFull);
     EXPECT_EQ(seams.informed.last(), QStringLiteral("Буфер переполнен"));
@@ -523,12 +530,12 @@ TEST_F(Window, WhatTheExchangeReportsReachesThePageItConcerns)
 TEST_F(Window, TheDisplayTickAndTheSearchBothSeeTheSameAnswers)
 {
     startQuiet([](TProgramSettings& s) { s.PortChoiceMode = uint32_t(PortChoice::Polled); });
-    w->Link->BitBtn1SClick();
+    Part<LinkPanel>(*w)->BitBtn1SClick();
     ASSERT_TRUE(w->Home().Link().Searching());
     ++Inside(w->Home().Link()).Answers;
     // The display tick comes first and turns "Связь" green; the search still sees the answer.
     w->TimerIndTimer();
-    EXPECT_EQ(TextColour(w->Link->BitBtn1S), Green);
+    EXPECT_EQ(TextColour(Control<QPushButton>(w->statusBar(), "BitBtn1S")), Green);
     LinkTestAccess::Probe(w->Home().Link()).TimerSwzTimer();
     EXPECT_TRUE(w->Home().Link().Probe().Answered);
     EXPECT_FALSE(w->Home().Link().Searching());
@@ -548,7 +555,7 @@ TEST_F(Window, WithoutALinkTheReadingsAreMarkedStaleAndNotCaptured)
     EXPECT_EQ(ReadingEdit(Part<ReadingsPage>(*w), ChCH)->text(), " - - - -");
 
     w->TimerIndTimer(); // a tick without answers: the link is silent
-    EXPECT_EQ(TextColour(w->Link->BitBtn1S), Red);
+    EXPECT_EQ(TextColour(Control<QPushButton>(w->statusBar(), "BitBtn1S")), Red);
     EXPECT_EQ(co->text(), " 0,500") << "the last value stays, marked";
     EXPECT_EQ(co->palette().color(QPalette::Text), QColor(Qt::gray));
     EXPECT_TRUE(co->accessibleName().contains(QStringLiteral("нет связи")));
@@ -563,7 +570,7 @@ TEST_F(Window, WithoutALinkTheReadingsAreMarkedStaleAndNotCaptured)
               QStringLiteral("Нет связи с прибором: показания не записаны."));
 
     // The demonstration has no link and is never stale.
-    w->Link->DemoClick();
+    Part<LinkPanel>(*w)->DemoClick();
     w->Demo().TimerDemoTimer();
     w->TimerIndTimer();
     EXPECT_NE(co->palette().color(QPalette::Text), QColor(Qt::gray));
@@ -613,7 +620,7 @@ TEST_F(Window, HintsComeAtOnceWithTheControlsText)
 {
     startQuiet();
     w->show();
-    QPushButton* link = w->Link->BitBtn1S;
+    QPushButton* link = Control<QPushButton>(w->statusBar(), "BitBtn1S");
     link->setAttribute(Qt::WA_AlwaysShowToolTips); // offscreen no window is ever active
     EXPECT_EQ(link->style()->styleHint(QStyle::SH_ToolTip_WakeUpDelay), Hints::ShowAfterMs);
     QHelpEvent help(QEvent::ToolTip, QPoint(5, 5), link->mapToGlobal(QPoint(5, 5)));

@@ -103,6 +103,12 @@ void DebugPage::Store(TProgramSettings& settings) const
         settings.Mechanism = b->isChecked() ? 0 : 1;
 }
 
+void DebugPage::ApplyColours(const TProgramSettings& s)
+{
+    constexpr int Pair = 7; // the log's pair of the analysis colours
+    PaintField(Memo1, s.AnalysisColours[2 * Pair], s.AnalysisColours[2 * Pair + 1]);
+}
+
 void DebugPage::SetShown(bool on)
 {
     Panel7->setVisible(on);

@@ -34,6 +34,10 @@ public:
     void ListBox1Click();
     void RadioGroup1Click(int item); // "Механизм": 0 "OLD", 1 "NEW"
 
+    // The colour group's colours of the log.
+    void ApplyColours(const TProgramSettings& s);
+
+private:
     QWidget* Panel7 = nullptr;
     QPlainTextEdit* Memo1 = nullptr;
     QPushButton* BitBtn1 = nullptr;

@@ -114,7 +114,7 @@ StructurePage::StructurePage(Station& station, UiSeams& seams)
     layout->addLayout(side, 2);
     outer->addWidget(Panel6);
 
-    Timer3.setObjectName(QStringLiteral("Timer3"));
+    Timer3.setObjectName(QStringLiteral("Timer3")); // a child of the page, found by its name
     Timer3.setInterval(RecordingInterval);
     connect(&Timer3, &QTimer::timeout, this, [this] { Timer3Timer(); });
 
