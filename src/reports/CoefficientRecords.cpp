@@ -234,7 +234,8 @@ GenerateResult GenerateRecord(const GenerateRequest& request,
         messages.ShowMessage(SaveFailedText.toString());
         return result;
     }
-    const NumberFileResult issued = IssueNextNumber(
+    const NumberIssuer issue = request.Issuer ? request.Issuer : NumberIssuer(IssueNextNumber);
+    const NumberFileResult issued = issue(
         request.NumberDir, SeriesOf(request.Model), expected, [&](int32_t) { return writeFiles(); },
         lock);
     result.Numbers = issued.Record;
@@ -250,6 +251,7 @@ GenerateResult GenerateRecord(const GenerateRequest& request,
         break;
     case NumberFileStatus::Busy:
     case NumberFileStatus::NotUsed:
+    case NumberFileStatus::Unavailable:
         result.Outcome = GenerateOutcome::Failed;
         if (result.Error.isEmpty()) result.Error = issued.Error;
         break;

@@ -95,6 +95,8 @@ struct GenerateRequest {
     QString CoeffDir;  // "DbKoeff" of the program folder
     QString SharedDir; // the NumGen folder beside the program folder: where the copy goes
     QString NumberDir; // where NumGen1.dat is (`NumberFolder`)
+    // What issues the serial number; the number file (`IssueNextNumber`) when empty.
+    NumberIssuer Issuer;
 };
 
 enum class GenerateOutcome {

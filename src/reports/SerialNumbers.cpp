@@ -176,6 +176,8 @@ QString NumberFileMessage(const NumberFileResult& result)
     case NumberFileStatus::Taken:
         return QStringLiteral("Этот номер уже выдан другим рабочим местом. Следующий номер: %1.")
             .arg(result.Number);
+    case NumberFileStatus::Unavailable:
+        return result.Error;
     case NumberFileStatus::Done:
     case NumberFileStatus::NotUsed:
         break;
@@ -219,6 +221,19 @@ NumberFileResult IssueNextNumber(const QString& numberDir, NumberSeries series,
         return result;
     }
     result.Record.SetLast(series, result.Number);
+    WriteRecord(numberDir, result);
+    return result;
+}
+
+NumberFileResult RecordIssuedNumber(const QString& numberDir, NumberSeries series, int32_t number,
+                                    const NumberLockOptions& options)
+{
+    const NumberFileLock lock(numberDir, options);
+    if (!lock.Locked()) return Busy(lock, numberDir);
+    NumberFileResult result;
+    result.Record = ReadNumberFile(numberDir);
+    result.Record.SetLast(series, number);
+    result.Number = number;
     WriteRecord(numberDir, result);
     return result;
 }

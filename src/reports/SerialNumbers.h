@@ -100,6 +100,9 @@ enum class NumberFileStatus {
     Taken,       // the number shown was issued elsewhere meanwhile; nothing written
     NotUsed,     // the caller's work under the lock failed; the number was not advanced
     WriteFailed, // NumGen1.dat could not be written; the file is as it was
+    // The numbers are issued by the journal's server, which could not be reached or refused:
+    // nothing issued, nothing written; `Error` is what to tell the user.
+    Unavailable,
 };
 struct NumberFileResult {
     NumberFileStatus Status = NumberFileStatus::Busy;
@@ -111,7 +114,8 @@ struct NumberFileResult {
     QString Error;      // the system's reason, if any
 };
 // What to tell the user: "Диск защищен от записи !" for `WriteFailed`, the busy and the taken
-// messages; empty for `Done` and `NotUsed` (the caller says what its work failed at).
+// messages, the server's for `Unavailable`; empty for `Done` and `NotUsed` (the caller says what
+// its work failed at).
 QString NumberFileMessage(const NumberFileResult& result);
 
 // `SaveNumbers`: NumGen1.dat := `record`, under the lock.
@@ -127,6 +131,17 @@ NumberFileResult IssueNextNumber(const QString& numberDir, NumberSeries series,
                                  std::optional<int32_t> expected,
                                  const std::function<bool(int32_t number)>& useNumber,
                                  const NumberLockOptions& options = {});
+
+// Whatever issues the numbers, called as `IssueNextNumber` is: the number file itself, or the
+// journal's server (which also writes the number file, for the tools that read it).
+using NumberIssuer = std::function<NumberFileResult(
+    const QString& numberDir, NumberSeries series, std::optional<int32_t> expected,
+    const std::function<bool(int32_t number)>& useNumber, const NumberLockOptions& options)>;
+
+// Under the lock: re-reads the file and records `number` as the last issued one of `series` (a
+// number issued elsewhere, by the journal's server).
+NumberFileResult RecordIssuedNumber(const QString& numberDir, NumberSeries series, int32_t number,
+                                    const NumberLockOptions& options = {});
 
 // The two numbers of the dialog "Последний выданный номер" (`TForm4`): "K7" (`Edit1`) and
 // "Lors" (`Edit4`).
