@@ -182,6 +182,10 @@ bool Journal::WriteLocal(const JournalEntry& entry, bool forServer, StoreResult*
 void Journal::Keep(const JournalEntry& entry, bool forServer, const QString& error)
 {
     unwritten_.push_back({entry, forServer});
+    if (RecoverFromDamage()) {
+        RetryUnwritten();
+        if (unwritten_.empty()) return;
+    }
     // A journal that could not be opened was said already.
     if (!(said_ & (1u << unsigned(Failure::LocalFile))))
         Say(Failure::LocalWrite,
@@ -190,6 +194,24 @@ void Journal::Keep(const JournalEntry& entry, bool forServer, const QString& err
                 .arg(Native(path_), error.trimmed()));
     if (!retry_->isActive()) retry_->start(RetryUnwrittenMs);
     emit WaitingChanged(Waiting());
+}
+
+bool Journal::RecoverFromDamage()
+{
+    if (!open_ || !JournalDamaged(localName_)) return false;
+    Close();
+    const QString kept = PutJournalAside(path_);
+    if (kept.isEmpty()) {
+        Say(Failure::LocalFile,
+            QStringLiteral("Журнал %1 повреждён и не может быть отложен: журнал не ведётся.")
+                .arg(Native(path_)));
+        return false;
+    }
+    Say(Failure::LocalFile,
+        QStringLiteral("Журнал %1 повреждён. Он сохранён как %2, начат новый журнал.")
+            .arg(Native(path_), Native(kept)));
+    OpenLocal();
+    return open_;
 }
 
 void Journal::RetryUnwritten()

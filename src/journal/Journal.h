@@ -128,6 +128,9 @@ private:
     bool WriteLocal(const JournalEntry& entry, bool forServer, StoreResult* stored, QString* error);
     void Keep(const JournalEntry& entry, bool forServer, const QString& error);
     void RetryUnwritten();
+    // A journal found damaged when a write failed is put aside, as at the start, and a new one
+    // begun; true when the new one is open.
+    bool RecoverFromDamage();
     void Say(Failure failure, const QString& message);
     void Over(Failure failure);
     void KickShipper();

@@ -9,6 +9,7 @@
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QtEndian>
 
 namespace {
 
@@ -81,24 +82,46 @@ FileState Inspect(QSqlDatabase& db)
     return FileState::Usable;
 }
 
-// Reads a page of every table, so that a file damaged inside is found now rather than at the
-// first record.
+// The file holds all the pages its header counts (a file cut short does not). A check of every
+// page would take seconds on a large journal at every start; a page damaged deep inside is found
+// when a record needs it (see JournalDamaged).
+bool WholeFile(const QString& path)
+{
+    QFile file(path);
+    if (!file.exists()) return true; // a new journal
+    if (!file.open(QIODevice::ReadOnly)) return false;
+    const QByteArray header = file.read(100);
+    if (header.size() < 100) return header.isEmpty();
+    const auto at = [&](int offset) {
+        return qFromBigEndian<quint32>(header.constData() + offset);
+    };
+    quint32 pageSize = qFromBigEndian<quint16>(header.constData() + 16);
+    if (pageSize == 1) pageSize = 65536;
+    // The page count is valid when written by the same change as the counter.
+    const bool countValid = at(92) == at(24);
+    return !countValid || qint64(at(28)) * pageSize <= file.size();
+}
+
+// Reads the newest rows of every table, so that a file damaged there is found now rather than at
+// the first record.
 bool TablesReadable(QSqlDatabase& db)
 {
     QSqlQuery query(db);
-    for (const char* sql :
-         {"SELECT * FROM protocols ORDER BY at DESC, id DESC LIMIT 1",
-          "SELECT * FROM instruments ORDER BY at DESC LIMIT 1", "SELECT * FROM numbers LIMIT 1",
-          "SELECT count(*) FROM outbox", "PRAGMA quick_check(1)"}) {
+    for (const char* sql : {"SELECT * FROM protocols ORDER BY at DESC, id DESC LIMIT 1",
+                            "SELECT * FROM instruments ORDER BY serial_key DESC LIMIT 1",
+                            "SELECT * FROM numbers ORDER BY at DESC, id DESC LIMIT 1",
+                            "SELECT count(*) FROM outbox"}) {
         if (!query.exec(QLatin1String(sql))) return false;
-        if (QLatin1String(sql).startsWith(QLatin1String("PRAGMA")) &&
-            (!query.next() || query.value(0).toString() != u"ok"))
-            return false;
+        while (query.next()) {
+        }
+        if (query.lastError().isValid()) return false;
     }
     return true;
 }
 
-QString PutAside(const QString& path)
+} // namespace
+
+QString PutJournalAside(const QString& path)
 {
     const QString kept = KeepDamagedFile(path);
     if (kept.isEmpty()) return {};
@@ -109,6 +132,17 @@ QString PutAside(const QString& path)
     QFile::remove(path + QStringLiteral("-shm"));
     return kept;
 }
+
+bool JournalDamaged(const QString& connectionName)
+{
+    QSqlDatabase db = QSqlDatabase::database(connectionName, false);
+    if (!db.isOpen()) return false;
+    QSqlQuery query(db);
+    if (!query.exec(QStringLiteral("PRAGMA quick_check(1)"))) return true;
+    return !query.next() || query.value(0).toString() != u"ok";
+}
+
+namespace {
 
 // Whether the file at `path`, opened as `connectionName`, is a usable journal; made ready if so.
 FileState Prepare(const QString& connectionName, QString* error)
@@ -144,7 +178,7 @@ LocalOpenResult OpenLocalJournal(const QString& path, const QString& connectionN
     }
     QString error;
     FileState state = FileState::Damaged;
-    if (HasSqliteHeader(path) && AddConnection(path, connectionName, &error)) {
+    if (HasSqliteHeader(path) && WholeFile(path) && AddConnection(path, connectionName, &error)) {
         state = Prepare(connectionName, &error);
         if (state == FileState::Usable) {
             result.Open = true;
@@ -158,7 +192,7 @@ LocalOpenResult OpenLocalJournal(const QString& path, const QString& connectionN
         result.Message = QStringLiteral("Журнал %1 не открыт: %2").arg(Native(path), error);
         return result;
     }
-    const QString kept = PutAside(path);
+    const QString kept = PutJournalAside(path);
     if (kept.isEmpty()) {
         result.Message =
             QStringLiteral("Журнал %1 не читается и не может быть отложен: журнал не ведётся.")

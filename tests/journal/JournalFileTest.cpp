@@ -37,6 +37,15 @@ QString IntegrityOf(const QString& path)
     return result;
 }
 
+// A journal of `count` protocols, closed.
+void FillJournal(const QString& path, int count)
+{
+    Journal journal;
+    journal.Open(QFileInfo(path).path(), {});
+    for (int i = 0; i < count; ++i)
+        journal.Record(SampleProtocol(u"А%1"_s.arg(i), u"Б"_s, Moment(1, 1, i / 60, i % 60)));
+}
+
 } // namespace
 
 TEST(JournalFile, AProgramKilledWhileItWritesLosesNoCommittedRecord)
@@ -50,6 +59,7 @@ TEST(JournalFile, AProgramKilledWhileItWritesLosesNoCommittedRecord)
         QByteArray out;
         while (out.count('\n') < 150 + 50 * round && writer.waitForReadyRead(10000))
             out += writer.readAllStandardOutput();
+        ASSERT_GT(writer.processId(), 0) << "the writer ended by itself";
         ::kill(pid_t(writer.processId()), SIGKILL);
         writer.waitForFinished();
         out += writer.readAllStandardOutput();
@@ -103,20 +113,20 @@ TEST(JournalFile, AFileThatIsNoJournalIsPutAsideAndANewOneBegun)
                            u"PRAGMA user_version = 99"_s});
          },
          u"более новой версией"_s},
-        {"a journal damaged inside",
+        {"a journal cut short",
          [](const QString& path) {
-             {
-                 Journal journal;
-                 journal.Open(QFileInfo(path).path(), {});
-                 for (int i = 0; i < 300; ++i)
-                     journal.Record(
-                         SampleProtocol(u"А%1"_s.arg(i), u"Б"_s, Moment(1, 1, i / 60, i % 60)));
-             }
+             FillJournal(path, 300);
+             QFile file(path);
+             ASSERT_TRUE(file.resize(file.size() / 2));
+         },
+         u"повреждён"_s},
+        {"a journal whose newest records are damaged",
+         [](const QString& path) {
+             FillJournal(path, 300);
              QFile file(path);
              ASSERT_TRUE(file.open(QIODevice::ReadWrite));
-             ASSERT_GT(file.size(), 64 * 1024);
-             file.seek(file.size() / 2);
-             file.write(QByteArray(16 * 1024, '\x5a'));
+             file.seek(4096);
+             file.write(QByteArray(file.size() - 4096, 'Z'));
          },
          u"повреждён"_s},
     };
@@ -149,6 +159,33 @@ TEST(JournalFile, AFileThatIsNoJournalIsPutAsideAndANewOneBegun)
         EXPECT_EQ(quiet.count(), 0);
         EXPECT_EQ(again.Protocols({}).Rows.size(), 1);
     }
+}
+
+TEST(JournalFile, AJournalFoundDamagedWhileInUseIsPutAsideAndTheRecordKept)
+{
+    QTemporaryDir dir;
+    const QString path = JournalPath(dir);
+    FillJournal(path, 300);
+    Journal journal;
+    QSignalSpy problems(&journal, &Journal::Problem);
+    ASSERT_TRUE(journal.Open(dir.path(), {}));
+    EXPECT_EQ(problems.count(), 0);
+    // The disk damages the pages behind the journal's back.
+    {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+        file.seek(4096);
+        file.write(QByteArray(file.size() - 4096, 'Z'));
+    }
+    const ProtocolEntry entry = SampleProtocol(u"Я001ЯЯ"_s, u"После"_s, Moment(20, 9));
+    journal.Record(entry);
+    ASSERT_EQ(problems.count(), 1);
+    EXPECT_TRUE(problems[0][0].toString().contains(u"повреждён"))
+        << problems[0][0].toString().toStdString();
+    EXPECT_TRUE(QFile::exists(path + u".bad"_s));
+    EXPECT_EQ(journal.Waiting(), 0);
+    EXPECT_EQ(journal.Protocol(entry.Id), entry);
+    EXPECT_EQ(journal.Protocols({}).Rows.size(), 1);
 }
 
 TEST(JournalFile, AJournalThatCannotBeWrittenKeepsTheRecordsAndSaysSoOnce)
