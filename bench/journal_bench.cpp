@@ -3,9 +3,10 @@
 // first) and the next one, on the workplace's SQLite file and on a PostgreSQL server; and the
 // serial numbers eight workplaces issue per second through one server, with the duplicates
 // found among them (there must be none).
-//   bench_journal [--rows N] [--server DIR] [--seconds S]
+//   bench_journal [--rows N] [--server DIR] [--seconds S] [--folder F]
 // DIR is a server tests/journal/pg.sh started (scripts/bench.sh starts one); without it only the
-// SQLite figures are printed. The goals: search <= 20 ms, insert <= 5 ms, first rows <= 200 ms,
+// SQLite figures are printed. F keeps the SQLite journal for the next run, which then does not
+// fill it again. The goals: search <= 20 ms, insert <= 5 ms, first rows <= 200 ms,
 // >= 200 numbers/s.
 
 #include "common/SystemFormats.h"
@@ -257,21 +258,25 @@ int main(int argc, char** argv)
     int rows = 1000000;
     int seconds = 10;
     QString serverDir;
+    QString folder;
     for (int i = 1; i + 1 < args.size(); i += 2) {
         if (args[i] == u"--rows") rows = std::max(1000, args[i + 1].toInt());
         if (args[i] == u"--server") serverDir = args[i + 1];
         if (args[i] == u"--seconds") seconds = std::max(1, args[i + 1].toInt());
+        if (args[i] == u"--folder") folder = args[i + 1];
     }
     SystemFormats::PinLocale(QLocale(QLocale::Russian, QLocale::Russia));
-    QTemporaryDir dir(QDir::current().filePath(u"bench-journal-XXXXXX"_s));
-    const QString path = QDir(dir.path()).filePath(QLatin1String(JournalFileName));
+    QTemporaryDir temporary(QDir::current().filePath(u"bench-journal-XXXXXX"_s));
+    if (!folder.isEmpty()) QDir().mkpath(folder);
+    const QString dir = folder.isEmpty() ? temporary.path() : folder;
+    const QString path = QDir(dir).filePath(QLatin1String(JournalFileName));
 
     std::printf("the journal with %d protocols\n", rows);
     {
         // SQLite: the file made and filled, then opened as the program opens it.
         {
             Journal make;
-            make.Open(dir.path(), {});
+            make.Open(dir, {});
         }
         QElapsedTimer timer;
         timer.start();
@@ -279,16 +284,22 @@ int main(int argc, char** argv)
             QSqlDatabase db = QSqlDatabase::addDatabase(u"QSQLITE"_s, u"fill"_s);
             db.setDatabaseName(path);
             db.open();
-            QSqlQuery(db).exec(u"PRAGMA synchronous = OFF"_s);
-            if (!Fill(db, Dialect::SQLite, rows)) return 1;
+            QSqlQuery count(db);
+            count.exec(u"SELECT count(*) FROM protocols"_s);
+            count.next();
+            if (count.value(0).toInt() < rows) {
+                count.finish();
+                QSqlQuery(db).exec(u"PRAGMA synchronous = OFF"_s);
+                if (!Fill(db, Dialect::SQLite, rows)) return 1;
+                std::printf("  SQLite: filled in %.1f s, %.0f MB\n", timer.nsecsElapsed() / 1e9,
+                            QFileInfo(path).size() / 1e6);
+            }
             db.close();
         }
         QSqlDatabase::removeDatabase(u"fill"_s);
-        std::printf("  SQLite: filled in %.1f s, %.0f MB\n", timer.nsecsElapsed() / 1e9,
-                    QFileInfo(path).size() / 1e6);
         Journal journal;
         timer.restart();
-        journal.Open(dir.path(), {});
+        journal.Open(dir, {});
         std::printf("  SQLite: opened in %.1f ms\n", timer.nsecsElapsed() / 1e6);
         const double insert = Median(200, [&](int k) {
             journal.Record(

@@ -20,6 +20,16 @@ echo "== the norm diagram: one TimerDia tick, offscreen"
 QT_QPA_PLATFORM=offscreen build/bin/bench_norms 500
 echo "== the pages keeping their proportions: a new window size laid out, offscreen"
 QT_QPA_PLATFORM=offscreen build/bin/bench_layout 5
+echo "== the journal with a million protocols: SQLite, then a PostgreSQL server of its own (a few minutes)"
+server=build/bench-journal-server
+trap 'tests/journal/pg.sh stop "$server"' EXIT
+tests/journal/pg.sh start "$server" --durable
+if [ -f "$server/server.txt" ]; then
+    (cd build && bin/bench_journal --server bench-journal-server)
+else
+    (cd build && bin/bench_journal)
+fi
+tests/journal/pg.sh stop "$server"
 echo "== the whole program offscreen: start-up, memory, processor share and wake-ups (about 3 minutes)"
 build/bin/bench_window 60
 if command -v xvfb-run >/dev/null; then

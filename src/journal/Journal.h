@@ -109,7 +109,8 @@ signals:
     void WaitingChanged(int count);
     // A failure the user should hear of; said once per kind of failure until it is over.
     void Problem(const QString& message);
-    // A record was written to the local journal.
+    // A record is in the local journal: written now, or the same text recorded before (its id
+    // is then that record's).
     void Recorded(const QString& id);
     void ServerReachableChanged(bool reachable);
 

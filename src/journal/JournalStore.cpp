@@ -463,21 +463,44 @@ struct Conditions {
     }
 };
 
+// A prefix that more rows than this begin with is no help in finding the newest of them: going
+// through the rows newest first finds them sooner than sorting all that match.
+constexpr int BroadPrefixRows = 10000;
+
+// True when more than `BroadPrefixRows` rows of the local journal begin with the prefix; counted
+// on the column's index, up to that number. (The server's planner knows this from its
+// statistics; SQLite's is not built with them.)
+bool Broad(QSqlDatabase& db, const char* column, const QString& prefix)
+{
+    const QString end = PrefixEnd(prefix);
+    QSqlQuery query(db);
+    query.prepare(
+        QStringLiteral("SELECT count(*) FROM (SELECT 1 FROM protocols WHERE %1 >= ?%2 LIMIT %3)")
+            .arg(QLatin1String(column),
+                 end.isEmpty() ? QString()
+                               : QStringLiteral(" AND %1 < ?").arg(QLatin1String(column)),
+                 QString::number(BroadPrefixRows + 1)));
+    query.addBindValue(prefix);
+    if (!end.isEmpty()) query.addBindValue(end);
+    return query.exec() && query.next() && query.value(0).toInt() > BroadPrefixRows;
+}
+
 // key >= prefix AND key < the end of the prefix; on the server with the operators of the
-// text_pattern_ops index (code point order, whatever the collation).
-void AddPrefix(Conditions& where, Dialect dialect, const char* column, const QString& prefix)
+// text_pattern_ops index (code point order, whatever the collation). `useIndex` false keeps
+// SQLite from the column's index ("+column").
+void AddPrefix(Conditions& where, Dialect dialect, const char* column, const QString& prefix,
+               bool useIndex = true)
 {
     if (prefix.isEmpty()) return;
     const bool server = dialect == Dialect::Postgres;
     const QString end = PrefixEnd(prefix);
-    const QString from =
-        QStringLiteral("%1 %2 ?").arg(QLatin1String(column), server ? u"~>=~" : u">=");
+    const QString operand = (useIndex ? QString() : QStringLiteral("+")) + QLatin1String(column);
+    const QString from = QStringLiteral("%1 %2 ?").arg(operand, server ? u"~>=~" : u">=");
     if (end.isEmpty()) {
         where.Add(from, {prefix});
         return;
     }
-    where.Add(from +
-                  QStringLiteral(" AND %1 %2 ?").arg(QLatin1String(column), server ? u"~<~" : u"<"),
+    where.Add(from + QStringLiteral(" AND %1 %2 ?").arg(operand, server ? u"~<~" : u"<"),
               {prefix, end});
 }
 
@@ -676,8 +699,13 @@ ProtocolPage QueryProtocols(QSqlDatabase& db, Dialect dialect, const JournalFilt
         return names.join(QStringLiteral(", "));
     }();
     Conditions where;
-    AddPrefix(where, dialect, "vehicle_key", VehicleSearchKey(filter.VehiclePrefix));
-    AddPrefix(where, dialect, "owner_key", OwnerSearchKey(filter.OwnerPrefix));
+    const QString vehicle = VehicleSearchKey(filter.VehiclePrefix);
+    const QString owner = OwnerSearchKey(filter.OwnerPrefix);
+    const bool local = dialect == Dialect::SQLite && !waitingOnly;
+    AddPrefix(where, dialect, "vehicle_key", vehicle,
+              !local || vehicle.isEmpty() || !Broad(db, "vehicle_key", vehicle));
+    AddPrefix(where, dialect, "owner_key", owner,
+              !local || owner.isEmpty() || !Broad(db, "owner_key", owner));
     if (filter.From.isValid())
         where.Add(QStringLiteral("at >= ?"), {StoredDateTime(filter.From.startOfDay())});
     if (filter.To.isValid())

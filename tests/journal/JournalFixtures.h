@@ -163,6 +163,9 @@ struct TestServer {
     JournalOptions Options(const QString& database, const QString& workplace = u"Пост 1"_s) const
     {
         qputenv(TestPasswordVariable, Password.toUtf8());
+        // Nothing of the machine's own: libpq reads these when it is given no password.
+        qputenv("PGPASSFILE", "/nonexistent/pgpass");
+        qunsetenv("PGPASSWORD");
         JournalOptions options;
         options.Host = Host;
         options.Port = Port;
