@@ -88,9 +88,10 @@ void TSerial::ExpectBytes(int count)
 void TSerial::ExpectationDue()
 {
     if (!open_) return;
-    // Listening again first: what the reader takes now may make it expect more.
-    port_->Listen(true);
+    // The reader looks first and listens again only when it does not expect more bytes at once:
+    // every switch of the listening costs the event loop a round of its own.
     if (BytesWaiting() > 0 && dataCallback_) dataCallback_();
+    if (open_ && !expectation_.isActive()) port_->Listen(true);
 }
 
 uint32_t TSerial::BytesWaiting()
