@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 #include <vector>
 
 using namespace Line;
@@ -143,10 +144,15 @@ void ExchangeEngine::HookPort()
     if (system_.Port) {
         system_.Port->SetDataCallback([this] {
             if (!Timer2.isActive()) return;
-            if (inTick_)
+            if (inTick_) {
                 missedBytes_ = true;
-            else
-                Timer2Timer();
+                return;
+            }
+            inPortReport_ = true;
+            Timer2Timer();
+            inPortReport_ = false;
+            // The answer came at the look that was due when the polling tick would have sent.
+            if (std::exchange(sendNow_, false)) Timer1Timer();
         });
     }
 }
@@ -241,7 +247,61 @@ void ExchangeEngine::PollTick()
     awaitingAnswer_ = sent;
     seenWriteIndex_ = system_.Receive.WriteIndex;
     if (!sent) Timer1.setInterval(IdleInterval);
+    answerLook_ = false;
+    if (sent) {
+        const TProtokol& s = system_.Send;
+        sentAt_ = static_cast<double>(clock_.nsecsElapsed()) / 1e6;
+        sentBytes_ = 8 + s.DataBytes();
+        uint32_t key = 2166136261u; // FNV-1a over what the request asks
+        const auto mix = [&key](uint8_t b) { key = (key ^ b) * 16777619u; };
+        for (uint8_t b : {s.Object, s.Method, uint8_t(s.Value), uint8_t(s.Value >> 8), s.Length})
+            mix(b);
+        for (int i = 0; i < s.DataBytes(); ++i)
+            mix(s.Data[i]);
+        requestKey_ = key;
+    }
+    if (sent && pace_ == Pace::Keeps && system_.Port)
+        LookForAnswer();
+    else if (std::exchange(portUnarmed_, false) && system_.Port)
+        system_.Port->ExpectBytes(system_.Receive.BytesToComplete());
     view_->ShowTask(system_.Task, system_.ObjectIndex, system_.Path[0], system_.Path[1]);
+}
+
+int ExchangeEngine::GapBytes(int method) const
+{
+    // As the polling tick after an answer: 1 ms after a reading, 2 ms after anything else.
+    const double ms = method == Method::Read ? 1 : 2;
+    return static_cast<int>(std::ceil(ms / ByteTime()));
+}
+
+void ExchangeEngine::LookForAnswer()
+{
+    portUnarmed_ = false;
+    const AnswerSize& last = answerSizes_[requestKey_ % answerSizes_.size()];
+    const int answer = last.request == requestKey_ ? last.size : 8; // 8: the least frame
+    answerLook_ = system_.Port->ExpectBytes(sentBytes_ + answer + GapBytes(system_.Send.Method));
+}
+
+void ExchangeEngine::LookForRestOfAnswer()
+{
+    // A frame begun while its answer is awaited: its rest, as long as the last answer to the same
+    // request made it when that is longer than the least the frame needs now.
+    const TProtokol& rx = system_.Receive;
+    const int begun = rx.State <= 6 ? int(rx.State) : 7 + rx.DataCount;
+    const AnswerSize& last = answerSizes_[requestKey_ % answerSizes_.size()];
+    const int expected = last.request == requestKey_ ? last.size - begun : 0;
+    const int method = rx.State == 7 ? rx.Method : system_.Send.Method;
+    answerLook_ =
+        system_.Port->ExpectBytes(std::max(rx.BytesToComplete(), expected) + GapBytes(method));
+}
+
+void ExchangeEngine::LearnFromAnswer(int size)
+{
+    // An answer whole sooner than its request and itself can cross the line: the line does not
+    // keep its rate (a pseudo-terminal without pacing), and is listened to for every byte.
+    const double elapsed = static_cast<double>(clock_.nsecsElapsed()) / 1e6 - sentAt_;
+    pace_ = elapsed >= (sentBytes_ + size) * ByteTime() / 2 ? Pace::Keeps : Pace::Faster;
+    answerSizes_[requestKey_ % answerSizes_.size()] = {requestKey_, size};
 }
 
 void ExchangeEngine::Timer2Timer()
@@ -263,6 +323,8 @@ void ExchangeEngine::TakeMissedBytes()
 
 bool ExchangeEngine::Receive()
 {
+    const bool atAnswerLook = std::exchange(answerLook_, false) && inPortReport_;
+    sendNow_ = false;
     taken_.clear();
     int code = ReceiveOk;
     const bool taken = ReceiveStep(code);
@@ -279,6 +341,8 @@ bool ExchangeEngine::Receive()
     // A good answer came: whatever follows the frame given up is not its rest.
     if (!taken_.empty()) cutFrame_.clear();
     if (taken) {
+        if (awaitingAnswer_ && !taken_.empty()) LearnFromAnswer(taken_.front().second);
+        sendNow_ = atAnswerLook && awaitingAnswer_ && Timer1.isActive();
         awaitingAnswer_ = answerRejected_ = false;
         Timer1.setInterval(lastMethod_ == Method::Read ? 1 : 2);
     } else if (code == RingFull) {
@@ -296,8 +360,16 @@ bool ExchangeEngine::Receive()
         NextPollWhenQuiet();
     }
     view_->ShowErrorCount(system_.Receive.ChecksumErrors);
-    // Not woken again for each byte of a frame that cannot be complete before its last one.
-    if (system_.Port) system_.Port->ExpectBytes(system_.Receive.BytesToComplete());
+    // Not woken again for each byte of a frame that cannot be complete before its last one. An
+    // answer taken at its look is followed by the next request at once, which looks again.
+    portUnarmed_ = system_.Port && sendNow_;
+    if (!system_.Port || sendNow_) {
+    } else if (awaitingAnswer_ && pace_ == Pace::Keeps && system_.Receive.State >= 1 &&
+               system_.Receive.State <= 7) {
+        LookForRestOfAnswer();
+    } else {
+        system_.Port->ExpectBytes(system_.Receive.BytesToComplete());
+    }
     return heard;
 }
 
@@ -353,6 +425,8 @@ void ExchangeEngine::RememberPause(double pause)
 
 void ExchangeEngine::ForgetPauses()
 {
+    pace_ = Pace::Unknown;
+    answerSizes_.fill({});
     pauseCount_ = pauseNext_ = 0;
     learnedPause_ = 0;
     cutFrame_.clear();

@@ -223,6 +223,14 @@ private:
     // A frame given up is kept for a while: when its rest comes after all, its pause is learned.
     void KeepCutFrame();
     void WatchCutFrame(int arrived);
+    // The look for an answer on a line that keeps its pace (see `answerLook_`). After a request:
+    // once the request and its answer, as long as the last answer to the same request, can have
+    // crossed the line, and the answer's gap has passed. Within an answer: once its rest can
+    // have come.
+    void LookForAnswer();
+    void LookForRestOfAnswer();
+    int GapBytes(int method) const; // the answer's gap before the next request, in byte times
+    void LearnFromAnswer(int size);
 
     TESystem& system_;
     ReadingsTable& readings_;
@@ -253,4 +261,26 @@ private:
     std::vector<uint8_t> cutFrame_; // the bytes of the frame given up last, and what came after
     size_t cutKept_ = 0;            // how many of them were its own when it was given up
     double cutAt_ = 0;              // when its last bytes had come, ms
+
+    // The line wakes the program once per answer where it can: on a line that keeps its pace the
+    // answer to a request cannot be whole before the request and the answer have crossed it, so
+    // after a request the port does not listen until then (an answer is mostly as long as the
+    // last answer to the same request) and the answer's gap has passed (the 1 or 2 ms the next
+    // request waits after an answer). An answer whole at that look is followed by the next
+    // request at once: the look came when the polling tick would have. A line faster than its
+    // rate (a pseudo-terminal that does not pace) is listened to as before.
+    enum class Pace { Unknown, Keeps, Faster };
+    Pace pace_ = Pace::Unknown;
+    bool answerLook_ = false;   // the port's next look is the one for the awaited answer
+    bool sendNow_ = false;      // that look brought the answer: the next request goes at once
+    bool inPortReport_ = false; // the port reports bytes (its look or a byte it heard)
+    bool portUnarmed_ = false;  // neither listening nor looking, until that request goes
+    double sentAt_ = 0;         // when the request in flight went out, ms on clock_
+    int sentBytes_ = 0;
+    uint32_t requestKey_ = 0; // the request in flight, hashed
+    struct AnswerSize {
+        uint32_t request = 0;
+        int size = 0;
+    };
+    std::array<AnswerSize, 64> answerSizes_{}; // the last answer to each recent request
 };

@@ -71,18 +71,19 @@ void TSerial::Notified()
     if (dataCallback_) dataCallback_();
 }
 
-void TSerial::ExpectBytes(int count)
+bool TSerial::ExpectBytes(int count)
 {
-    if (!open_ || !port_->CanStopListening()) return;
+    if (!open_ || !port_->CanStopListening()) return false;
     if (count <= 1) {
         expectation_.stop();
         port_->Listen(true);
-        return;
+        return false;
     }
     // Whole milliseconds, rounded up: the bytes are there when the look comes.
     const int64_t microseconds = int64_t(count) * 10 * 1'000'000 / baud_;
     port_->Listen(false);
     expectation_.start(int((microseconds + 999) / 1000));
+    return true;
 }
 
 void TSerial::ExpectationDue()
