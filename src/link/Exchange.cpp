@@ -277,19 +277,28 @@ int ExchangeEngine::GapBytes(int method) const
 void ExchangeEngine::LookForAnswer()
 {
     portUnarmed_ = false;
-    const AnswerSize& last = answerSizes_[requestKey_ % answerSizes_.size()];
-    const int answer = last.request == requestKey_ ? last.size : 8; // 8: the least frame
+    const int answer = std::max(ExpectedAnswer(), 8); // 8: the least frame
     answerLook_ = system_.Port->ExpectBytes(sentBytes_ + answer + GapBytes(system_.Send.Method));
 }
 
-void ExchangeEngine::LookForRestOfAnswer()
+int ExchangeEngine::ExpectedAnswer() const
 {
+    const auto it = answerSizes_.find(requestKey_);
+    return it == answerSizes_.end() ? 0 : it->second;
+}
+
+void ExchangeEngine::LookAfterBytes()
+{
+    portUnarmed_ = false;
+    const TProtokol& rx = system_.Receive;
+    if (!awaitingAnswer_ || pace_ != Pace::Keeps || rx.State < 1 || rx.State > 7) {
+        system_.Port->ExpectBytes(rx.BytesToComplete());
+        return;
+    }
     // A frame begun while its answer is awaited: its rest, as long as the last answer to the same
     // request made it when that is longer than the least the frame needs now.
-    const TProtokol& rx = system_.Receive;
     const int begun = rx.State <= 6 ? int(rx.State) : 7 + rx.DataCount;
-    const AnswerSize& last = answerSizes_[requestKey_ % answerSizes_.size()];
-    const int expected = last.request == requestKey_ ? last.size - begun : 0;
+    const int expected = ExpectedAnswer() - begun;
     const int method = rx.State == 7 ? rx.Method : system_.Send.Method;
     answerLook_ =
         system_.Port->ExpectBytes(std::max(rx.BytesToComplete(), expected) + GapBytes(method));
@@ -301,7 +310,9 @@ void ExchangeEngine::LearnFromAnswer(int size)
     // keep its rate (a pseudo-terminal without pacing), and is listened to for every byte.
     const double elapsed = static_cast<double>(clock_.nsecsElapsed()) / 1e6 - sentAt_;
     pace_ = elapsed >= (sentBytes_ + size) * ByteTime() / 2 ? Pace::Keeps : Pace::Faster;
-    answerSizes_[requestKey_ % answerSizes_.size()] = {requestKey_, size};
+    // The requests of the lists repeat; those of a structure walk may not, and are forgotten.
+    if (answerSizes_.size() >= 512) answerSizes_.clear();
+    answerSizes_[requestKey_] = size;
 }
 
 void ExchangeEngine::Timer2Timer()
@@ -344,7 +355,9 @@ bool ExchangeEngine::Receive()
         if (awaitingAnswer_ && !taken_.empty()) LearnFromAnswer(taken_.front().second);
         sendNow_ = atAnswerLook && awaitingAnswer_ && Timer1.isActive();
         awaitingAnswer_ = answerRejected_ = false;
-        Timer1.setInterval(lastMethod_ == Method::Read ? 1 : 2);
+        // The next request 1 ms after a reading, 2 ms after anything else; at once when the look
+        // that brought the answer came that much after it could be whole.
+        if (!sendNow_) Timer1.setInterval(lastMethod_ == Method::Read ? 1 : 2);
     } else if (code == RingFull) {
         Timer2.stop();
         ringJammed_ = true;
@@ -362,13 +375,11 @@ bool ExchangeEngine::Receive()
     view_->ShowErrorCount(system_.Receive.ChecksumErrors);
     // Not woken again for each byte of a frame that cannot be complete before its last one. An
     // answer taken at its look is followed by the next request at once, which looks again.
-    portUnarmed_ = system_.Port && sendNow_;
-    if (!system_.Port || sendNow_) {
-    } else if (awaitingAnswer_ && pace_ == Pace::Keeps && system_.Receive.State >= 1 &&
-               system_.Receive.State <= 7) {
-        LookForRestOfAnswer();
-    } else {
-        system_.Port->ExpectBytes(system_.Receive.BytesToComplete());
+    if (system_.Port) {
+        if (sendNow_)
+            portUnarmed_ = true;
+        else
+            LookAfterBytes();
     }
     return heard;
 }
@@ -426,7 +437,7 @@ void ExchangeEngine::RememberPause(double pause)
 void ExchangeEngine::ForgetPauses()
 {
     pace_ = Pace::Unknown;
-    answerSizes_.fill({});
+    answerSizes_.clear();
     pauseCount_ = pauseNext_ = 0;
     learnedPause_ = 0;
     cutFrame_.clear();

@@ -19,6 +19,7 @@
 #include <array>
 #include <cstdint>
 #include <optional>
+#include <unordered_map>
 #include <vector>
 
 enum class Mechanism { Old = 0, New = 1 };
@@ -225,10 +226,11 @@ private:
     void WatchCutFrame(int arrived);
     // The look for an answer on a line that keeps its pace (see `answerLook_`). After a request:
     // once the request and its answer, as long as the last answer to the same request, can have
-    // crossed the line, and the answer's gap has passed. Within an answer: once its rest can
-    // have come.
+    // crossed the line, and the answer's gap has passed.
     void LookForAnswer();
-    void LookForRestOfAnswer();
+    // After bytes were taken: within an awaited answer on such a line, once its rest can have
+    // come and the gap has passed; otherwise once the frame begun can be complete.
+    void LookAfterBytes();
     int GapBytes(int method) const; // the answer's gap before the next request, in byte times
     void LearnFromAnswer(int size);
 
@@ -277,10 +279,7 @@ private:
     bool portUnarmed_ = false;  // neither listening nor looking, until that request goes
     double sentAt_ = 0;         // when the request in flight went out, ms on clock_
     int sentBytes_ = 0;
-    uint32_t requestKey_ = 0; // the request in flight, hashed
-    struct AnswerSize {
-        uint32_t request = 0;
-        int size = 0;
-    };
-    std::array<AnswerSize, 64> answerSizes_{}; // the last answer to each recent request
+    uint32_t requestKey_ = 0;                       // the request in flight, hashed
+    std::unordered_map<uint32_t, int> answerSizes_; // the last answer's size to each request
+    int ExpectedAnswer() const;                     // that of the request in flight; 0: unknown
 };
