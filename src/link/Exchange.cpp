@@ -260,11 +260,18 @@ void ExchangeEngine::PollTick()
             mix(s.Data[i]);
         requestKey_ = key;
     }
-    if (sent && pace_ == Pace::Keeps && system_.Port)
+    if (sent && AnswerLooks() && system_.Port)
         LookForAnswer();
     else if (std::exchange(portUnarmed_, false) && system_.Port)
         system_.Port->ExpectBytes(system_.Receive.BytesToComplete());
     view_->ShowTask(system_.Task, system_.ObjectIndex, system_.Path[0], system_.Path[1]);
+}
+
+bool ExchangeEngine::AnswerLooks() const
+{
+    // Not on a link that hands answers over in pieces: their pauses are learned from the times
+    // the pieces come, which only listening sees.
+    return pace_ == Pace::Keeps && learnedPause_ * PauseFactor <= QuietInterval;
 }
 
 int ExchangeEngine::GapBytes(int method) const
@@ -291,7 +298,7 @@ void ExchangeEngine::LookAfterBytes()
 {
     portUnarmed_ = false;
     const TProtokol& rx = system_.Receive;
-    if (!awaitingAnswer_ || pace_ != Pace::Keeps || rx.State < 1 || rx.State > 7) {
+    if (!awaitingAnswer_ || !AnswerLooks() || rx.State < 1 || rx.State > 7) {
         system_.Port->ExpectBytes(rx.BytesToComplete());
         return;
     }

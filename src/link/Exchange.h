@@ -228,6 +228,7 @@ private:
     // once the request and its answer, as long as the last answer to the same request, can have
     // crossed the line, and the answer's gap has passed.
     void LookForAnswer();
+    bool AnswerLooks() const; // the line keeps its pace and does not pause inside answers
     // After bytes were taken: within an awaited answer on such a line, once its rest can have
     // come and the gap has passed; otherwise once the frame begun can be complete.
     void LookAfterBytes();
@@ -270,7 +271,8 @@ private:
     // last answer to the same request) and the answer's gap has passed (the 1 or 2 ms the next
     // request waits after an answer). An answer whole at that look is followed by the next
     // request at once: the look came when the polling tick would have. A line faster than its
-    // rate (a pseudo-terminal that does not pace) is listened to as before.
+    // rate (a pseudo-terminal that does not pace) and one that pauses inside answers (a USB or
+    // Bluetooth adapter's bursts) are listened to as before.
     enum class Pace { Unknown, Keeps, Faster };
     Pace pace_ = Pace::Unknown;
     bool answerLook_ = false;   // the port's next look is the one for the awaited answer
