@@ -259,11 +259,17 @@ void ExchangeEngine::PollTick()
         for (int i = 0; i < s.DataBytes(); ++i)
             mix(s.Data[i]);
         requestKey_ = key;
+        firstBytesAfterRequest_ = true;
     }
-    if (sent && AnswerLooks() && system_.Port)
+    // Now and then a request is listened for after all, so a line that stopped keeping its pace
+    // is noticed.
+    if (sent && AnswerLooks() && system_.Port && ++requestsSinceListened_ < PaceCheckEvery) {
         LookForAnswer();
-    else if (std::exchange(portUnarmed_, false) && system_.Port)
-        system_.Port->ExpectBytes(system_.Receive.BytesToComplete());
+    } else {
+        if (sent) requestsSinceListened_ = 0;
+        if (std::exchange(portUnarmed_, false) && system_.Port)
+            portListening_ = !system_.Port->ExpectBytes(system_.Receive.BytesToComplete());
+    }
     view_->ShowTask(system_.Task, system_.ObjectIndex, system_.Path[0], system_.Path[1]);
 }
 
@@ -271,7 +277,7 @@ bool ExchangeEngine::AnswerLooks() const
 {
     // Not on a link that hands answers over in pieces: their pauses are learned from the times
     // the pieces come, which only listening sees.
-    return pace_ == Pace::Keeps && learnedPause_ * PauseFactor <= QuietInterval;
+    return pacedAnswers_ >= PaceEvidence && learnedPause_ * PauseFactor <= QuietInterval;
 }
 
 int ExchangeEngine::GapBytes(int method) const
@@ -286,6 +292,7 @@ void ExchangeEngine::LookForAnswer()
     portUnarmed_ = false;
     const int answer = std::max(ExpectedAnswer(), 8); // 8: the least frame
     answerLook_ = system_.Port->ExpectBytes(sentBytes_ + answer + GapBytes(system_.Send.Method));
+    portListening_ = !answerLook_;
 }
 
 int ExchangeEngine::ExpectedAnswer() const
@@ -299,7 +306,8 @@ void ExchangeEngine::LookAfterBytes()
     portUnarmed_ = false;
     const TProtokol& rx = system_.Receive;
     if (!awaitingAnswer_ || !AnswerLooks() || rx.State < 1 || rx.State > 7) {
-        system_.Port->ExpectBytes(rx.BytesToComplete());
+        answerLook_ = false;
+        portListening_ = !system_.Port->ExpectBytes(rx.BytesToComplete());
         return;
     }
     // A frame begun while its answer is awaited: its rest, as long as the last answer to the same
@@ -309,14 +317,22 @@ void ExchangeEngine::LookAfterBytes()
     const int method = rx.State == 7 ? rx.Method : system_.Send.Method;
     answerLook_ =
         system_.Port->ExpectBytes(std::max(rx.BytesToComplete(), expected) + GapBytes(method));
+    portListening_ = !answerLook_;
+}
+
+void ExchangeEngine::LearnPace()
+{
+    // The first bytes after a request, heard as they came: an answer cannot begin before its
+    // request has crossed the line, so bytes much sooner than that say the line is faster than
+    // its rate (a pseudo-terminal without pacing). Answer looks only after a few answers in a row
+    // that kept the pace.
+    const double after = static_cast<double>(clock_.nsecsElapsed()) / 1e6 - sentAt_;
+    pacedAnswers_ =
+        after >= sentBytes_ * ByteTime() / 2 ? std::min(pacedAnswers_ + 1, PaceEvidence) : 0;
 }
 
 void ExchangeEngine::LearnFromAnswer(int size)
 {
-    // An answer whole sooner than its request and itself can cross the line: the line does not
-    // keep its rate (a pseudo-terminal without pacing), and is listened to for every byte.
-    const double elapsed = static_cast<double>(clock_.nsecsElapsed()) / 1e6 - sentAt_;
-    pace_ = elapsed >= (sentBytes_ + size) * ByteTime() / 2 ? Pace::Keeps : Pace::Faster;
     // The requests of the lists repeat; those of a structure walk may not, and are forgotten.
     if (answerSizes_.size() >= 512) answerSizes_.clear();
     answerSizes_[requestKey_] = size;
@@ -353,6 +369,9 @@ bool ExchangeEngine::Receive()
     if (heard) {
         LogBatch(arrived);
         WatchCutFrame(arrived);
+        if (std::exchange(firstBytesAfterRequest_, false) && awaitingAnswer_ && portListening_ &&
+            inPortReport_)
+            LearnPace();
     }
     for (const auto& [start, size] : taken_)
         RememberPause(PauseInside(start, size));
@@ -443,7 +462,7 @@ void ExchangeEngine::RememberPause(double pause)
 
 void ExchangeEngine::ForgetPauses()
 {
-    pace_ = Pace::Unknown;
+    pacedAnswers_ = requestsSinceListened_ = 0;
     answerSizes_.clear();
     pauseCount_ = pauseNext_ = 0;
     learnedPause_ = 0;

@@ -234,6 +234,7 @@ private:
     void LookAfterBytes();
     int GapBytes(int method) const; // the answer's gap before the next request, in byte times
     void LearnFromAnswer(int size);
+    void LearnPace();
 
     TESystem& system_;
     ReadingsTable& readings_;
@@ -273,8 +274,12 @@ private:
     // request at once: the look came when the polling tick would have. A line faster than its
     // rate (a pseudo-terminal that does not pace) and one that pauses inside answers (a USB or
     // Bluetooth adapter's bursts) are listened to as before.
-    enum class Pace { Unknown, Keeps, Faster };
-    Pace pace_ = Pace::Unknown;
+    static constexpr int PaceEvidence = 4;    // answers in a row that kept the line's pace
+    static constexpr int PaceCheckEvery = 64; // a request listened for all the same
+    int pacedAnswers_ = 0;
+    int requestsSinceListened_ = 0;
+    bool firstBytesAfterRequest_ = false;
+    bool portListening_ = true; // the port reports bytes as they come (no look pending)
     bool answerLook_ = false;   // the port's next look is the one for the awaited answer
     bool sendNow_ = false;      // that look brought the answer: the next request goes at once
     bool inPortReport_ = false; // the port reports bytes (its look or a byte it heard)
