@@ -1,6 +1,8 @@
 // Figures of the whole program (no pass or fail): how soon after its start the first request is
 // on the line, how much memory it holds after live readings, and how much processor it takes (and
-// how often it is woken) while polling the simulator and while no analyser is attached.
+// how often it is woken) while polling the simulator, with the conversation's rate over the same
+// time from the simulator's frame log, and while no analyser is attached once the port search has
+// given up.
 //   bench_window [seconds of live readings before the memory figure, default 60]
 // The program runs offscreen unless QT_QPA_PLATFORM says otherwise (xvfb-run -a with
 // QT_QPA_PLATFORM=xcb measures it with a real window).
@@ -14,6 +16,7 @@
 #include <QThread>
 #include <cstdio>
 #include <fcntl.h>
+#include <functional>
 #include <poll.h>
 #include <stdlib.h>
 #include <unistd.h>
@@ -71,27 +74,34 @@ struct Program {
         }
         return n;
     }
-    // Share of one processor and wake-ups a second over the next `seconds`.
-    void measure(const char* what, int seconds) const
+    // Share of one processor and wake-ups a second over the next `seconds`; with `requests`, the
+    // requests a second it counts over the same time too.
+    void measure(const char* what, int seconds, const std::function<long()>& requests = {}) const
     {
         const double before = cpuSeconds();
         const long wakesBefore = wakeUps();
+        const long requestsBefore = requests ? requests() : 0;
         QElapsedTimer t;
         t.start();
         QThread::sleep(seconds);
         const double elapsed = t.elapsed() / 1000.0;
-        std::printf("%s: %.2f %% of one core, %.0f wake-ups a second\n", what,
+        std::printf("%s: %.2f %% of one core, %.0f wake-ups a second", what,
                     100.0 * (cpuSeconds() - before) / elapsed, (wakeUps() - wakesBefore) / elapsed);
+        if (requests)
+            std::printf(", %.1f exchanges a second", (requests() - requestsBefore) / elapsed);
+        std::printf(" (%d s)\n", seconds);
     }
 };
 
 struct Simulator {
+    QTemporaryDir dir;
     QProcess process;
     QString device;
+    QString log = dir.filePath(QStringLiteral("frames.log"));
     explicit Simulator(const QStringList& args)
     {
         process.setStandardErrorFile(QProcess::nullDevice());
-        process.start(QStringLiteral(K7SIM_PATH), args);
+        process.start(QStringLiteral(K7SIM_PATH), args + QStringList{QStringLiteral("--log"), log});
         process.waitForStarted(5000);
         process.waitForReadyRead(5000);
         device = QString::fromLocal8Bit(process.readLine()).trimmed();
@@ -100,6 +110,16 @@ struct Simulator {
     {
         process.terminate();
         process.waitForFinished(3000);
+    }
+    // Requests it has heard so far (one line each in its frame log).
+    long requests() const
+    {
+        QFile f(log);
+        if (!f.open(QIODevice::ReadOnly)) return 0;
+        long n = 0;
+        while (!f.atEnd())
+            if (f.readLine().contains(" in ")) ++n;
+        return n;
     }
 };
 
@@ -144,18 +164,20 @@ int main(int argc, char** argv)
         QThread::sleep(liveSeconds);
         std::printf("resident memory after %d s of live readings (k7sim at 9600 baud): %.1f MiB\n",
                     liveSeconds, program.residentKiB() / 1024.0);
-        program.measure("polling k7sim at 9600 baud", 30);
+        program.measure("polling k7sim at 9600 baud", 30, [&sim] { return sim.requests(); });
     }
     {
         Simulator sim({QStringLiteral("--no-pace")});
         Program program(QStringLiteral("1=") + sim.device);
         QThread::sleep(3);
-        program.measure("polling k7sim unpaced (as fast as it answers)", 10);
+        program.measure("polling k7sim unpaced (as fast as it answers)", 10,
+                        [&sim] { return sim.requests(); });
     }
     {
+        // The search tries the one port for 5 s and gives up ("Связь" red).
         Program program(QStringLiteral("1=/nonexistent/zorg-bench"));
-        QThread::sleep(3);
-        program.measure("no analyser attached", 30);
+        QThread::sleep(15);
+        program.measure("no analyser attached, the port search given up", 30);
     }
     return 0;
 }
