@@ -17,6 +17,7 @@
 #include <cstdio>
 #include <fcntl.h>
 #include <functional>
+#include <map>
 #include <poll.h>
 #include <stdlib.h>
 #include <unistd.h>
@@ -60,17 +61,28 @@ struct Program {
         const QStringList f = stat.mid(stat.lastIndexOf(')') + 2).split(' ');
         return (f.value(11).toDouble() + f.value(12).toDouble()) / double(sysconf(_SC_CLK_TCK));
     }
-    // Times any of the program's threads went to sleep waiting for something, since its start.
-    long wakeUps() const
+    // Times each of the program's threads went to sleep waiting for something, since it started.
+    std::map<QString, long> wakeUps() const
     {
-        long n = 0;
+        std::map<QString, long> n;
         const QString tasks = QStringLiteral("/proc/%1/task").arg(process.processId());
         for (const QString& task : QDir(tasks).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
             QFile f(tasks + QLatin1Char('/') + task + QStringLiteral("/status"));
             if (!f.open(QIODevice::ReadOnly)) continue;
             for (const QByteArray& line : f.readAll().split('\n'))
                 if (line.startsWith("voluntary_ctxt_switches:"))
-                    n += line.mid(24).trimmed().toLong();
+                    n[task] = line.mid(24).trimmed().toLong();
+        }
+        return n;
+    }
+    // Wake-ups between two counts; a thread that ended meanwhile counts what it had before.
+    static long WakeUpsBetween(const std::map<QString, long>& before,
+                               const std::map<QString, long>& after)
+    {
+        long n = 0;
+        for (const auto& [task, count] : after) {
+            const auto it = before.find(task);
+            n += count - (it == before.end() ? 0 : it->second);
         }
         return n;
     }
@@ -79,14 +91,15 @@ struct Program {
     void measure(const char* what, int seconds, const std::function<long()>& requests = {}) const
     {
         const double before = cpuSeconds();
-        const long wakesBefore = wakeUps();
+        const auto wakesBefore = wakeUps();
         const long requestsBefore = requests ? requests() : 0;
         QElapsedTimer t;
         t.start();
         QThread::sleep(seconds);
         const double elapsed = t.elapsed() / 1000.0;
         std::printf("%s: %.2f %% of one core, %.0f wake-ups a second", what,
-                    100.0 * (cpuSeconds() - before) / elapsed, (wakeUps() - wakesBefore) / elapsed);
+                    100.0 * (cpuSeconds() - before) / elapsed,
+                    WakeUpsBetween(wakesBefore, wakeUps()) / elapsed);
         if (requests)
             std::printf(", %.1f exchanges a second", (requests() - requestsBefore) / elapsed);
         std::printf(" (%d s)\n", seconds);
