@@ -57,7 +57,7 @@ void AutostartRecording(TForm1& form1, QObject* parent)
     if (!data && !graph) return;
     auto* wait = new QTimer(parent);
     QObject::connect(wait, &QTimer::timeout, parent, [&form1, wait, data, graph] {
-        if (!form1.Home().LinkAlive) return;
+        if (!form1.Home().LinkAlive()) return;
         wait->stop();
         wait->deleteLater();
         if (data) form1.Data->BitBtn1ZClick();

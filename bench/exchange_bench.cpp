@@ -29,12 +29,15 @@ double CpuSeconds()
     return u.ru_utime.tv_sec + u.ru_stime.tv_sec + (u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
 }
 
-// Counts the answers the receive tick hands over (the frame log is called once per frame) and
-// the polls (each one shows its task).
-struct AnswerCounter : ExchangeView {
+// Counts the answers the receive tick hands over (the frame log is told of each frame) and the
+// polls (each one reports its task).
+struct AnswerCounter {
     int answers = 0, requests = 0;
-    void LogFrame(const TProtokol&) override { ++answers; }
-    void ShowTask(int, int, int, int) override { ++requests; }
+    void Listen(ExchangeEngine& e)
+    {
+        QObject::connect(&e, &ExchangeEngine::FrameHandled, [this] { ++answers; });
+        QObject::connect(&e, &ExchangeEngine::Polled, [this] { ++requests; });
+    }
 };
 
 void RunFor(int ms)
@@ -78,7 +81,8 @@ std::optional<Figures> Measure(int seconds, const QStringList& simArgs)
     }
     AnswerCounter counter;
     ReadingsTable table;
-    ExchangeEngine engine(system, table, &counter);
+    ExchangeEngine engine(system, table);
+    counter.Listen(engine);
     engine.SetDebugLog(true);
     Inside(engine).IdentityRequested = false; // list 1 only: the figure is about the readings cycle
 

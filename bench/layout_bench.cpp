@@ -34,7 +34,7 @@ int main(int argc, char** argv)
     QTemporaryDir dir;
     SystemSeams seams;
     TForm1 window(dir.path(), seams);
-    window.Home().Settings.ServiceMode = TProgramSettings::ServiceModeOn;
+    window.Home().Settings().ServiceMode = TProgramSettings::ServiceModeOn;
     window.show();
     window.FormShow(QSize(1920, 1440));
     QApplication::processEvents();

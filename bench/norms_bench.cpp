@@ -25,7 +25,7 @@ namespace {
 void SetReadings(Station& s, int i, bool wide)
 {
     const auto set = [&](Line::ValueKey key, const QString& text) {
-        s.Table.Set(key.Group, key.Item, text);
+        s.Link().Table().Set(key.Group, key.Item, text);
     };
     if (wide) {
         set(Line::Key::CO, QString::number(0.2 + (i % 45) * 0.1, 'f', 2));
@@ -106,7 +106,7 @@ int main(int argc, char** argv)
     QTemporaryDir dir;
     Station station(dir.path());
     SystemSeams seams;
-    station.Settings.NormIdleMode = 2; // the automatic switching works at the ticks too
+    station.Settings().NormIdleMode = 2; // the automatic switching works at the ticks too
     NormsPage page(station, seams);
     page.Start();
     page.resize(1000, 700);
@@ -134,11 +134,11 @@ int main(int argc, char** argv)
 
     SevenPlots seven;
     QApplication::processEvents();
-    const NormEntry entry = station.Norms.Entry(0, 0);
+    const NormEntry entry = station.Norms().Entry(0, 0);
     const double sevenTick = MeanMicroseconds(ticks, [&](int i) {
         SetReadings(station, i, true);
-        seven.Draw(
-            JudgeReadings(ReadReadings(station.Table, false), entry, false, NormAlarm::FootText));
+        seven.Draw(JudgeReadings(ReadReadings(station.Link().Readings(), false), entry, false,
+                                 NormAlarm::FootText));
         QApplication::processEvents();
     });
     std::printf("for comparison, seven plots of one chart each, every chart redrawn, with repaint: "

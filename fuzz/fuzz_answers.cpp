@@ -37,9 +37,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             continue;
         }
         if (i % 7 == 0)
-            engine.Timer1Timer(); // requests interleave with answers; begun frames
-                                  // are given up
-        engine.Timer2Timer();
+            ExchangeTestAccess::PollTick(engine); // requests interleave with answers; begun frames
+                                                  // are given up
+        ExchangeTestAccess::ReceiveTick(engine);
     }
     return 0;
 }

@@ -120,10 +120,9 @@ QByteArray ExtractText(TProtokol& frame, int start)
     return text;
 }
 
-ExchangeEngine::ExchangeEngine(TESystem& system, ReadingsTable& readings, ExchangeView* view)
+ExchangeEngine::ExchangeEngine(TESystem& system, ReadingsTable& readings)
     : system_(system), readings_(readings)
 {
-    SetView(view);
     Timer1.setObjectName(QStringLiteral("Timer1"));
     Timer2.setObjectName(QStringLiteral("Timer2"));
     Timer1.setInterval(PollInterval);
@@ -270,7 +269,7 @@ void ExchangeEngine::PollTick()
         if (std::exchange(portUnarmed_, false) && system_.Port)
             portListening_ = !system_.Port->ExpectBytes(system_.Receive.BytesToComplete());
     }
-    view_->ShowTask(system_.Task, system_.ObjectIndex, system_.Path[0], system_.Path[1]);
+    emit Polled(system_.Task, system_.ObjectIndex, system_.Path[0], system_.Path[1]);
 }
 
 bool ExchangeEngine::AnswerLooks() const
@@ -387,18 +386,18 @@ bool ExchangeEngine::Receive()
     } else if (code == RingFull) {
         Timer2.stop();
         ringJammed_ = true;
-        view_->ReceiveStopped(ReceiveFault::RingFull);
+        emit ReceiveStopped(ReceiveFault::RingFull);
     } else if (code == ErrorAnswer) {
         Timer2.stop();
-        view_->ReceiveStopped(ReceiveFault::ErrorAnswer);
+        emit ReceiveStopped(ReceiveFault::ErrorAnswer);
         Timer2.start(ReceiveInterval);
         NextPollWhenQuiet();
     } else if (code == MethodResult) {
-        view_->ShowMethodResult(system_.Receive);
+        emit MethodResultRead(system_.Receive);
     } else if (code == ReceiveOk && heard) {
         NextPollWhenQuiet();
     }
-    view_->ShowErrorCount(system_.Receive.ChecksumErrors);
+    emit ErrorCount(system_.Receive.ChecksumErrors);
     // Not woken again for each byte of a frame that cannot be complete before its last one. An
     // answer taken at its look is followed by the next request at once, which looks again.
     if (system_.Port) {
@@ -599,7 +598,7 @@ void ExchangeEngine::ComposeListRequest(TProtokol& send)
             send.Data[0] = Data::StatusKey, send.Data[1] = Data::NoItem, send.Data[2] = Data::End;
         }
     } else if (mode == PollMode::Coefficients) {
-        view_->Progress(PollPosition * 100 / count);
+        emit Progress(PollPosition * 100 / count);
         if (PollPosition >= count) {
             CoefficientPassEnding = true;
             ExchangeMode = PollMode::Signals;
@@ -641,12 +640,12 @@ bool ExchangeEngine::ReceiveStep(int& code)
             if ((result == ReceiveOk || result == MethodResult) && !system_.Receive.RequestKind)
                 ++Answers;
             if (result >= ErrorAnswer) {
-                if (DebugLog) view_->LogFrame(system_.Receive);
+                if (DebugLog) emit FrameHandled(system_.Receive);
                 code = result;
                 return false;
             }
         }
-        if (DebugLog) view_->LogFrame(system_.Receive);
+        if (DebugLog) emit FrameHandled(system_.Receive);
         handled = true;
     }
     return handled;
@@ -661,7 +660,7 @@ void ExchangeEngine::HandleAnswer()
     if (d0 == Data::IdentityKey && IdentityRequested) {
         IdentityRequested = false;
         PollPosition = 0;
-        view_->IdentityRead(Text1251::Decode(ExtractText(frame, Data::TextAfterKey)));
+        emit IdentityRead(Text1251::Decode(ExtractText(frame, Data::TextAfterKey)));
         return;
     }
     // Only answers that brought a value show the link alive: an instrument whose readings never
@@ -699,7 +698,7 @@ bool ExchangeEngine::HandleValues(TProtokol& frame, int d0, int& d1)
     }
     if (ExchangeMode == PollMode::Readings) {
         NextFuelType = FuelType >= Fuel::NaturalGas ? Fuel::Petrol : FuelType + 1;
-        view_->StatusRead(FuelType, PumpState);
+        emit StatusRead(FuelType, PumpState);
     }
     if (frame.Object == Object::Thermostat) {
         const QString shown = text.left(ReadingsTable::TextLimit);
@@ -714,8 +713,8 @@ bool ExchangeEngine::HandleValues(TProtokol& frame, int d0, int& d1)
     const PollPair lastOfPass = PollingLists::Coefficients.back();
     if (CoefficientPassEnding && d0 == lastOfPass.Group && d1 == lastOfPass.Item) {
         CoefficientPassEnding = false;
-        view_->Progress(0);
-        view_->CoefficientsRead();
+        emit Progress(0);
+        emit CoefficientsRead();
     }
     return carried;
 }

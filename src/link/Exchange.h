@@ -5,9 +5,10 @@
 // after it, the next request goes out.
 // Other parts of the program never write to the port. They ask through the engine's calls (a
 // command, a mode, a printer job, pause and resume) and read its state; results that need a
-// reaction come out as events through `ExchangeView`.
+// reaction come out as the engine's signals. Above src/link the program reaches all of this
+// through the link's facade (AnalyserLink), never the engine itself.
 
-#include "link/ExchangeView.h"
+#include "link/ExchangeEvents.h"
 #include "link/Pribor.h"
 #include "link/ProtocolNames.h"
 #include "link/ReadingsTable.h"
@@ -15,6 +16,7 @@
 #include <QByteArray>
 #include <QDeadlineTimer>
 #include <QElapsedTimer>
+#include <QObject>
 #include <QTimer>
 #include <array>
 #include <cstdint>
@@ -87,7 +89,8 @@ struct ExchangeState {
     std::array<int32_t, Line::Printer::HeaderSize> PrinterHeader{};
 };
 
-class ExchangeEngine : private ExchangeState {
+class ExchangeEngine : public QObject, private ExchangeState {
+    Q_OBJECT
 public:
     static constexpr int PollInterval = 1000; // a request repeats when no answer came
     static constexpr int IdleInterval = 100;  // nothing was due
@@ -120,8 +123,8 @@ public:
 
     // `readings` is where answers are stored; the demonstration writes there too while the
     // conversation is paused.
-    ExchangeEngine(TESystem& system, ReadingsTable& readings, ExchangeView* view = nullptr);
-    ~ExchangeEngine();
+    ExchangeEngine(TESystem& system, ReadingsTable& readings);
+    ~ExchangeEngine() override;
     ExchangeEngine(const ExchangeEngine&) = delete;
     ExchangeEngine& operator=(const ExchangeEngine&) = delete;
 
@@ -170,9 +173,9 @@ public:
     void ReadPrinterHeader();
     void WritePrinterHeader(const std::array<int32_t, Line::Printer::HeaderSize>& codes);
 
-    // ---- ticks, also called by tests ----
-    void Timer1Timer();
-    void Timer2Timer();
+    // The next request at once, as the polling tick would send it (an expanded variable of the
+    // "OLD" structure is asked for without waiting for the polling second).
+    void PollNow() { Timer1Timer(); }
 
     // One poll of the "NEW" mechanism; true when a request was sent or composed.
     bool PollNew();
@@ -188,7 +191,6 @@ public:
     // The "NEW" handling of the frame in the receive frame.
     void HandleAnswer();
 
-    void SetView(ExchangeView* view) { view_ = view ? view : &silent_; }
     void SetOldMechanism(OldMechanism* old) { old_ = old; }
     TESystem& System() { return system_; }
     int LastMethod() const { return lastMethod_; }
@@ -198,8 +200,34 @@ public:
     // The longest pause inside the recent good answers, in milliseconds (0 before any).
     double LearnedPause() const { return learnedPause_; }
 
+signals:
+    // The analyser answered the identity request with its type and number (may be blank).
+    void IdentityRead(const QString& identity);
+    // Fuel type and pump state after an answer in the readings mode.
+    void StatusRead(int fuelType, PumpStatus pumpState);
+    // Progress of a coefficient pass or a printer job, 0..100; 0 again when it ends.
+    void Progress(int percent);
+    // The last answer of a coefficient pass arrived: the coefficients are in the readings table.
+    void CoefficientsRead();
+    // A printer job ended; after ReadHeader the header codes are in the state.
+    void PrinterJobDone(PrinterJob job);
+    void ReceiveStopped(ReceiveFault fault);
+    // The receive frame's count of damaged frames, after every look at the line.
+    void ErrorCount(int count);
+    // A polling tick ran: the discovery task and the cursor it left.
+    void Polled(int task, int objectIndex, int path0, int path1);
+    // The answer to a method call of the "OLD" structure.
+    void MethodResultRead(const TProtokol& frame);
+    // A frame the receive step handled, as it stands after its handler (while the debug log is
+    // on).
+    void FrameHandled(const TProtokol& frame);
+
 private:
     friend struct ExchangeTestAccess; // tests set up a state directly
+
+    // The ticks of the two timers; tests reach them through ExchangeTestAccess.
+    void Timer1Timer();
+    void Timer2Timer();
 
     void ComposeListRequest(TProtokol& send);
     void ComposePrinterRequest(TProtokol& send);
@@ -238,8 +266,6 @@ private:
 
     TESystem& system_;
     ReadingsTable& readings_;
-    ExchangeView silent_;
-    ExchangeView* view_;
     OldMechanism* old_ = nullptr;
     QTimer Timer1; // polling tick
     QTimer Timer2; // receive tick

@@ -53,7 +53,7 @@ QString OldExchange::TaskName(int task)
 
 void OldExchange::Tell(const QString& text)
 {
-    if (Note) Note(text);
+    emit Note(text);
 }
 
 void OldExchange::Tell(Limit limit, const QString& text)

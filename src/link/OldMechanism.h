@@ -14,9 +14,10 @@
 
 #include "link/Exchange.h"
 
-#include <functional>
+#include <QObject>
 
-class OldExchange : public OldMechanism {
+class OldExchange : public QObject, public OldMechanism {
+    Q_OBJECT
 public:
     // The discovery task; the structure page shows its name.
     enum Task : uint16_t {
@@ -57,8 +58,9 @@ public:
     const QString& LastText() const { return lastText_; }
     static QString TaskName(int task);
 
+signals:
     // Limits reached and lists given up, in words.
-    std::function<void(const QString&)> Note;
+    void Note(const QString& text);
 
 private:
     bool Send();

@@ -149,10 +149,10 @@ void ExchangeEngine::HandlePrinterAnswer(TProtokol& frame, int d0, int d1)
         if (PollPosition > StepRepeat) {
             PollPosition = 0;
             PrinterTask = 0;
-            view_->Progress(0);
-            view_->PrinterJobDone(PrinterJob::SetClock);
+            emit Progress(0);
+            emit PrinterJobDone(PrinterJob::SetClock);
         } else {
-            view_->Progress(PollPosition * 10 + 20);
+            emit Progress(PollPosition * 10 + 20);
             ++PollPosition;
         }
         break;
@@ -161,24 +161,24 @@ void ExchangeEngine::HandlePrinterAnswer(TProtokol& frame, int d0, int d1)
         if (PollPosition >= 0 && PollPosition < Printer::HeaderSize)
             PrinterHeader[PollPosition] = frame.Value;
         if (PollPosition >= Printer::HeaderSize - 1) {
-            view_->Progress(0);
+            emit Progress(0);
             PollPosition = 0;
             PrinterTask = 0;
-            view_->PrinterJobDone(PrinterJob::ReadHeader);
+            emit PrinterJobDone(PrinterJob::ReadHeader);
         } else {
-            view_->Progress(RoundHalfEven(PollPosition * 100 + 200, Printer::HeaderSize));
+            emit Progress(RoundHalfEven(PollPosition * 100 + 200, Printer::HeaderSize));
             ++PollPosition;
         }
         break;
     case 3:
         if (frame.Object != Object::PrinterHeader) break;
         if (PollPosition >= 2 * Printer::HeaderSize - 1) {
-            view_->Progress(0);
+            emit Progress(0);
             PollPosition = 0;
             PrinterTask = 0;
-            view_->PrinterJobDone(PrinterJob::WriteHeader);
+            emit PrinterJobDone(PrinterJob::WriteHeader);
         } else {
-            view_->Progress(RoundHalfEven(PollPosition * 100 + 200, 2 * Printer::HeaderSize));
+            emit Progress(RoundHalfEven(PollPosition * 100 + 200, 2 * Printer::HeaderSize));
             ++PollPosition;
         }
         break;

@@ -8,9 +8,9 @@
 #include "link/Exchange.h"
 
 #include <QMap>
+#include <QObject>
 #include <QString>
 #include <QTimer>
-#include <functional>
 
 enum class PortChoice : uint32_t { Fixed = 0, Polled = 1, All = 2 };
 
@@ -30,7 +30,8 @@ struct ProbeStatus {
     bool Answered = false; // answers arrived on a searched port
 };
 
-class PortProbe {
+class PortProbe : public QObject {
+    Q_OBJECT
 public:
     PortProbe(TESystem& system, ExchangeEngine& engine);
 
@@ -53,7 +54,6 @@ public:
     QTimer TimerSwz;
     QTimer TimerWatch; // while the device of the port in use is gone
     ProbeStatus Status;
-    std::function<void()> Changed; // the status changed: the window shows it
 
     // "Связь": start or restart the link from the beginning.
     void PressLink();
@@ -70,11 +70,11 @@ public:
     bool Connect();
     void Disconnect();
 
+signals:
+    void Changed(); // the status changed: the window shows it
+
 private:
-    void notify()
-    {
-        if (Changed) Changed();
-    }
+    void notify() { emit Changed(); }
     bool answersArrived() const { return engine_.State().Answers != answersAtOpen_; }
     TESystem& system_;
     ExchangeEngine& engine_;

@@ -1,6 +1,11 @@
 #include "link/Serial.h"
 
-TSerial::TSerial(PortMap map, SerialDevice::Kind kind) : map_(std::move(map)), kind_(kind)
+TSerial::TSerial(PortMap map, SerialDevice::Kind kind)
+    : TSerial(std::move(map), [kind] { return SerialDevice::Make(kind); })
+{
+}
+
+TSerial::TSerial(PortMap map, DeviceMaker make) : map_(std::move(map)), make_(std::move(make))
 {
     expectation_.setSingleShot(true);
     expectation_.setTimerType(Qt::PreciseTimer);
@@ -24,7 +29,7 @@ bool TSerial::Open(int32_t number, int32_t baud)
         openError_ = QStringLiteral("no device");
         return false;
     }
-    auto port = SerialDevice::Make(kind_);
+    auto port = make_();
     openError_ = port->Open(device_, baud);
     if (!openError_.isEmpty()) return false;
     port->SetNotify([this] { Notified(); });

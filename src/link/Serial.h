@@ -14,8 +14,12 @@
 class TSerial {
 public:
     static constexpr int WriteTimeoutMs = 5000;
+    // Makes the device a port opens (the system's own, QSerialPort, or one a test provides).
+    using DeviceMaker = std::function<std::unique_ptr<SerialDevice>()>;
 
     explicit TSerial(PortMap map = PortMap(), SerialDevice::Kind kind = SerialDevice::Kind::System);
+    // A port on devices of `make`: the device a map's name leads to is what `make` returns.
+    TSerial(PortMap map, DeviceMaker make);
     ~TSerial();
     TSerial(const TSerial&) = delete;
     TSerial& operator=(const TSerial&) = delete;
@@ -73,7 +77,7 @@ private:
     void ExpectationDue();
 
     PortMap map_;
-    SerialDevice::Kind kind_;
+    DeviceMaker make_;
     std::unique_ptr<SerialDevice> port_;
     bool open_ = false;
     bool lost_ = false;

@@ -134,8 +134,8 @@ QString HeaderLine(const RecordMarks& marks, const QString& intervalText)
     return line;
 }
 
-QString RecordLine(const RecordMarks& marks, const RecordSource& source,
-                   const std::optional<QString>& comment)
+QString DataRecordLine(const RecordMarks& marks, const RecordSource& source,
+                       const std::optional<QString>& comment)
 {
     using Line::Polling::ChannelSignals;
     using Line::Polling::FirstExtraSignal;

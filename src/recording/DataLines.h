@@ -55,8 +55,8 @@ struct RecordSource {
 };
 
 // One record, in the header's order; `comment` is the comment field when one is due.
-QString RecordLine(const RecordMarks& marks, const RecordSource& source,
-                   const std::optional<QString>& comment);
+QString DataRecordLine(const RecordMarks& marks, const RecordSource& source,
+                       const std::optional<QString>& comment);
 
 // The comment text: the comment field trimmed, or the spin number when that is blank.
 QString CommentValue(const QString& commentField, int spinValue);

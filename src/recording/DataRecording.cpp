@@ -1,5 +1,6 @@
 #include "recording/DataRecording.h"
 
+#include "common/SystemFormats.h"
 #include "common/Text1251.h"
 
 #include <QDir>
@@ -80,10 +81,39 @@ RecordingControls ControlsFor(RecordingState state)
     return c;
 }
 
+DataRecorder::DataRecorder(QObject* parent) : QObject(parent)
+{
+    SetReadings({});
+    timerZap_.setObjectName(QStringLiteral("TimerZap"));
+    connect(&timerZap_, &QTimer::timeout, this, &DataRecorder::TimerZapTimer);
+}
+
+DataRecorder::~DataRecorder()
+{
+    CloseFile();
+}
+
+void DataRecorder::SetReadings(std::function<RecordReadings()> readings)
+{
+    readings_ = readings ? std::move(readings) : [] { return RecordReadings{}; };
+}
+
+void DataRecorder::Publish()
+{
+    if (TimerRuns()) {
+        if (timerZap_.interval() != timerMs_) timerZap_.setInterval(timerMs_);
+        if (!timerZap_.isActive()) timerZap_.start();
+    } else {
+        timerZap_.stop();
+    }
+    emit Changed();
+}
+
 void DataRecorder::SetIntervalSeconds(int seconds)
 {
     intervalSeconds_ = seconds;
     if (state_ == RecordingState::Idle) timerMs_ = RecordTimerInterval(false, seconds);
+    Publish();
 }
 
 bool DataRecorder::EnterInterval(const QString& text, const QLocale& locale)
@@ -92,6 +122,7 @@ bool DataRecorder::EnterInterval(const QString& text, const QLocale& locale)
     if (!entry) return false;
     timerMs_ = entry->TimerMs;
     intervalSeconds_ = entry->Seconds;
+    Publish();
     return true;
 }
 
@@ -100,9 +131,10 @@ bool DataRecorder::Begin(bool opened)
     counter_ = 0;
     failureTold_ = false;
     if (!opened) {
-        sink_.ShowMessage(RecordFileFailure(file_.Path(), file_.ErrorString()));
         failureTold_ = true;
-        Stop();
+        const QString message = RecordFileFailure(file_.Path(), file_.ErrorString());
+        CloseFile();
+        emit Failed(message);
         return false;
     }
     state_ = RecordingState::Recording;
@@ -113,24 +145,32 @@ bool DataRecorder::Begin(bool opened)
 bool DataRecorder::Start(const QString& path, const QString& header)
 {
     const bool opened = file_.Create(path);
-    if (!Begin(opened)) return false;
-    Write(header, false);
-    return true;
+    const bool begun = Begin(opened);
+    if (begun) Write(header, false);
+    Publish();
+    return begun;
 }
 
 bool DataRecorder::Open(const QString& path)
 {
     const bool opened = file_.Append(path);
-    if (!Begin(opened)) return false;
+    const bool begun = Begin(opened);
+    if (begun) Write(QString(), false);
+    Publish();
+    return begun;
+}
+
+void DataRecorder::PauseFile()
+{
+    state_ = RecordingState::Paused;
     Write(QString(), false);
-    return true;
 }
 
 std::optional<QString> DataRecorder::Pause()
 {
     if (state_ != RecordingState::Recording) return std::nullopt;
-    state_ = RecordingState::Paused;
-    Write(QString(), false);
+    PauseFile();
+    Publish();
     if (onePoint_) return std::nullopt;
     oneShotComment_ = true;
     return RecordTexts::PauseComment();
@@ -139,9 +179,10 @@ std::optional<QString> DataRecorder::Pause()
 void DataRecorder::Continue()
 {
     if (state_ == RecordingState::Paused) state_ = RecordingState::Recording;
+    Publish();
 }
 
-void DataRecorder::Stop()
+void DataRecorder::CloseFile()
 {
     file_.Close();
     state_ = RecordingState::Idle;
@@ -149,17 +190,41 @@ void DataRecorder::Stop()
     counter_ = 0;
 }
 
-bool DataRecorder::Tick(const RecordMarks& marks, const RecordSource& source,
-                        const QString& commentField, int spinValue)
+void DataRecorder::Stop()
+{
+    CloseFile();
+    countdown_.Stop();
+    Publish();
+}
+
+bool DataRecorder::Record(const RecordMarks& marks, const RecordSource& source,
+                          const QString& commentField, int spinValue)
 {
     if (state_ != RecordingState::Recording) return false;
-    if (onePoint_) Pause();
+    if (onePoint_) PauseFile();
     std::optional<QString> comment;
     if (CommentDue(marks.Extras[2], oneShotComment_))
         comment = CommentValue(commentField, spinValue);
     const int before = counter_;
-    Write(RecordLine(marks, source, comment), true);
+    Write(DataRecordLine(marks, source, comment), true);
     return counter_ != before;
+}
+
+bool DataRecorder::Tick(const RecordMarks& marks, const RecordSource& source,
+                        const QString& commentField, int spinValue)
+{
+    const bool written = Record(marks, source, commentField, spinValue);
+    Publish();
+    return written;
+}
+
+void DataRecorder::TimerZapTimer()
+{
+    static const ReadingsTable NoReadings;
+    const RecordReadings readings = readings_();
+    const RecordSource source{readings.Table ? *readings.Table : NoReadings, readings.CellPower,
+                              readings.CellTemperature, timeText_, dateText_};
+    Tick(marks_, source, commentField_, commentNumber_);
 }
 
 void DataRecorder::Write(const QString& line, bool counted)
@@ -171,7 +236,20 @@ void DataRecorder::Write(const QString& line, bool counted)
     // Told once per file: a full disk would otherwise raise a message every second.
     if (failureTold_) return;
     failureTold_ = true;
-    sink_.ShowMessage(RecordFileFailure(file_.Path(), file_.ErrorString()));
+    emit Failed(RecordFileFailure(file_.Path(), file_.ErrorString()));
+}
+
+std::optional<GasCountdown::Show> DataRecorder::ClockTick(const QDateTime& now)
+{
+    timeText_ = QStringLiteral("   ") + SystemFormats::LongTime(now.time());
+    dateText_ = QStringLiteral(" ") + SystemFormats::ShortDate(now.date());
+    return countdown_.Tick(SecondsOfDay(now.time()));
+}
+
+void DataRecorder::BeginGasStep(int seconds, const QTime& now)
+{
+    RequestComment();
+    countdown_.Begin(seconds, SecondsOfDay(now));
 }
 
 void GasCountdown::Begin(int seconds, int now)

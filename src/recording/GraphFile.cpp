@@ -269,14 +269,11 @@ QString ProposedGraphFileName(const DanTexts& texts, const QDateTime& now)
     return name;
 }
 
-QStringList RefreshGraphTitle(ExhaustReport& report, QDate graphDate)
+QStringList GraphTitle(const ExhaustReport& report, QDate graphDate)
 {
-    report.VehicleNumber = report.VehicleNumber.trimmed();
-    report.Owner = report.Owner.trimmed();
-    report.Make = report.Make.trimmed();
     return {report.OrgLine1 + u' ' + report.OrgLine2,
-            QStringLiteral("№ авт.: ") + report.VehicleNumber + QStringLiteral("  Влад.: ") +
-                report.Owner + QStringLiteral("  Марка: ") + report.Make +
-                QStringLiteral("  Дата: ") + SystemFormats::ShortDate(graphDate) +
-                QStringLiteral("  ") + report.Additional};
+            QStringLiteral("№ авт.: ") + report.VehicleNumber.trimmed() +
+                QStringLiteral("  Влад.: ") + report.Owner.trimmed() + QStringLiteral("  Марка: ") +
+                report.Make.trimmed() + QStringLiteral("  Дата: ") +
+                SystemFormats::ShortDate(graphDate) + QStringLiteral("  ") + report.Additional};
 }

@@ -94,5 +94,5 @@ GraphFileResult SaveGraphText(const QString& path, const QStringList& lines);
 QString ProposedGraphFileName(const DanTexts& texts, const QDateTime& now);
 
 // The chart's two title lines: the organisation, then the vehicle and the graph's date. The
-// vehicle number, owner and make are trimmed in the report record first, as the title shows them.
-QStringList RefreshGraphTitle(ExhaustReport& report, QDate graphDate);
+// vehicle number, owner and make are shown trimmed; the record itself is only read.
+QStringList GraphTitle(const ExhaustReport& report, QDate graphDate);

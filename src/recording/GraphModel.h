@@ -37,6 +37,7 @@ struct GraphSettings {
     bool ShiftByOne = true;     // "Сдвиг на одну точку"
     bool StopWhenFull = false; // "останавливать с сообщением" instead of shifting
     FullScales FullScale = DefaultFullScales;
+    int32_t TimerInterval = 1000; // ms between two recording ticks
 
     int32_t ShiftPoints() const { return PointsOnScreen * ShiftPercent / 100; }
     int32_t ScrollMargin() const { return PointsOnScreen * 10 / 100; }

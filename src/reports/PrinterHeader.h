@@ -5,7 +5,7 @@
 // shows when it starts a printer job. The way back from the codes to the editor's lines is
 // `PrinterHeaderMemoLines` (measure/Grids.h); the printer's clock grid is `PrinterClockCells`.
 
-#include "link/ExchangeView.h"
+#include "link/ExchangeEvents.h"
 #include "link/ProtocolNames.h"
 
 #include <QDateTime>

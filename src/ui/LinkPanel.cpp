@@ -1,6 +1,6 @@
 #include "ui/LinkPanel.h"
 
-#include "measure/Demo.h"
+#include "measure/Demonstration.h"
 #include "measure/LinkDisplay.h"
 #include "measure/SelfCheck.h"
 #include "station/Station.h"
@@ -15,11 +15,14 @@
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QStatusBar>
 
-LinkPanel::LinkPanel(Station& station, UiSeams& seams, QWidget* bar,
+LinkPanel::LinkPanel(Station& station, UiSeams& seams, Demonstration& demo, QWidget* bar,
                      std::function<TForm2*()> portDialog)
-    : QObject(bar), station_(station), seams_(seams), portDialog_(std::move(portDialog))
+    : QObject(bar), station_(station), seams_(seams), demo_(demo),
+      portDialog_(std::move(portDialog))
 {
+    connect(&station_, &Station::LinkAliveShown, this, &LinkPanel::ShowLinkAlive);
     Panel2S = Named(new QWidget(bar), QStringLiteral("Panel2S"));
     auto* layout = linkLayout_ = new QHBoxLayout(Panel2S);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -52,45 +55,36 @@ LinkPanel::LinkPanel(Station& station, UiSeams& seams, QWidget* bar,
     printerLayout->addWidget(Label3S, 1);
     Panel3S->hide();
 
-    TimerDemo.setObjectName(QStringLiteral("TimerDemo"));
-    TimerDemo.setInterval(1);
-    connect(&TimerDemo, &QTimer::timeout, this, [this] { TimerDemoTimer(); });
-
-    station_.Probe.Changed = [this] { ShowLinkStatus(); };
+    connect(&station_.Link(), &AnalyserLink::ProbeChanged, this, [this] { ShowLinkStatus(); });
+    connect(&demo_, &Demonstration::RunningChanged, this,
+            [this](bool running) { ShowDemonstration(running); });
 }
 
-LinkPanel::~LinkPanel()
+LinkPanel::~LinkPanel() = default;
+
+void LinkPanel::AddTo(QStatusBar* bar)
 {
-    TimerDemo.stop();
-    station_.Probe.Changed = nullptr;
+    bar->addWidget(Panel2S, 1);
+    bar->addWidget(Panel3S, 1);
 }
 
 void LinkPanel::BitBtn1SClick()
 {
-    if (DemoRunning()) {
-        TimerDemo.stop();
-        station_.Demonstration = false;
-        station_.Engine.Resume();
-        Label1S->clear();
-        SetLabelColour(Label1S, Bgr::Black);
-        emit DemonstrationChanged(false);
-    }
-    const TProgramSettings& s = station_.Settings;
-    station_.Probe.SetPortChoice(static_cast<PortChoice>(s.PortChoiceMode), s.FixedPort,
-                                 s.PortMask);
-    station_.Probe.PressLink();
+    demo_.Stop();
+    const TProgramSettings& s = station_.Settings();
+    station_.Link().PressLink(static_cast<PortChoice>(s.PortChoiceMode), s.FixedPort, s.PortMask);
 }
 
 void LinkPanel::ShowLinkStatus()
 {
-    const ProbeDisplay d = DisplayOf(station_.Probe.Status);
+    const ProbeStatus& status = station_.Link().Probe();
+    const ProbeDisplay d = DisplayOf(status);
     // The demonstration's caption stays until "Связь" ends it.
     if (!d.PortLabel.isEmpty() && Label1S->text() != d.PortLabel && !DemoRunning()) {
         Label1S->setText(d.PortLabel);
         Label1S->setToolTip(d.PortToolTip);
     }
-    if (!d.ConnectionLabel.isEmpty() && ConnectionChanged) ConnectionChanged(d.ConnectionLabel);
-    Gauge1S->setValue(std::clamp(station_.Probe.Status.Gauge, 0, 100));
+    Gauge1S->setValue(std::clamp(status.Gauge, 0, 100));
     QPalette p = Gauge1S->palette();
     p.setColor(QPalette::Highlight, ToQColor(d.GaugeColour));
     Gauge1S->setPalette(p);
@@ -105,25 +99,23 @@ void LinkPanel::ShowLinkAlive(bool alive)
 void LinkPanel::N11Click()
 {
     TForm2* dialog = portDialog_();
-    dialog->PortDialogAccepted = false;
-    TESystem& system = station_.System;
     // What the dialog lists is what is plugged in now.
-    dialog->Fill(station_.Settings,
-                 system.Port ? system.Port->RefreshedMap() : PortMap(station_.Folders.ProgramDir));
+    dialog->Fill(station_.Settings(),
+                 station_.Link().RefreshedPortMap(station_.Folders().ProgramDir));
     seams_.Exec(*dialog);
-    if (!dialog->PortDialogAccepted) return;
-    dialog->Store(station_.Settings);
+    if (!dialog->PortDialogAccepted()) return;
+    dialog->Store(station_.Settings());
     BitBtn1SClick();
 }
 
 void LinkPanel::N6Click()
 {
-    station_.Probe.Connect();
+    station_.Link().Connect();
 }
 
 void LinkPanel::Jnrkxbnmcz1Click()
 {
-    station_.Probe.Disconnect();
+    station_.Link().Disconnect();
 }
 
 void LinkPanel::SetGauge(int percent)
@@ -164,24 +156,33 @@ void LinkPanel::ShowVerdict(const QString& text, std::optional<uint32_t> bgr)
     SetLabelColour(Label2S, verdictColour_);
 }
 
-// ---- the demonstration: no instrument, plausible readings written straight into the table ----
+void LinkPanel::SetVerdictShown(bool on)
+{
+    Label2S->setVisible(on);
+}
+
+// ---- the demonstration ----
 
 void LinkPanel::DemoClick()
 {
-    station_.Engine.Pause();
-    station_.Probe.StopSearch();
-    Gauge1S->setValue(0);
-    station_.Demonstration = true;
-    TimerDemo.start(1);
-    Label1S->setText(QStringLiteral("  ДЕМОНСТРАЦИЯ"));
-    SetLabelColour(Label1S, Bgr::Fuchsia);
-    emit DemonstrationChanged(true);
+    demo_.Start();
 }
 
-void LinkPanel::TimerDemoTimer()
+bool LinkPanel::DemoRunning() const
 {
-    FillDemoReadings(station_.Table, [this] { return seams_.Draw(); });
-    TimerDemo.setInterval(300);
+    return demo_.Running();
+}
+
+void LinkPanel::ShowDemonstration(bool running)
+{
+    if (running) {
+        Gauge1S->setValue(0);
+        Label1S->setText(QStringLiteral("  ДЕМОНСТРАЦИЯ"));
+        SetLabelColour(Label1S, Bgr::Fuchsia);
+    } else {
+        Label1S->clear();
+        SetLabelColour(Label1S, Bgr::Black);
+    }
 }
 
 bool LinkPanel::eventFilter(QObject* watched, QEvent* event)

@@ -1,8 +1,8 @@
 #pragma once
 // The status bar's link panel: "Связь", the port label, the search gauge and the verdict label;
-// the printer status beside it; and the demonstration, which takes the link's place.
+// the printer status beside it; and the demonstration's click and look (the demonstration itself
+// is `Demonstration`, src/measure).
 
-#include <QTimer>
 #include <QWidget>
 #include <cstdint>
 #include <functional>
@@ -12,6 +12,8 @@ class QHBoxLayout;
 class QLabel;
 class QProgressBar;
 class QPushButton;
+class QStatusBar;
+class Demonstration;
 class Station;
 class TForm2;
 class UiSeams;
@@ -20,8 +22,11 @@ class LinkPanel : public QObject {
     Q_OBJECT
 public:
     // The widgets become children of `bar`; `portDialog` makes the port dialog on demand.
-    LinkPanel(Station& station, UiSeams& seams, QWidget* bar, std::function<TForm2*()> portDialog);
+    LinkPanel(Station& station, UiSeams& seams, Demonstration& demo, QWidget* bar,
+              std::function<TForm2*()> portDialog);
     ~LinkPanel() override;
+    // The link panel and the printer panel, in this order, take the bar's width.
+    void AddTo(QStatusBar* bar);
 
     void BitBtn1SClick();    // "Связь"
     void N11Click();         // "Переключить порт" and a click on the port label
@@ -40,32 +45,31 @@ public:
     // The self-check's verdict line `Label2S`: its text, and its colour unless it keeps the one it
     // has; the mouse leaving it brings that colour back.
     void ShowVerdict(const QString& text, std::optional<uint32_t> bgr);
+    // The verdict line is shown in the adjustment view only.
+    void SetVerdictShown(bool on);
 
-    void DemoClick();
-    void TimerDemoTimer();
-    bool DemoRunning() const { return TimerDemo.isActive(); }
+    void DemoClick(); // starts the demonstration
+    bool DemoRunning() const;
 
-    // The structure page shows the connection the probing reports.
-    std::function<void(const QString&)> ConnectionChanged;
+signals:
+    void Label2SClicked();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    // The demonstration's caption in the port label, or the label given back to the link.
+    void ShowDemonstration(bool running);
 
     QWidget* Panel2S;
     QWidget* Panel3S;
     QPushButton* BitBtn1S; // "Связь"
     QLabel *Label1S, *Label2S, *Label3S;
     QProgressBar* Gauge1S;
-    QTimer TimerDemo;
 
-signals:
-    void Label2SClicked();
-    // The demonstration started (true) or "Связь" ended it (false).
-    void DemonstrationChanged(bool running);
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
-
-private:
     Station& station_;
     UiSeams& seams_;
+    Demonstration& demo_;
     std::function<TForm2*()> portDialog_;
     uint32_t verdictColour_ = 0; // black
     QHBoxLayout *linkLayout_, *printerLayout_;

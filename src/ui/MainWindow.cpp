@@ -31,14 +31,12 @@
 #include "ui/pages/StructurePage.h"
 
 #include <QAction>
-#include <QCheckBox>
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
 #include <QScreen>
@@ -56,15 +54,19 @@ constexpr int DebugPageIndex = 4, StructurePageIndex = 5, NumberPageIndex = 6;
 } // namespace
 
 TForm1::TForm1(const QString& programDir, UiSeams& seams, QWidget* parent)
-    : QMainWindow(parent), station_(programDir), seams_(seams)
+    : QMainWindow(parent), station_(programDir), seams_(seams),
+      demo_(station_.Link(), [this] { return seams_.Draw(); })
 {
     setObjectName(QStringLiteral("TForm1"));
     setWindowTitle(Caption);
-    station_.Engine.SetView(this);
+    // First of all who follow the demonstration: the station's flag, which they may read.
+    connect(&demo_, &Demonstration::RunningChanged, &station_, &Station::SetDemonstration);
 
-    TimerInd.setObjectName(QStringLiteral("TimerInd"));
-    TimerInd.setInterval(1000);
-    connect(&TimerInd, &QTimer::timeout, this, [this] { TimerIndTimer(); });
+    station_.SetClock(&seams_);
+    // The printer's clock shows while its page is in front.
+    connect(&station_, &Station::PrinterClockDue, this, [this](const QDateTime& now) {
+        if (PageControl2->currentIndex() == PagePrinter) Printer->ShowClock(now);
+    });
     Timer5.setObjectName(QStringLiteral("Timer5"));
     Timer5.setSingleShot(true);
     Timer5.setInterval(5000);
@@ -75,21 +77,21 @@ TForm1::TForm1(const QString& programDir, UiSeams& seams, QWidget* parent)
     connect(&TimerRes, &QTimer::timeout, this, [this] { TimerResTimer(); });
 
     BuildPages();
+    ConnectLink();
     BuildMenus();
     FormCreate();
     NameControlsOfEveryWindow(this);
     building_ = false;
-    TimerInd.start();
+    station_.IndicationTimer().start();
 }
 
 TForm1::~TForm1()
 {
-    // The exchange's ticks call into the window; stop them before the controls go.
-    TimerInd.stop();
+    // The link's ticks report to the window; stop them, and the reports, before the controls go.
+    station_.IndicationTimer().stop();
     Norms->SetDiagramRunning(false);
-    station_.Probe.TimerSwz.stop();
-    station_.Engine.Pause();
-    station_.Engine.SetView(nullptr);
+    station_.Link().Stop();
+    disconnect(&station_.Link(), nullptr, nullptr, nullptr);
 }
 
 TForm2* TForm1::PortDialog()
@@ -135,26 +137,26 @@ void TForm1::BuildPages()
             if (PageControl2->currentIndex() == PageGraph) (Graph->*graph)();
         };
     };
-    connect(ReportPanel->BitBtn1g, &QPushButton::clicked, this,
+    connect(ReportPanel, &ReportButtons::SaveClicked, this,
             onPage(&ReportPage::BitBtn1gClick, &GraphPage::BitBtn1gClick));
-    connect(ReportPanel->BitBtn2g, &QPushButton::clicked, this,
+    connect(ReportPanel, &ReportButtons::OpenClicked, this,
             onPage(&ReportPage::BitBtn2gClick, &GraphPage::BitBtn2gClick));
-    connect(ReportPanel->BitBtn3g, &QPushButton::clicked, this,
+    connect(ReportPanel, &ReportButtons::ClearClicked, this,
             onPage(&ReportPage::BitBtn3gClick, &GraphPage::BitBtn3gClick));
-    connect(ReportPanel->BitBtn4g, &QPushButton::clicked, this,
+    connect(ReportPanel, &ReportButtons::PrintClicked, this,
             onPage(&ReportPage::BitBtn4gClick, &GraphPage::BitBtn4gClick));
-    connect(ReportPanel->BitBtn7g, &QPushButton::clicked, Graph, &GraphPage::BitBtn7gClick);
-    connect(ReportPanel->BitBtn6g, &QPushButton::clicked, Graph, &GraphPage::BitBtn6gClick);
-    connect(Graph, &GraphPage::RecordingChanged, ReportPanel, &ReportButtons::ShowGraphRecording);
+    connect(ReportPanel, &ReportButtons::RecordClicked, Graph, &GraphPage::BitBtn7gClick);
+    connect(ReportPanel, &ReportButtons::StopClicked, Graph, &GraphPage::BitBtn6gClick);
+    connect(&s.Graph(), &GraphRecorder::RecordingChanged, ReportPanel,
+            &ReportButtons::ShowGraphRecording);
     connect(Graph, &GraphPage::ReportDataChanged, Report, &ReportPage::Rebuild);
-    Graph->StartDemonstration = [this] { Link->DemoClick(); };
-    connect(ReportPanel->BitBtn9g, &QPushButton::clicked, Report, &ReportPage::BitBtn9gClick);
-    connect(ReportPanel->BitBtn9g, &QPushButton::clicked, Graph, &GraphPage::RefreshTitle);
+    connect(Graph, &GraphPage::DemonstrationWanted, &demo_, &Demonstration::Start);
+    connect(ReportPanel, &ReportButtons::FormatClicked, this, [this] { FormatReport(); });
     connect(Buttons, &ReadingButtons::Captured, Report, &ReportPage::Rebuild);
     connect(Buttons, &ReadingButtons::HoldChanged, this, [this] { ShowDiagramState(); });
     connect(Buttons, &ReadingButtons::HandEditRequested, Report, &ReportPage::AllowHandEditing);
-    connect(Report, &ReportPage::RepeatBoxChanged, Buttons->CheckBox9g, &QCheckBox::setChecked);
-    connect(Report, &ReportPage::ReportRead, Graph, &GraphPage::RefreshTitle);
+    connect(Report, &ReportPage::RepeatBoxChanged, Buttons, &ReadingButtons::ShowRepeatTicked);
+    connect(Report, &ReportPage::ReportRead, &s.Graph(), &GraphRecorder::RefreshTitle);
     ButtonColumn = Named(new QWidget(userArea), QStringLiteral("PanelButtons"));
     auto* column = new QVBoxLayout(ButtonColumn);
     column->setContentsMargins(0, 0, 0, 0);
@@ -181,20 +183,16 @@ void TForm1::BuildPages()
     PageControl1->addTab(Structure, QStringLiteral("Структура"));
     PageControl1->addTab(Number, QStringLiteral(" НОМЕР "));
     connect(Analysis, &AnalysisPage::Label23ADblClicked, this, [this] { Label23ADblClick(); });
-    Data->CoefficientCells = [this] { return ReadCells(Coefficients->SG2); };
+    Data->CoefficientCells = [this] { return Coefficients->Cells(); };
     connect(Printer, &PrinterPage::JobStarted, this,
             [this](PrinterJob job) { PrinterJobStarted(job); });
     connect(Data, &DataPage::Label29ZClicked, this, [this] { Label29ZClick(); });
     // The number page: its type, serial number and date head the calibration protocol; its
     // "ГЕНЕРИРОВАТЬ" follows the coefficient passes as the analysis page allows it.
-    connect(Number, &NumberPage::TypeComposed, Protocol,
-            [this](const QString& type, const QString& serial) {
-                Protocol->Edit4PRO->setText(type);
-                Protocol->Edit5PRO->setText(serial);
-            });
+    connect(Number, &NumberPage::TypeComposed, Protocol, &ProtocolPage::SetTypeAndSerial);
     connect(Number, &NumberPage::PickedDateChanged, Protocol, &ProtocolPage::SetPickedDate);
     connect(Number, &NumberPage::ModelChanged, Protocol, &ProtocolPage::BuildCalibrationProtocol);
-    connect(Protocol->Edit5PRO, &QLineEdit::returnPressed, Number, &NumberPage::Edit9NEnter);
+    connect(Protocol, &ProtocolPage::SerialEntered, Number, &NumberPage::Edit9NEnter);
     connect(Analysis, &AnalysisPage::GenerateEnabledChanged, Number,
             &NumberPage::ShowGenerateEnabled);
     connect(Analysis, &AnalysisPage::RefreshRequested, Number, &NumberPage::BitBtn25NClick);
@@ -231,12 +229,9 @@ void TForm1::BuildPages()
     });
 
     QStatusBar* bar = statusBar();
-    Link = new LinkPanel(s, seams_, bar, [this] { return PortDialog(); });
-    Link->ConnectionChanged = [this](const QString& text) { Structure->ShowConnection(text); };
-    connect(Link, &LinkPanel::DemonstrationChanged, Structure,
-            [this](bool running) { Structure->PauseTreeRecording(running); });
-    bar->addWidget(Link->Panel2S, 1);
-    bar->addWidget(Link->Panel3S, 1);
+    Link = new LinkPanel(s, seams_, demo_, bar, [this] { return PortDialog(); });
+    connect(&demo_, &Demonstration::RunningChanged, Structure, &StructurePage::PauseTreeRecording);
+    Link->AddTo(bar);
     SpeedButtonView =
         MakeButton(QStringLiteral("SpeedButtonView"), QStringLiteral("нал\\пол"), bar);
     SpeedButtonView->setToolTip(QStringLiteral("наладчик \\ пользователь"));
@@ -249,6 +244,19 @@ void TForm1::BuildPages()
     connect(Buttons, &ReadingButtons::HandEditRequested, Protocol, &ProtocolPage::AllowHandEditing);
 }
 
+// What the link reports to the window, which hands it to the pages it concerns.
+void TForm1::ConnectLink()
+{
+    const AnalyserLink* link = &station_.Link();
+    connect(link, &AnalyserLink::IdentityRead, this, &TForm1::IdentityRead);
+    connect(link, &AnalyserLink::StatusRead, this, &TForm1::StatusRead);
+    connect(link, &AnalyserLink::Progress, this, &TForm1::Progress);
+    connect(link, &AnalyserLink::CoefficientsRead, this, &TForm1::CoefficientsRead);
+    connect(link, &AnalyserLink::PrinterJobDone, this, &TForm1::PrinterJobDone);
+    connect(link, &AnalyserLink::ReceiveStopped, this, &TForm1::ReceiveStopped);
+    // The structure and debug pages connect to what they show themselves.
+}
+
 // The creation handler: the state, then each page's start-up step, then the link.
 void TForm1::FormCreate()
 {
@@ -256,13 +264,13 @@ void TForm1::FormCreate()
     loadMessage_ = s.Load();
 
     // Service mode: the view switch, the last view, the debug pages, the service folders.
-    const bool service = s.Settings.ServiceMode == TProgramSettings::ServiceModeOn;
+    const bool service = s.Settings().ServiceMode == TProgramSettings::ServiceModeOn;
     SpeedButtonView->setVisible(service);
     if (service) {
-        if (s.Settings.LastViewUser == 0) s.UserView = View::User;
-        s.Folders.MakeServiceFolders();
+        if (s.Settings().LastViewUser == 0) s.SetUserView(View::User);
+        s.Folders().MakeServiceFolders();
     }
-    SetDebugPages(service && s.Settings.DebugPages == TProgramSettings::DebugPagesOn);
+    SetDebugPages(service && s.Settings().DebugPages == TProgramSettings::DebugPagesOn);
 
     // Hints on aqua, at once and for 5 s.
     InstallHintTiming();
@@ -277,12 +285,12 @@ void TForm1::FormCreate()
     Analysis->Start();
 
     // The saved pages of both views.
-    const int adjustmentPage = s.Settings.AdjustmentPage;
+    const int adjustmentPage = s.Settings().AdjustmentPage;
     PageControl1->setCurrentIndex(adjustmentPage >= 0 && adjustmentPage < PageControl1->count() &&
                                           PageControl1->isTabVisible(adjustmentPage)
                                       ? adjustmentPage
                                       : 0);
-    const int userPage = s.Settings.UserPage;
+    const int userPage = s.Settings().UserPage;
     PageControl2->setCurrentIndex(userPage >= 0 && userPage < PageControl2->count() ? userPage : 0);
 
     Data->Start();
@@ -297,14 +305,10 @@ void TForm1::FormCreate()
     ResetGridSelections();
 
     // The instrument model and its port.
-    s.System.PortNumber = s.Settings.FixedPort;
-    s.System.Baud = 9600;
-    s.System.Receive.Address = 0;
-    s.System.Send.Address = 0;
-    s.System.Port = std::make_unique<TSerial>(PortMap(s.Folders.ProgramDir));
+    s.Link().CreatePort(s.Settings().FixedPort, s.Folders().ProgramDir);
 
-    if (s.Settings.StartLinkAtStartup == 1) Link->BitBtn1SClick();
-    s.Engine.Start();
+    if (s.Settings().StartLinkAtStartup == 1) Link->BitBtn1SClick();
+    s.Link().Start();
 }
 
 void TForm1::showEvent(QShowEvent* event)
@@ -318,17 +322,17 @@ void TForm1::showEvent(QShowEvent* event)
 
 void TForm1::FormShow(const QRect& workArea)
 {
-    const bool first = station_.FirstStart;
+    const bool first = station_.FirstStart();
     const WindowGeometry g =
         first ? FirstStartGeometry(workArea.x(), workArea.y(), workArea.width(), workArea.height())
-              : GeometryToRestore(SavedGeometry(station_.Settings), workArea.width(),
+              : GeometryToRestore(SavedGeometry(station_.Settings()), workArea.width(),
                                   workArea.height());
     setWindowState(windowState() & ~Qt::WindowMaximized);
     move(g.Left, g.Top);
     resize(g.Width, g.Height);
     WorkArea = workArea.size();
     lastSize_ = size(); // the proportion step goes on from here
-    if (station_.Settings.WindowMaximised && !first)
+    if (station_.Settings().WindowMaximised && !first)
         setWindowState(windowState() | Qt::WindowMaximized);
     if (!loadMessage_.isEmpty()) {
         const QString text = std::exchange(loadMessage_, QString());
@@ -359,18 +363,22 @@ bool TForm1::FormCloseQuery()
         int page;
     };
     for (const Unsaved& u :
-         {Unsaved{station_.GraphUnsaved, QStringLiteral("Текущий график не сохранен.  Сохранить ?"),
-                  PageGraph},
-          Unsaved{station_.ReportUnsaved, QStringLiteral("Текущий отчет не сохранен.  Сохранить ?"),
-                  PageReport}}) {
+         {Unsaved{station_.Graph().Unsaved(),
+                  QStringLiteral("Текущий график не сохранен.  Сохранить ?"), PageGraph},
+          Unsaved{station_.ReportUnsaved(),
+                  QStringLiteral("Текущий отчет не сохранен.  Сохранить ?"), PageReport}}) {
         if (!u.flag) continue;
         switch (seams_.Ask(this, u.question)) {
         case UiSeams::Yes:
-            station_.UserView = View::Adjustment;
+            station_.SetUserView(View::Adjustment);
             SwitchViewClick();
             PageControl2->setCurrentIndex(u.page);
             PageControl2Change();
-            ReportPanel->BitBtn1g->click();
+            // The page's save: its file dialog, then the recorder's (or the report's) file.
+            if (u.page == PageGraph)
+                Graph->BitBtn1gClick();
+            else
+                Report->BitBtn1gClick();
             return false;
         case UiSeams::Cancel:
             return false;
@@ -388,8 +396,8 @@ bool TForm1::EndOnSignal(MessageSink& errors)
 {
     bool whole = true;
     for (const auto& [unsaved, text] :
-         {std::pair{station_.GraphUnsaved, QStringLiteral("Текущий график не сохранен.")},
-          std::pair{station_.ReportUnsaved, QStringLiteral("Текущий отчет не сохранен.")}}) {
+         {std::pair{station_.Graph().Unsaved(), QStringLiteral("Текущий график не сохранен.")},
+          std::pair{station_.ReportUnsaved(), QStringLiteral("Текущий отчет не сохранен.")}}) {
         if (!unsaved) continue;
         errors.ShowMessage(text);
         whole = false;
@@ -398,21 +406,21 @@ bool TForm1::EndOnSignal(MessageSink& errors)
     SaveWindowState();
     if (!station_.Save(errors)) whole = false;
     quitting_ = true;
-    TimerInd.stop();
+    station_.IndicationTimer().stop();
     close();
     return whole;
 }
 
 void TForm1::SaveWindowState()
 {
-    TProgramSettings& s = station_.Settings;
+    TProgramSettings& s = station_.Settings();
     Debug->Store(s);
     const QRect normal = geometry();
     StoreWindowState(s, isMaximized(), {pos().y(), pos().x(), normal.height(), normal.width()});
     s.AdjustmentPage = PageControl1->currentIndex();
     s.UserPage = PageControl2->currentIndex();
     Data->Store(s);
-    s.LastViewUser = station_.UserView == View::User ? 1 : 0;
+    s.LastViewUser = station_.UserView() == View::User ? 1 : 0;
 }
 
 void TForm1::ResetGridSelections()
@@ -427,30 +435,30 @@ void TForm1::ResetGridSelections()
 void TForm1::SwitchViewClick()
 {
     Station& s = station_;
-    const ExchangeState& e = s.Engine.State();
+    const ExchangeState& e = s.Link().State();
     const ViewSwitchResult r =
-        SwitchView(s.UserView, s.GraphRecording, e.ExchangeMode, e.CoefficientPassEnding);
+        SwitchView(s.UserView(), s.Graph().Recording(), e.ExchangeMode, e.CoefficientPassEnding);
     if (!r.Switched) {
         seams_.Inform(this, r.Message);
-    } else if (s.UserView == View::User) {
-        s.UserView = View::Adjustment;
-        if (r.ExchangeMode) s.Engine.SetMode(*r.ExchangeMode);
+    } else if (s.UserView() == View::User) {
+        s.SetUserView(View::Adjustment);
+        if (r.ExchangeMode) s.Link().SetMode(*r.ExchangeMode);
         ShowViews();
         ReportPanel->hide();
         Link->ShowPanels(true, false);
-        Link->Label2S->show();
+        Link->SetVerdictShown(true);
         Buttons->SetButtonsShown(false);
         // The pump and the zero act in this view too; the captures and the rest wait for the
         // user pages.
         for (QAction* a : readingActions_.first(2))
             a->setEnabled(true);
         ShowDiagramState();
-        fileM_->menuAction()->setVisible(s.Settings.DebugPages == TProgramSettings::DebugPagesOn);
+        fileM_->menuAction()->setVisible(s.Settings().DebugPages == TProgramSettings::DebugPagesOn);
     } else {
-        s.UserView = View::User;
+        s.SetUserView(View::User);
         ShowViews();
         Buttons->SetButtonsShown(true);
-        Link->Label2S->hide();
+        Link->SetVerdictShown(false);
         PageControl2Change();
         fileM_->menuAction()->setVisible(false);
     }
@@ -459,7 +467,7 @@ void TForm1::SwitchViewClick()
 void TForm1::ShowViews()
 {
     // The user pages and their button column share one area; the adjustment pages another.
-    const bool user = station_.UserView == View::User;
+    const bool user = station_.UserView() == View::User;
     PageControl2->parentWidget()->setVisible(user);
     PageControl1->setVisible(!user);
 }
@@ -468,8 +476,8 @@ void TForm1::PageControl2Change()
 {
     Station& s = station_;
     const UserPageState p =
-        UserPageChange(PageControl2->currentIndex(), s.UserView == View::User, s.DataRecording,
-                       s.GraphRecording, s.Engine.State().ExchangeMode);
+        UserPageChange(PageControl2->currentIndex(), s.UserView() == View::User,
+                       s.Data().Recording(), s.Graph().Recording(), s.Link().State().ExchangeMode);
     ReportPanel->setVisible(p.Panel25gVisible);
     Buttons->setVisible(p.Panel26gVisible);
     Link->ShowPanels(p.Panel2SVisible, p.Panel3SVisible);
@@ -480,14 +488,14 @@ void TForm1::PageControl2Change()
     if (!p.Message.isEmpty())
         seams_.Inform(this, p.Message);
     else
-        s.Engine.SetMode(p.ExchangeMode);
+        s.Link().SetMode(p.ExchangeMode);
 }
 
 void TForm1::ShowDiagramState()
 {
     // The diagram runs only while "Нормы" is shown and the readings are not held.
-    Norms->SetDiagramRunning(DiagramRuns(PageControl2->currentIndex(), station_.UserView) &&
-                             !station_.DisplayHeld);
+    Norms->SetDiagramRunning(DiagramRuns(PageControl2->currentIndex(), station_.UserView()) &&
+                             !station_.DisplayHeld());
 }
 
 void TForm1::PageControl1Change()
@@ -495,15 +503,21 @@ void TForm1::PageControl1Change()
     ResetGridSelections();
 }
 
-void TForm1::JumpTo(int page, QPushButton* button)
+void TForm1::JumpTo(int page, const std::function<void()>& press)
 {
-    if (station_.UserView != View::User) return;
+    if (station_.UserView() != View::User) return;
     // A change of page runs the page change through the tab's signal; staying on the page runs it
     // here, so that it runs once either way (and says a running recording once).
     const bool staying = PageControl2->currentIndex() == page;
     PageControl2->setCurrentIndex(page);
     if (staying) PageControl2Change();
-    button->click();
+    press();
+}
+
+void TForm1::FormatReport()
+{
+    Report->BitBtn9gClick();
+    station_.Graph().RefreshTitle();
 }
 
 void TForm1::Label23ADblClick()
@@ -520,7 +534,7 @@ void TForm1::Timer5Timer()
 void TForm1::Label29ZClick()
 {
     if (!DebugGestureArmed) return;
-    TProgramSettings& s = station_.Settings;
+    TProgramSettings& s = station_.Settings();
     const bool on = s.DebugPages != TProgramSettings::DebugPagesOn;
     s.DebugPages = on ? TProgramSettings::DebugPagesOn : 0xFF0000;
     SetDebugPages(on);
@@ -541,47 +555,9 @@ void TForm1::SetDebugPages(bool on)
     if (!building_) LayOutPages();
 }
 
-// ---- the indication tick: what the exchange stored becomes what the pages show ----
-
 void TForm1::TimerIndTimer()
 {
-    try {
-        Station& s = station_;
-        const ExchangeState& e = s.Engine.State();
-        const PollMode mode = e.ExchangeMode;
-        TimerInd.setInterval(std::max(1, mode == PollMode::Readings || mode == PollMode::Printer
-                                             ? s.Settings.IndIntervalFast
-                                             : s.Settings.IndIntervalSlow));
-        const QDateTime now = seams_.Now();
-        Data->ShowClock(now);
-
-        // Green only when answers came since the last tick.
-        s.LinkAlive = e.Answers != answersSeen_;
-        answersSeen_ = e.Answers;
-        Link->ShowLinkAlive(s.LinkAlive);
-
-        if (mode == PollMode::Printer) {
-            if (PageControl2->currentIndex() == PagePrinter) Printer->ShowClock(now);
-            return;
-        }
-        if (s.UserView == View::User && !s.DisplayHeld) {
-            s.CurrentReadings = ReadReadings(s.Table, s.COCorrected);
-            s.ShownStale = s.ReadingsStale();
-            const ReadingFields texts =
-                ReadingTexts(s.CurrentReadings, ChannelsReceived(s.Table, s.COCorrected));
-            Readings->ShowReadings(texts, s.ShownStale);
-            Graph->ShowReadings(texts, s.ShownStale);
-            const NormEntry& norm = s.Norms.Entry(s.Settings.NormGroup, s.Settings.NormRow);
-            Buttons->ShowCaptureHints(
-                s.ShownStale
-                    ? CaptureHints{}
-                    : CaptureHintsFor(s.CurrentReadings.n, norm[NormEntry::NMin],
-                                      norm[NormEntry::NRaisedMin], norm[NormEntry::NRaisedMax]));
-        }
-        if (mode == PollMode::Signals) Data->ShowSignals();
-    } catch (const std::exception&) {
-        // A tick that failed leaves the display as it was; the next one starts afresh.
-    }
+    station_.IndicationTick();
 }
 
 // ---- what the exchange reports ----
@@ -631,26 +607,6 @@ void TForm1::ReceiveStopped(ReceiveFault fault)
     ShowMessage(ReceiveFaultText(fault));
 }
 
-void TForm1::ShowTask(int task, int objectIndex, int path0, int path1)
-{
-    Structure->ShowTask(task, objectIndex, path0, path1);
-}
-
-void TForm1::ShowErrorCount(int count)
-{
-    Structure->ShowErrorCount(count);
-}
-
-void TForm1::ShowMethodResult(const TProtokol& frame)
-{
-    Structure->ShowMethodResult(frame);
-}
-
-void TForm1::LogFrame(const TProtokol& frame)
-{
-    Debug->LogFrame(frame);
-}
-
 void TForm1::ShowMessage(const QString& text)
 {
     seams_.Inform(this, text);
@@ -660,7 +616,7 @@ void TForm1::ShowMessage(const QString& text)
 
 void TForm1::OpenHelpDocument(const QString& fileName)
 {
-    QString path = station_.Folders.ProgramDir + fileName;
+    QString path = station_.Folders().ProgramDir + fileName;
     if (!QFileInfo::exists(path)) {
         // A working folder apart from the program (--home, the user's data folder) finds the
         // documents that came with the program beside the executable.
@@ -688,9 +644,8 @@ void TForm1::ShowAbout()
 void TForm1::N7Click()
 {
     quitting_ = true;
-    TimerInd.stop();
-    station_.Probe.TimerSwz.stop();
-    station_.Engine.Pause();
-    if (station_.System.Port) station_.System.Port->Close();
+    station_.IndicationTimer().stop();
+    station_.Link().Stop();
+    station_.Link().ClosePort();
     QCoreApplication::exit(0);
 }

@@ -2,15 +2,17 @@
 // `TForm1`, the main window: a frame around the pages of its two views (the user view and the
 // adjustment view for service engineers). It keeps the program-wide state for the whole run,
 // the menus, the status bar, the start-up order, the indication tick that feeds the pages,
-// geometry and the close; what the exchange reports arrives here and goes to the page it
-// concerns. Handlers keep the names of the controls and events they serve; tests call them.
+// geometry and the close; what the link reports to more than one page arrives here and goes to
+// the pages it concerns, the rest goes straight to its page. Handlers keep the names of the
+// controls and events they serve; tests call them.
 
 #include "common/MessageSink.h"
-#include "link/ExchangeView.h"
+#include "measure/Demonstration.h"
 #include "station/Station.h"
 
 #include <QMainWindow>
 #include <QTimer>
+#include <functional>
 
 class AnalysisPage;
 class ColourGroup;
@@ -37,13 +39,14 @@ class TPagesDlg;
 class TForm2;
 class UiSeams;
 
-class TForm1 : public QMainWindow, public ExchangeView, public MessageSink {
+class TForm1 : public QMainWindow, public MessageSink {
     Q_OBJECT
 public:
     TForm1(const QString& programDir, UiSeams& seams, QWidget* parent = nullptr);
     ~TForm1() override;
 
     Station& Home() { return station_; }
+    Demonstration& Demo() { return demo_; }
     TForm2* PortDialog();  // made on first use
     TAboutBox* AboutBox(); // made on first use
 
@@ -62,12 +65,14 @@ public:
     void Label29ZClick();    // second half: toggles the debug pages
     void Timer5Timer();
     void SetDebugPages(bool on);
-    // A jump menu item: in the user view only, shows the page and presses the button.
-    void JumpTo(int page, QPushButton* button);
+    // A jump menu item: in the user view only, shows the page and does what its button does.
+    void JumpTo(int page, const std::function<void()>& press);
+    // "Оформить": the report's data, then the graph's title from them.
+    void FormatReport();
     void OpenHelpDocument(const QString& fileName);
     void ShowAbout();
-    void N7Click(); // hidden "Выход": ends at once, nothing saved
-    void TimerIndTimer();
+    void N7Click();       // hidden "Выход": ends at once, nothing saved
+    void TimerIndTimer(); // one indication tick of the station
 
     // The options and the window's colours and proportions (WindowOptions.cpp).
     TPagesDlg* PagesDlg(); // made on first use
@@ -86,7 +91,6 @@ public:
     QSize WorkArea{32767, 32767};   // the desktop's work area, read when the window is shown
     ColourGroup* Colours = nullptr; // on "АНАЛИЗ"
 
-    QTimer TimerInd; // the readings display
     QTimer Timer5;   // disarms the hidden gesture
     QTimer TimerRes; // re-lays out the panels after a resize
     bool DebugGestureArmed = false;
@@ -110,22 +114,16 @@ public:
     LinkPanel* Link;
     QPushButton* SpeedButtonView; // "нал\пол"
 
-    // ExchangeView
-    void IdentityRead(const QString& identity) override;
-    void StatusRead(int fuelType, PumpStatus pumpState) override;
-    void Progress(int percent) override;
-    void CoefficientsRead() override;
-    void PrinterJobDone(PrinterJob job) override;
+    // What the link reports to the window and to more than one page.
+    void IdentityRead(const QString& identity);
+    void StatusRead(int fuelType, PumpStatus pumpState);
+    void Progress(int percent);
+    void CoefficientsRead();
+    void PrinterJobDone(PrinterJob job);
     // A job the printer page started: its text in the status bar, the gauge in its colour.
     void PrinterJobStarted(PrinterJob job);
-    void ReceiveStopped(ReceiveFault fault) override;
-    // The structure and debug pages: the discovery task, the error count, a method's result and
-    // the frame log.
-    void ShowTask(int task, int objectIndex, int path0, int path1) override;
-    void ShowErrorCount(int count) override;
-    void ShowMethodResult(const TProtokol& frame) override;
-    void LogFrame(const TProtokol& frame) override;
-    void ShowMessage(const QString& text) override; // also MessageSink
+    void ReceiveStopped(ReceiveFault fault);
+    void ShowMessage(const QString& text) override; // MessageSink
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -135,6 +133,7 @@ protected:
 private:
     void FormCreate();
     void BuildPages();
+    void ConnectLink();
     void BuildMenus();
     void ShowViews();
     void ShowDiagramState();
@@ -143,6 +142,7 @@ private:
 
     Station station_;
     UiSeams& seams_;
+    Demonstration demo_;
     QMenu* fileM_ = nullptr; // the structure page's menu, with the debug pages
     // The "Действия" entries of the reading buttons, "Насос" and "Ноль" first.
     QList<QAction*> readingActions_;

@@ -1,13 +1,14 @@
-// The menus. Menu items carry no logic of their own: each presses a button or calls the handler
-// a control would call.
+// The menus. Menu items carry no logic of their own: each calls the handler its button or
+// control would call.
 #include "ui/MainWindow.h"
 
 #include "measure/ViewRules.h"
 #include "settings/DisplayOptions.h"
 #include "ui/LinkPanel.h"
+#include "ui/pages/GraphPage.h"
 #include "ui/pages/PrinterPage.h"
 #include "ui/pages/ReadingButtons.h"
-#include "ui/pages/ReportButtons.h"
+#include "ui/pages/ReportPage.h"
 #include "ui/pages/StructurePage.h"
 
 #include <QAction>
@@ -27,35 +28,34 @@ void TForm1::BuildMenus()
         connect(a, &QAction::triggered, this, handler);
         return a;
     };
-    ReportButtons* report = ReportPanel;
 
     QMenu* file = bar->addMenu(QStringLiteral("Файл"));
     file->setObjectName(QStringLiteral("MenuFile"));
     add(file, QStringLiteral("N_OpenReport"), QStringLiteral("Открыть отчет"),
-        [this, report] { JumpTo(PageReport, report->BitBtn2g); });
+        [this] { JumpTo(PageReport, [this] { Report->BitBtn2gClick(); }); });
     add(file, QStringLiteral("N_SaveReport"), QStringLiteral("Сохранить отчет"),
-        [this, report] { JumpTo(PageReport, report->BitBtn1g); });
+        [this] { JumpTo(PageReport, [this] { Report->BitBtn1gClick(); }); });
     add(file, QStringLiteral("N_PrintReport"), QStringLiteral("Печать отчета"),
-        [this, report] { JumpTo(PageReport, report->BitBtn4g); });
+        [this] { JumpTo(PageReport, [this] { Report->BitBtn4gClick(); }); });
     file->addSeparator();
     add(file, QStringLiteral("N_OpenGraph"), QStringLiteral("Открыть график"),
-        [this, report] { JumpTo(PageGraph, report->BitBtn2g); });
+        [this] { JumpTo(PageGraph, [this] { Graph->BitBtn2gClick(); }); });
     add(file, QStringLiteral("N_SaveGraph"), QStringLiteral("Сохранить график"),
-        [this, report] { JumpTo(PageGraph, report->BitBtn1g); });
+        [this] { JumpTo(PageGraph, [this] { Graph->BitBtn1gClick(); }); });
     add(file, QStringLiteral("N_PrintGraph"), QStringLiteral("Печать графика"),
-        [this, report] { JumpTo(PageGraph, report->BitBtn4g); });
+        [this] { JumpTo(PageGraph, [this] { Graph->BitBtn4gClick(); }); });
     file->addSeparator();
     PrinterPage* printer = Printer;
     add(file, QStringLiteral("N_OpenHeader"), QStringLiteral("Открыть заголовок"),
-        [this, printer] { JumpTo(PagePrinter, printer->BitBtn11p); });
+        [this, printer] { JumpTo(PagePrinter, [printer] { printer->BitBtn11pClick(); }); });
     add(file, QStringLiteral("N_SaveHeader"), QStringLiteral("Сохранить заголовок"),
-        [this, printer] { JumpTo(PagePrinter, printer->BitBtn12p); });
+        [this, printer] { JumpTo(PagePrinter, [printer] { printer->BitBtn12pClick(); }); });
     add(file, QStringLiteral("N_SetTime"), QStringLiteral("Установить время"),
-        [this, printer] { JumpTo(PagePrinter, printer->BitBtn14p); });
+        [this, printer] { JumpTo(PagePrinter, [printer] { printer->BitBtn14pClick(); }); });
     add(file, QStringLiteral("N_ReadHeader"), QStringLiteral("Прочитать заголовок"),
-        [this, printer] { JumpTo(PagePrinter, printer->BitBtn15p); });
+        [this, printer] { JumpTo(PagePrinter, [printer] { printer->BitBtn15pClick(); }); });
     add(file, QStringLiteral("N_WriteHeader"), QStringLiteral("Записать заголовок"),
-        [this, printer] { JumpTo(PagePrinter, printer->BitBtn16p); });
+        [this, printer] { JumpTo(PagePrinter, [printer] { printer->BitBtn16pClick(); }); });
     file->addSeparator();
     add(file, QStringLiteral("N11"), QStringLiteral("Переключить порт"),
         [this] { Link->N11Click(); });
@@ -89,7 +89,7 @@ void TForm1::BuildMenus()
     actions->addSeparator();
     add(
         actions, QStringLiteral("N_Format"), QStringLiteral("Оформить"),
-        [this, report] { JumpTo(PageReport, report->BitBtn9g); }, Qt::Key_F10);
+        [this] { JumpTo(PageReport, [this] { FormatReport(); }); }, Qt::Key_F10);
 
     // "Опции" opens on the page that fits the page shown.
     QAction* options = bar->addAction(QStringLiteral("Опции"));

@@ -4,6 +4,7 @@
 // `SystemSeams` is the real desktop; tests pass a scripted double.
 
 #include "measure/Demo.h"
+#include "station/Station.h"
 
 #include <QColor>
 #include <QDateTime>
@@ -13,7 +14,7 @@ class QDialog;
 class QPrinter;
 class QWidget;
 
-class UiSeams {
+class UiSeams : public StationClock {
 public:
     enum Answer { Yes, No, Cancel };
     virtual ~UiSeams() = default;
@@ -37,7 +38,7 @@ public:
     virtual void DefaultPrinter(QPrinter& printer) = 0;
     // The system's "open" action of the document's application; false when it failed.
     virtual bool OpenDocument(const QString& path) = 0;
-    virtual QDateTime Now() = 0;
+    QDateTime Now() override = 0;
     virtual int Draw() = 0; // a whole number 0..49 for the demonstration
     // The system's colour picker preset with `initial`; an invalid colour when it was cancelled.
     virtual QColor ChooseColour(QWidget* parent, const QColor& initial) = 0;

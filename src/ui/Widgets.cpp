@@ -74,6 +74,21 @@ const char* const StaleProperty = "stale";
 const char* const LiveColourProperty = "liveColour"; // the text colour while not stale
 } // namespace
 
+void PaintField(QWidget* w, uint32_t font, uint32_t back)
+{
+    QPalette p = w->palette();
+    p.setColor(QPalette::Text, ToQColor(font));
+    p.setColor(QPalette::Base, ToQColor(back));
+    w->setPalette(p);
+}
+
+void PaintBackground(QWidget* w, uint32_t back)
+{
+    QPalette p = w->palette();
+    p.setColor(QPalette::Base, ToQColor(back));
+    w->setPalette(p);
+}
+
 void SetFieldColours(QLineEdit* edit, const QColor& text, const QColor& base)
 {
     edit->setProperty(LiveColourProperty, text);

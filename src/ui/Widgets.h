@@ -38,6 +38,11 @@ void SetLabelColour(QWidget* w, uint32_t bgr);
 // A field's text, set only when it changed.
 void SetFieldText(QLineEdit* edit, const QString& text);
 
+// The text and background colours (0x00BBGGRR) of a grid, list, memo or field, as the options
+// set them; the background alone where a control shows no text of its own colour.
+void PaintField(QWidget* w, uint32_t font, uint32_t back);
+void PaintBackground(QWidget* w, uint32_t back);
+
 // A field's text and background colours; the text colour is the one it returns to when a stale
 // mark is taken off.
 void SetFieldColours(QLineEdit* edit, const QColor& text, const QColor& base);

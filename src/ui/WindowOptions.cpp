@@ -28,28 +28,11 @@
 #include "ui/pages/StructurePage.h"
 
 #include <QBoxLayout>
-#include <QDateEdit>
-#include <QLabel>
-#include <QLineEdit>
-#include <QListWidget>
-#include <QPlainTextEdit>
 #include <QPushButton>
-#include <QSpinBox>
 #include <QTabBar>
 #include <QTabWidget>
-#include <QTableWidget>
-#include <QTimeEdit>
 
 namespace {
-
-// Text and background of a grid, list, memo or field.
-void Paint(QWidget* w, uint32_t font, uint32_t back)
-{
-    QPalette p = w->palette();
-    p.setColor(QPalette::Text, ToQColor(font));
-    p.setColor(QPalette::Base, ToQColor(back));
-    w->setPalette(p);
-}
 
 // Where a page keeps the first scale and the area it was fitted for.
 const char* const FittedFor = "fittedFor";
@@ -72,13 +55,6 @@ void FitScale(QWidget* w, double first, QSize area, Show show, Fits fits, TooLar
     w->setProperty(FittedFor, key);
 }
 
-void PaintBackground(QWidget* w, uint32_t back)
-{
-    QPalette p = w->palette();
-    p.setColor(QPalette::Base, ToQColor(back));
-    w->setPalette(p);
-}
-
 } // namespace
 
 TPagesDlg* TForm1::PagesDlg()
@@ -87,7 +63,7 @@ TPagesDlg* TForm1::PagesDlg()
     pagesDlg_ = new TPagesDlg(station_, seams_, this);
     connect(pagesDlg_, &TPagesDlg::Applied, this, [this] { ApplyOptions(); });
     connect(pagesDlg_, &TPagesDlg::ShiftByOneCleared, this,
-            [this] { Graph->Model.ShiftByOneCleared(station_.GraphOptions()); });
+            [this] { station_.Graph().ShiftByOneCleared(); });
     connect(pagesDlg_, &TPagesDlg::AlarmStyleChanged, Norms, &NormsPage::ApplyOptions);
     connect(pagesDlg_, &TPagesDlg::ServiceModeChanged, this, [this] { ServiceModeChanged(); });
     return pagesDlg_;
@@ -97,16 +73,14 @@ void TForm1::OptionsClick(int page)
 {
     TPagesDlg* dialog = PagesDlg();
     dialog->FormShow();
-    if (page >= 0) dialog->PageControl1->setCurrentIndex(page);
+    if (page >= 0) dialog->ShowPage(page);
     seams_.Exec(*dialog);
 }
 
 void TForm1::BuildColourGroup()
 {
     Colours = new ColourGroup(station_, seams_, Analysis);
-    // Under the limits of the self-check, above the page's free space.
-    if (auto* box = qobject_cast<QBoxLayout*>(Analysis->layout()))
-        box->insertWidget(std::max(0, box->count() - 1), Colours);
+    Analysis->PlaceUnderLimits(Colours);
     connect(Colours, &ColourGroup::ColoursStored, this, [this] { Panel10DblClick(); });
 }
 
@@ -181,49 +155,28 @@ void TForm1::StartOptions()
 
 void TForm1::ApplyOptions()
 {
-    const TProgramSettings& s = station_.Settings;
-    const PollMode mode = station_.Engine.State().ExchangeMode;
+    const TProgramSettings& s = station_.Settings();
+    const PollMode mode = station_.Link().State().ExchangeMode;
     if (mode == PollMode::Readings || mode == PollMode::Printer)
-        TimerInd.setInterval(std::max(1, s.IndIntervalFast));
+        station_.IndicationTimer().setInterval(std::max(1, s.IndIntervalFast));
     // The graph's timer, lines, time window, legend, colours and fonts.
     Graph->ApplySettings();
     // The diagram's timer, bars and pointers.
     Norms->ApplyOptions();
 
-    for (int ch = 0; ch < ChannelCount; ++ch) {
-        const bool like = s.ReadingsLikeGraphs != 0;
-        SetFieldColours(Readings->ReadingEdits[size_t(ch)],
-                        ToQColor(like ? s.SeriesColour[ch] : s.ReadingsFontColour),
-                        ToQColor(like ? s.ChartBackColour : s.ReadingsBackColour));
-    }
-    for (QLabel* label : Readings->findChildren<QLabel*>())
-        SetLabelColour(label, s.LabelsFontColour);
-
-    Paint(Report->Memo10, s.ReportFontColour, s.ReportBackColour);
-    Paint(Printer->Memo1p, s.HeaderFontColour, s.HeaderBackColour);
-    Paint(Printer->StringGrid2p, s.DateTimeFontColour, s.DateTimeBackColour);
+    Readings->ApplyColours(s);
+    Report->ApplyColours(s);
+    Printer->ApplyColours(s);
 }
 
 void TForm1::Panel10DblClick()
 {
-    const TProgramSettings& s = station_.Settings;
-    const auto pair = [&s](int i, std::initializer_list<QWidget*> targets) {
-        for (QWidget* w : targets)
-            Paint(w, s.AnalysisColours[2 * i], s.AnalysisColours[2 * i + 1]);
-    };
-    pair(0, {Data->SG1});
-    pair(1, {Data->CheckListBox1, Data->CheckListBox2, Data->CheckListBox3});
-    pair(2, {Coefficients->SG2});
-    pair(3, {Data->Edit6Z});
-    PaintBackground(Number->DateTimePicker2, s.AnalysisColours[7]);
-    pair(4, {Data->Edit3Z});
-    PaintBackground(Number->DateTimePicker1, s.AnalysisColours[9]);
-    pair(5, {Number->Memo1N});
-    pair(6, {Protocol->Memo3P});
-    pair(7, {Debug->Memo1});
-    for (QWidget* w :
-         std::initializer_list<QWidget*>{Data->ListBox2Z, Data->Edit15Z, Data->SpinEdit10Z})
-        Paint(w, s.ChoiceFontColour, s.ChoiceBackColour);
+    const TProgramSettings& s = station_.Settings();
+    Data->ApplyColours(s);
+    Coefficients->ApplyColours(s);
+    Number->ApplyColours(s);
+    Protocol->ApplyColours(s);
+    Debug->ApplyColours(s);
 }
 
 void TForm1::TimerResTimer()
@@ -251,8 +204,8 @@ void TForm1::Panel3DblClick()
 
 void TForm1::ServiceModeChanged()
 {
-    const bool on = station_.Settings.ServiceMode == TProgramSettings::ServiceModeOn;
+    const bool on = station_.Settings().ServiceMode == TProgramSettings::ServiceModeOn;
     SpeedButtonView->setVisible(on);
     // Without the view switch nothing would lead back from the adjustment view.
-    if (!on && station_.UserView == View::Adjustment) SwitchViewClick();
+    if (!on && station_.UserView() == View::Adjustment) SwitchViewClick();
 }

@@ -18,6 +18,7 @@
 #include <QProcess>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QStatusBar>
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <QThread>
@@ -54,26 +55,33 @@ TEST_F(Window, AFirstStartFindsTheAnalyserAndShowsLiveReadings)
         << w->windowTitle().toStdString();
     EXPECT_TRUE(WaitFor(
         [&] {
-            const QString ch = w->Readings->ReadingEdits[ChCH]->text();
+            const QString ch = ReadingEdit(w->Readings, ChCH)->text();
             return !ch.isEmpty() && ch != QStringLiteral(" 0");
         },
         15000));
     bool sawGreen = false;
-    WaitFor([&] { return sawGreen = sawGreen || Green(w->Link->BitBtn1S); }, 5000);
+    WaitFor(
+        [&] {
+            return sawGreen = sawGreen || Green(Control<QPushButton>(w->statusBar(), "BitBtn1S"));
+        },
+        5000);
     EXPECT_TRUE(sawGreen);
-    EXPECT_EQ(w->Link->Label1S->text(), QStringLiteral("порт COM1"));
-    for (QLineEdit* e : w->Readings->ReadingEdits)
+    EXPECT_EQ(Control<QLabel>(w->statusBar(), "Label1S")->text(), QStringLiteral("порт COM1"));
+    for (int ch = 0; ch < ChannelCount; ++ch) {
+        QLineEdit* e = ReadingEdit(w->Readings, ch);
         EXPECT_TRUE(e->text().startsWith(' ')) << e->objectName().toStdString();
-    EXPECT_NE(w->Readings->ReadingEdits[ChCO]->text(), QStringLiteral(" 0,000"));
+    }
+    EXPECT_NE(ReadingEdit(w->Readings, ChCO)->text(), QStringLiteral(" 0,000"));
 
     // The analyser falls silent: red within one indication tick, polling goes on once a second.
     sim.Signal(SIGUSR1);
     WaitFor([] { return false; }, 1500); // let the answers already on their way arrive
-    EXPECT_TRUE(WaitFor([&] { return !Green(w->Link->BitBtn1S); }, 1200));
+    EXPECT_TRUE(
+        WaitFor([&] { return !Green(Control<QPushButton>(w->statusBar(), "BitBtn1S")); }, 1200));
     WaitFor([] { return false; }, 1200);
-    EXPECT_FALSE(Green(w->Link->BitBtn1S));
-    EXPECT_TRUE(w->Home().Engine.Polling());
-    EXPECT_EQ(w->Home().Engine.PollingInterval(), ExchangeEngine::PollInterval);
+    EXPECT_FALSE(Green(Control<QPushButton>(w->statusBar(), "BitBtn1S")));
+    EXPECT_TRUE(w->Home().Link().Polling());
+    EXPECT_EQ(w->Home().Link().PollingInterval(), ExchangeEngine::PollInterval);
 }
 
 namespace {
@@ -110,15 +118,15 @@ TEST_F(Window, AnAdapterPluggedInAfterTheStartIsFoundAndItsBurstyAnswersShowLive
     startQuiet();
 
     w->Link->BitBtn1SClick(); // nothing plugged in yet
-    EXPECT_TRUE(w->Link->Label1S->text().contains(QStringLiteral("недоступен")))
-        << w->Link->Label1S->text().toStdString();
+    EXPECT_TRUE(
+        Control<QLabel>(w->statusBar(), "Label1S")->text().contains(QStringLiteral("недоступен")))
+        << Control<QLabel>(w->statusBar(), "Label1S")->text().toStdString();
 
     ASSERT_TRUE(
         QFile::link(sim.Device(), QDir(devices.path()).filePath(QStringLiteral("ttyUSB0"))));
     QString listed;
     seams.onExec = [&](QDialog& d) {
-        if (auto* list = d.findChild<QListWidget*>(QStringLiteral("CheckListBox2")))
-            listed = list->item(0)->text();
+        listed = Control<QListWidget>(&d, "CheckListBox2")->item(0)->text();
     };
     w->Link->N11Click();
     EXPECT_TRUE(listed.contains(QStringLiteral("ttyUSB0"))) << listed.toStdString();
@@ -126,18 +134,23 @@ TEST_F(Window, AnAdapterPluggedInAfterTheStartIsFoundAndItsBurstyAnswersShowLive
     w->Link->BitBtn1SClick();
     EXPECT_TRUE(WaitFor([&] { return w->windowTitle() == QStringLiteral("К-72 №001234"); }, 10000))
         << w->windowTitle().toStdString();
-    EXPECT_EQ(w->Link->Label1S->text(), QStringLiteral("порт COM1"));
+    EXPECT_EQ(Control<QLabel>(w->statusBar(), "Label1S")->text(), QStringLiteral("порт COM1"));
     EXPECT_TRUE(WaitFor(
         [&] {
-            for (QLineEdit* e : w->Readings->ReadingEdits)
-                if (e->text() == QStringLiteral(" - - - -")) return false;
+            for (int ch = 0; ch < ChannelCount; ++ch)
+                if (ReadingEdit(w->Readings, ch)->text() == QStringLiteral(" - - - -"))
+                    return false;
             return true;
         },
         10000));
     bool sawGreen = false;
-    WaitFor([&] { return sawGreen = sawGreen || Green(w->Link->BitBtn1S); }, 3000);
+    WaitFor(
+        [&] {
+            return sawGreen = sawGreen || Green(Control<QPushButton>(w->statusBar(), "BitBtn1S"));
+        },
+        3000);
     EXPECT_TRUE(sawGreen);
-    EXPECT_EQ(w->Home().Engine.State().CutFrames, 0u);
+    EXPECT_EQ(w->Home().Link().State().CutFrames, 0u);
 }
 
 // With "OLD" the instrument's answers are what the search and "Связь" go by: the default search
@@ -153,15 +166,15 @@ TEST_F(Window, TheOldMechanismKeepsItsLinkThroughThePortSearch)
 
     bool sawGreen = false;
     const auto learned = [&] {
-        sawGreen = sawGreen || Green(w->Link->BitBtn1S);
-        return w->Home().System.Task == OldExchange::PollVariables;
+        sawGreen = sawGreen || Green(Control<QPushButton>(w->statusBar(), "BitBtn1S"));
+        return w->Home().Link().Model().Task == OldExchange::PollVariables;
     };
-    EXPECT_TRUE(WaitFor(learned, 60000)) << "task " << w->Home().System.Task;
+    EXPECT_TRUE(WaitFor(learned, 60000)) << "task " << w->Home().Link().Model().Task;
     WaitFor([&] { return learned() && false; }, 7000); // longer than the search gives a port
     EXPECT_TRUE(sawGreen);
-    EXPECT_TRUE(w->Home().System.Port->IsOpen());
-    EXPECT_EQ(w->Link->Label1S->text(), QStringLiteral("порт COM1"));
-    EXPECT_GT(w->Home().System.Objects.Count(), 0);
+    EXPECT_TRUE(w->Home().Link().PortOpen());
+    EXPECT_EQ(Control<QLabel>(w->statusBar(), "Label1S")->text(), QStringLiteral("порт COM1"));
+    EXPECT_GT(w->Home().Link().Model().Objects.Count(), 0);
 }
 
 namespace {
@@ -260,38 +273,40 @@ TEST_F(Window, ThePrinterPageWritesAHeaderReadsItBackAndSetsTheClock)
     ASSERT_TRUE(WaitFor([&] { return w->windowTitle() == QStringLiteral("К-72 №001234"); }, 15000));
     w->PageControl2->setCurrentIndex(PagePrinter);
     w->PageControl2Change();
-    const auto idle = [&] { return w->Home().Engine.State().PrinterTask == 0; };
+    const auto idle = [&] { return w->Home().Link().State().PrinterTask == 0; };
 
     PrinterPage* page = w->Printer;
-    page->Memo1p->setPlainText(QStringLiteral("СТО \"Заря\"\nг. Тверь"));
-    page->BitBtn16p->click();
+    Control<QPlainTextEdit>(page, "Memo1p")->setPlainText(QStringLiteral("СТО \"Заря\"\nг. Тверь"));
+    Control<QPushButton>(page, "BitBtn16p")->click();
     // The job's progress shows on the page, in the job's colour, while it runs.
-    QProgressBar* gauge = w->Link->Gauge1S;
+    QProgressBar* gauge = Control<QProgressBar>(w->statusBar(), "Gauge1S");
     EXPECT_TRUE(WaitFor([&] { return gauge->value() > 0; }, 10000));
     EXPECT_TRUE(gauge->isVisibleTo(w.get()));
     EXPECT_EQ(gauge->palette().color(QPalette::Highlight), QColor(0, 128, 128));
     ASSERT_TRUE(WaitFor(idle, 20000));
     EXPECT_EQ(gauge->value(), 0);
-    EXPECT_EQ(w->Link->Label3S->text(), QStringLiteral("Заголовок записан в принтер."));
-    page->BitBtn15p->click();
-    EXPECT_TRUE(page->Memo1p->toPlainText().isEmpty());
+    EXPECT_EQ(Control<QLabel>(w->statusBar(), "Label3S")->text(),
+              QStringLiteral("Заголовок записан в принтер."));
+    Control<QPushButton>(page, "BitBtn15p")->click();
+    EXPECT_TRUE(Control<QPlainTextEdit>(page, "Memo1p")->toPlainText().isEmpty());
     ASSERT_TRUE(WaitFor(idle, 20000));
     // The printer's lines and the blanks that fill its header after them.
-    EXPECT_EQ(page->Memo1p->toPlainText().split('\n').mid(0, 2),
+    EXPECT_EQ(Control<QPlainTextEdit>(page, "Memo1p")->toPlainText().split('\n').mid(0, 2),
               (QStringList{QStringLiteral("СТО \"Заря\""), QStringLiteral("г. Тверь")}));
-    EXPECT_EQ(w->Link->Label3S->text(), QStringLiteral("Заголовок прочитан из принтера."));
+    EXPECT_EQ(Control<QLabel>(w->statusBar(), "Label3S")->text(),
+              QStringLiteral("Заголовок прочитан из принтера."));
 
     seams.now = QDateTime(QDate(2024, 12, 31), QTime(23, 59, 50));
-    page->BitBtn14p->click();
+    Control<QPushButton>(page, "BitBtn14p")->click();
     ASSERT_TRUE(WaitFor(idle, 20000));
     EXPECT_TRUE(WaitFor(
         [&] {
-            const QTableWidgetItem* date = page->StringGrid2p->item(2, 1);
-            const QTableWidgetItem* time = page->StringGrid2p->item(2, 2);
+            const QTableWidgetItem* date = Control<QTableWidget>(page, "StringGrid2p")->item(2, 1);
+            const QTableWidgetItem* time = Control<QTableWidget>(page, "StringGrid2p")->item(2, 2);
             return date && time && date->text().contains(QStringLiteral("31.12.24")) &&
                    time->text().contains(QStringLiteral("23:59:5"));
         },
         10000))
-        << page->StringGrid2p->item(2, 1)->text().toStdString() << " | "
-        << page->StringGrid2p->item(2, 2)->text().toStdString();
+        << Control<QTableWidget>(page, "StringGrid2p")->item(2, 1)->text().toStdString() << " | "
+        << Control<QTableWidget>(page, "StringGrid2p")->item(2, 2)->text().toStdString();
 }

@@ -1,6 +1,6 @@
 #pragma once
 // The exchange engine on a system without a port: polls compose the send frame, answers are
-// poured into the receive frame by the test, and a view records what the window would show.
+// poured into the receive frame by the test, and a view records what the engine reports.
 
 #include "link/Exchange.h"
 
@@ -12,7 +12,8 @@ namespace exchange_test {
 
 using Bytes = std::vector<uint8_t>;
 
-struct RecordingView : ExchangeView {
+// What the engine reported, as the window would be told.
+struct RecordingView {
     std::vector<QString> identities;
     std::vector<int> gauge;
     std::vector<PrinterJob> jobsDone;
@@ -21,19 +22,28 @@ struct RecordingView : ExchangeView {
     std::optional<PumpStatus> pumpState;
     int coefficientsRead = 0;
 
-    void IdentityRead(const QString& identity) override { identities.push_back(identity); }
-    void StatusRead(int fuel, PumpStatus pump) override { fuelType = fuel, pumpState = pump; }
-    void Progress(int p) override { gauge.push_back(p); }
-    void CoefficientsRead() override { ++coefficientsRead; }
-    void PrinterJobDone(PrinterJob job) override { jobsDone.push_back(job); }
-    void ReceiveStopped(ReceiveFault fault) override { faults.push_back(fault); }
+    void Listen(ExchangeEngine& e)
+    {
+        QObject::connect(&e, &ExchangeEngine::IdentityRead,
+                         [this](const QString& identity) { identities.push_back(identity); });
+        QObject::connect(&e, &ExchangeEngine::StatusRead,
+                         [this](int fuel, PumpStatus pump) { fuelType = fuel, pumpState = pump; });
+        QObject::connect(&e, &ExchangeEngine::Progress, [this](int p) { gauge.push_back(p); });
+        QObject::connect(&e, &ExchangeEngine::CoefficientsRead, [this] { ++coefficientsRead; });
+        QObject::connect(&e, &ExchangeEngine::PrinterJobDone,
+                         [this](PrinterJob job) { jobsDone.push_back(job); });
+        QObject::connect(&e, &ExchangeEngine::ReceiveStopped,
+                         [this](ReceiveFault fault) { faults.push_back(fault); });
+    }
 };
 
 struct Engine : testing::Test {
     TESystem system;
     RecordingView view;
     ReadingsTable table;
-    ExchangeEngine engine{system, table, &view};
+    ExchangeEngine engine{system, table};
+
+    Engine() { view.Listen(engine); }
 
     // The request the last poll composed: object, method, value and the data bytes sent.
     struct Request {

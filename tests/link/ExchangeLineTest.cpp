@@ -8,9 +8,8 @@
 
 namespace {
 
-struct MessageView : ExchangeView {
+struct MessageView {
     std::vector<ReceiveFault> faults;
-    void ReceiveStopped(ReceiveFault fault) override { faults.push_back(fault); }
 };
 
 // The engine on a real pseudo-terminal; the test plays the analyser on the master side.
@@ -19,10 +18,12 @@ struct OnLine : testing::Test {
     TESystem system;
     MessageView view;
     ReadingsTable table;
-    ExchangeEngine engine{system, table, &view};
+    ExchangeEngine engine{system, table};
 
     void SetUp() override
     {
+        QObject::connect(&engine, &ExchangeEngine::ReceiveStopped,
+                         [this](ReceiveFault fault) { view.faults.push_back(fault); });
         ASSERT_TRUE(pty.ok());
         PortMap map;
         map.Set(1, pty.devicePath());

@@ -201,7 +201,7 @@ TEST_F(Engine, IdentityAnswerSetsTheCaptionOnce)
 
 TEST_F(Engine, TicksRearmThePollAndReportTheRing)
 {
-    engine.Timer1Timer();
+    ExchangeTestAccess::PollTick(engine);
     EXPECT_EQ(ExchangeTestAccess::Timer1(engine).interval(), 1000);
     answer(42, 7, 0, text("1", {1, 1}));
     ExchangeTestAccess::Timer1(engine).setInterval(1000);
@@ -212,7 +212,7 @@ TEST_F(Engine, TicksRearmThePollAndReportTheRing)
              return f.Encode(0xFA, 0);
          }())
         system.Receive.PutByte(b);
-    engine.Timer2Timer();
+    ExchangeTestAccess::ReceiveTick(engine);
     EXPECT_EQ(ExchangeTestAccess::Timer1(engine).interval(), 1);
     for (uint8_t b : [] {
              TProtokol f;
@@ -220,11 +220,11 @@ TEST_F(Engine, TicksRearmThePollAndReportTheRing)
              return f.Encode(0xFA, 0);
          }())
         system.Receive.PutByte(b);
-    engine.Timer2Timer();
+    ExchangeTestAccess::ReceiveTick(engine);
     EXPECT_EQ(ExchangeTestAccess::Timer1(engine).interval(), 2);
 
     Inside(engine).ExchangeMechanism = Mechanism::Old; // nothing plugged in: nothing is sent
-    engine.Timer1Timer();
+    ExchangeTestAccess::PollTick(engine);
     EXPECT_EQ(ExchangeTestAccess::Timer1(engine).interval(), 100);
 }
 
@@ -277,22 +277,22 @@ TEST_F(Engine, ARejectedAnswerIsFollowedByTheNextRequestOnceTheLineIsQuiet)
         SCOPED_TRACE(c.what);
         Inside(engine).ExchangeMechanism = c.mechanism;
         const uint64_t rejected = engine.State().RejectedAnswers;
-        engine.Timer1Timer();
+        ExchangeTestAccess::PollTick(engine);
         const int position = Inside(engine).PollPosition;
         pour(c.bytes);
-        engine.Timer2Timer();
-        engine.Timer2Timer(); // a tick without bytes changes nothing
+        ExchangeTestAccess::ReceiveTick(engine);
+        ExchangeTestAccess::ReceiveTick(engine); // a tick without bytes changes nothing
         EXPECT_EQ(ExchangeTestAccess::Timer1(engine).interval(), c.interval);
 
         // The next request, as after an unanswered one: the list moves on. What was left of a
         // rejected answer is gone, so the answer to it is taken at once.
-        engine.Timer1Timer();
+        ExchangeTestAccess::PollTick(engine);
         EXPECT_EQ(engine.State().RejectedAnswers - rejected, c.interval == quiet ? 1u : 0u);
         if (c.mechanism == Mechanism::New) {
             EXPECT_EQ(Inside(engine).PollPosition, position % Line::Polling::ReadingsCount + 1);
         }
         pour(good);
-        engine.Timer2Timer();
+        ExchangeTestAccess::ReceiveTick(engine);
         EXPECT_EQ(ExchangeTestAccess::Timer1(engine).interval(), 1);
     }
     EXPECT_EQ(engine.Readings().At(1, 1), "0.5");
@@ -313,13 +313,13 @@ TEST_F(Engine, AFrameThatStopsIsWaitedForAsLongAsTheLinkPauses)
     // The rest's own time on the line (10 bits a byte at 9600 baud) is no pause.
     const auto pauseOf = [&](int ms) { return ms - rest.size() * 10000.0 / 9600; };
 
-    engine.Timer1Timer();
+    ExchangeTestAccess::PollTick(engine);
     pour(first);
-    engine.Timer2Timer();
+    ExchangeTestAccess::ReceiveTick(engine);
     EXPECT_EQ(interval(), ExchangeEngine::FirstFrameWait) << "nothing learned yet";
     QThread::msleep(40);
     pour(rest);
-    engine.Timer2Timer();
+    ExchangeTestAccess::ReceiveTick(engine);
     EXPECT_EQ(interval(), 1) << "the answer was taken";
     EXPECT_GE(engine.LearnedPause(), pauseOf(40) - 0.5);
     EXPECT_LT(engine.LearnedPause(), pauseOf(40) + 50);
@@ -327,35 +327,35 @@ TEST_F(Engine, AFrameThatStopsIsWaitedForAsLongAsTheLinkPauses)
     EXPECT_GE(learned, 3 * (pauseOf(40) - 0.5));
 
     // A lost byte: the frame is given up after the learned wait and teaches nothing.
-    engine.Timer1Timer();
+    ExchangeTestAccess::PollTick(engine);
     pour(lost);
-    engine.Timer2Timer();
+    ExchangeTestAccess::ReceiveTick(engine);
     EXPECT_EQ(interval(), learned);
-    engine.Timer1Timer(); // the wait ran out
+    ExchangeTestAccess::PollTick(engine); // the wait ran out
     EXPECT_EQ(engine.State().CutFrames, 1u);
     pour(good);
-    engine.Timer2Timer();
+    ExchangeTestAccess::ReceiveTick(engine);
     EXPECT_EQ(engine.FrameWait(), learned);
 
     // The link's pauses grew beyond the wait: the frame is given up, but its rest comes after all
     // and teaches the longer pause.
-    engine.Timer1Timer();
+    ExchangeTestAccess::PollTick(engine);
     pour(first);
-    engine.Timer2Timer();
+    ExchangeTestAccess::ReceiveTick(engine);
     QThread::msleep(static_cast<unsigned long>(learned + 30));
-    engine.Timer1Timer(); // the wait ran out: the next request
+    ExchangeTestAccess::PollTick(engine); // the wait ran out: the next request
     EXPECT_EQ(engine.State().CutFrames, 2u);
     pour(rest);
-    engine.Timer2Timer();
+    ExchangeTestAccess::ReceiveTick(engine);
     EXPECT_GE(engine.LearnedPause(), pauseOf(learned + 30) - 0.5);
     EXPECT_GE(engine.FrameWait(), 3 * (learned + 20));
     EXPECT_LE(engine.FrameWait(), ExchangeEngine::MaxFrameWait);
 
     // A link that stopped pausing: once the paused answers are out of the memory, the quiet time.
     for (int i = 0; i < ExchangeEngine::PauseMemory; ++i) {
-        engine.Timer1Timer();
+        ExchangeTestAccess::PollTick(engine);
         pour(good);
-        engine.Timer2Timer();
+        ExchangeTestAccess::ReceiveTick(engine);
     }
     EXPECT_EQ(engine.FrameWait(), ExchangeEngine::QuietInterval);
     engine.RestartLink();
@@ -366,16 +366,16 @@ TEST_F(Engine, BytesThatCameWhileTheProgramWasHeldUpAreTakenBeforeTheNextRequest
 {
     Inside(engine).IdentityRequested = false;
     ExchangeTestAccess::Timer2(engine).start(); // receiving, as in the program
-    engine.Timer1Timer();
+    ExchangeTestAccess::PollTick(engine);
     const int position = Inside(engine).PollPosition;
     const Bytes good = reply(42, 7, 0, text("0.5", {1, 1}));
     pour(Bytes(good.begin(), good.begin() + 5));
-    engine.Timer2Timer();
+    ExchangeTestAccess::ReceiveTick(engine);
     ASSERT_EQ(ExchangeTestAccess::Timer1(engine).interval(), engine.FrameWait());
 
     // The frame wait ran out while the rest of the answer was already waiting.
     pour(Bytes(good.begin() + 5, good.end()));
-    engine.Timer1Timer();
+    ExchangeTestAccess::PollTick(engine);
     EXPECT_EQ(Inside(engine).PollPosition, position) << "no request went out";
     EXPECT_EQ(ExchangeTestAccess::Timer1(engine).interval(), 1);
     EXPECT_EQ(engine.Readings().At(1, 1), "0.5");

@@ -20,7 +20,7 @@ struct Old : Engine {
     {
         engine.SetOldMechanism(&old);
         engine.SetMechanism(Mechanism::Old);
-        old.Note = [this](const QString& text) { notes << text; };
+        QObject::connect(&old, &OldExchange::Note, [this](const QString& text) { notes << text; });
     }
     // An answer through the receive step; its code.
     int hear(uint8_t object, uint8_t method, uint16_t value, const Bytes& data)
@@ -195,10 +195,10 @@ TEST_F(Old, WithNothingExpandedTask5SendsNothingAndThePollingWaits100ms)
 {
     ReadDeviceDescription(system, "3 D\r\n{\r\nT\t2\r\n}\r\n(\r\n)\r\n");
     old.DescriptionLoaded();
-    engine.Timer1Timer();
+    ExchangeTestAccess::PollTick(engine);
     EXPECT_EQ(ExchangeTestAccess::Timer1(engine).interval(), ExchangeEngine::IdleInterval);
     system.FindObject(3)->Children[0]->Node->Expanded = true;
-    engine.Timer1Timer();
+    ExchangeTestAccess::PollTick(engine);
     EXPECT_EQ(ExchangeTestAccess::Timer1(engine).interval(), ExchangeEngine::PollInterval);
     EXPECT_EQ(sent(), (Bytes{0, 255}));
     EXPECT_EQ(hear(3, 7, 0, {0, 1, 0x2E, 5, 0}), ExchangeEngine::ReceiveOk);
@@ -233,7 +233,7 @@ TEST_F(Old, AnErrorAnswerStopsTheReceiveStepAndAnyOtherMethodIsAResult)
     EXPECT_EQ(hear(30, 0, 0, {20, 0}), ExchangeEngine::ErrorAnswer);
     EXPECT_EQ(hear(30, 16, 518, {5}), ExchangeEngine::MethodResult);
     pour(reply(30, 0, 0, {20, 0}));
-    engine.Timer2Timer();
+    ExchangeTestAccess::ReceiveTick(engine);
     EXPECT_EQ(view.faults, (std::vector<ReceiveFault>{ReceiveFault::ErrorAnswer}));
 }
 
@@ -258,7 +258,7 @@ TEST(OldOnTheLine, ASearchRequestToTheProgramIsAnswered)
     pty.write(search.Encode(TProtokol::RequestStart, 0));
     std::vector<uint8_t> got;
     for (int i = 0; i < 50 && got.size() < 13; ++i) {
-        engine.Timer2Timer();
+        ExchangeTestAccess::ReceiveTick(engine);
         const auto more = pty.read(20);
         got.insert(got.end(), more.begin(), more.end());
     }

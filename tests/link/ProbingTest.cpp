@@ -20,6 +20,14 @@ struct Probing : testing::Test {
     PortProbe probe{system, engine};
     std::vector<int> opened; // every successful open, in order
 
+    Probing()
+    {
+        QObject::connect(&probe, &PortProbe::Changed, [this] {
+            if (system.Port && system.Port->IsOpen() &&
+                (opened.empty() || opened.back() != system.Port->PortNumber()))
+                opened.push_back(system.Port->PortNumber());
+        });
+    }
     void plug(std::initializer_list<int> ports)
     {
         for (int n : ports)
@@ -29,11 +37,6 @@ struct Probing : testing::Test {
             map.Set(n, present.count(n) ? present[n]->devicePath()
                                         : QStringLiteral("/dev/zorg-none-%1").arg(n));
         system.Port = std::make_unique<TSerial>(map);
-        probe.Changed = [this] {
-            if (system.Port->IsOpen() &&
-                (opened.empty() || opened.back() != system.Port->PortNumber()))
-                opened.push_back(system.Port->PortNumber());
-        };
     }
     void ticks(int n)
     {
@@ -77,7 +80,7 @@ TEST_F(Probing, MarkedPortsWhereOnlyTheSecondAnswers)
     answer.SetMessage(42, 7, 0, {1, 1, '0', 0});
     present[5]->write(answer.Encode(0xFA, 0));
     for (int i = 0; i < 100 && engine.State().Answers == 0; ++i) {
-        engine.Timer2Timer();
+        ExchangeTestAccess::ReceiveTick(engine);
         QThread::msleep(2);
     }
     ticks(1);
@@ -159,7 +162,7 @@ TEST_F(Probing, APortFoundBySearchingIsWaitedForWhenItsDeviceGoesAndOpenedWhenIt
     answer.SetMessage(42, 7, 0, {1, 1, '0', 0});
     device->write(answer.Encode(0xFA, 0));
     for (int i = 0; i < 100 && engine.State().Answers == 0; ++i) {
-        engine.Timer2Timer();
+        ExchangeTestAccess::ReceiveTick(engine);
         QThread::msleep(2);
     }
     ticks(1);
@@ -169,7 +172,7 @@ TEST_F(Probing, APortFoundBySearchingIsWaitedForWhenItsDeviceGoesAndOpenedWhenIt
     device.reset(); // the adapter is pulled, and its name goes with it
     QFile::remove(link);
     for (int i = 0; i < 50 && system.Port->IsOpen(); ++i) {
-        engine.Timer2Timer();
+        ExchangeTestAccess::ReceiveTick(engine);
         QThread::msleep(2);
     }
     EXPECT_EQ(probe.Status.Port, ProbeStatus::PortState::Gone);

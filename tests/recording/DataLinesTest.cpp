@@ -2,12 +2,15 @@
 #include "recording/DataRecording.h"
 
 #include "TestFiles.h"
+#include "common/SystemFormats.h"
 #include "common/Text1251.h"
 #include "link/Exchange.h"
 
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+
+#include <memory>
 
 using namespace Qt::StringLiterals;
 
@@ -96,7 +99,7 @@ TEST(DataLinesTest, RecordLines)
          u" 45 %\t40.1 \t"_s},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(RecordLine(c.marks, c.source, c.comment), c.line) << c.what;
+        EXPECT_EQ(DataRecordLine(c.marks, c.source, c.comment), c.line) << c.what;
 }
 
 // After "Связь" or a device that came back the table holds "0" until the answers arrive: such a
@@ -108,9 +111,9 @@ TEST(DataLinesTest, ValuesNotReceivedSinceTheLinkCameUpAreEmpty)
     const PollPair co = PollingLists::At(PollMode::Signals, 1);
     const RecordSource source{table, std::nullopt, std::nullopt, u""_s, u""_s};
     const RecordMarks marks = Marks({1}, {1, 2});
-    EXPECT_EQ(RecordLine(marks, source, std::nullopt), u"\t\t"_s);
+    EXPECT_EQ(DataRecordLine(marks, source, std::nullopt), u"\t\t"_s);
     table.Set(co.Group, co.Item, u" 0 "_s); // a 0 that was sent is kept
-    EXPECT_EQ(RecordLine(marks, source, std::nullopt), u"0\t\t"_s);
+    EXPECT_EQ(DataRecordLine(marks, source, std::nullopt), u"0\t\t"_s);
 }
 
 TEST(DataLinesTest, CommentRules)
@@ -176,7 +179,10 @@ class DataRecorderTest : public ::testing::Test {
 protected:
     QTemporaryDir dir;
     RecordingMessageSink sink;
-    DataRecorder recorder{sink};
+    DataRecorder recorder;
+    // What the recorder says of its file goes where the window would show it.
+    const QMetaObject::Connection told = QObject::connect(
+        &recorder, &DataRecorder::Failed, [this](const QString& text) { sink.ShowMessage(text); });
     ReadingsTable table = NamedSignals();
     RecordSource source{table, std::nullopt, std::nullopt, u"22:46:18"_s, u"07.12.2023"_s};
     const RecordMarks co = Marks({1}, {1});
@@ -272,6 +278,46 @@ TEST_F(DataRecorderTest, FailedWritesAreToldOnceAndNotCounted)
     EXPECT_FALSE(Tick());
     EXPECT_EQ(recorder.Counter(), 0);
     EXPECT_EQ(sink.shown.size(), 1);
+}
+
+// The record timer is the recorder's: it runs while records are due and writes what the page
+// forwarded (the ticks, the comment, the clock's texts) with the readings of the source.
+TEST_F(DataRecorderTest, TheTimerWritesWhatThePageHoldsAndFollowsTheState)
+{
+    SystemFormats::PinLocale(QLocale(QLocale::Russian, QLocale::Russia));
+    const std::shared_ptr<void> unpin(nullptr, [](void*) { SystemFormats::UnpinLocale(); });
+    int changes = 0;
+    QObject::connect(&recorder, &DataRecorder::Changed, [&changes] { ++changes; });
+    recorder.SetReadings([this] { return RecordReadings{&table, u" 45 %"_s, std::nullopt}; });
+    recorder.SetMarks(Marks({1, 11}, {1}, {true, true, true}));
+    recorder.SetCommentField(u"  "_s); // blank: the number beside it is the comment
+    recorder.SetCommentNumber(7);
+    EXPECT_FALSE(recorder.ClockTick(Evening)); // no gas step counts down
+    EXPECT_EQ(recorder.TimeText(), u"   22:46:18"_s);
+    EXPECT_EQ(recorder.DateText(), u" 07.12.2023"_s);
+    EXPECT_FALSE(recorder.Recording());
+
+    const QString path = OutputFile(u"timer.txt"_s);
+    ASSERT_TRUE(recorder.Start(path, u"h\t"_s));
+    EXPECT_TRUE(recorder.Recording());
+    EXPECT_EQ(recorder.TimerZap().interval(), 1000);
+    recorder.TimerZapTimer();
+    EXPECT_EQ(recorder.Counter(), 1);
+    EXPECT_EQ(Lines(path).value(1), u"s1\t 45 %\tтемпер\t22:46:18\t07.12.2023\t7\t"_s);
+
+    recorder.Pause();
+    EXPECT_FALSE(recorder.Recording());
+    recorder.Continue();
+    EXPECT_TRUE(recorder.Recording());
+
+    // " Законч." also ends a gas step's countdown.
+    recorder.BeginGasStep(3, Evening.time());
+    EXPECT_TRUE(recorder.CommentRequested());
+    EXPECT_EQ(recorder.ClockTick(Evening.addSecs(1))->Text, u"  2"_s);
+    recorder.Stop();
+    EXPECT_FALSE(recorder.Recording());
+    EXPECT_FALSE(recorder.ClockTick(Evening.addSecs(2)));
+    EXPECT_GE(changes, 4);
 }
 
 TEST(GasCountdownTest, CountsDownAcrossMidnightAndTurnsRed)

@@ -8,6 +8,7 @@
 #include "SimProcess.h"
 
 #include "link/DeviceFiles.h"
+#include "link/ExchangeTestAccess.h"
 #include "link/MethodCall.h"
 #include "link/OldMechanism.h"
 
@@ -109,17 +110,20 @@ void ExpectModel(const TESystem& system, const Description& d)
     }
 }
 
-struct Results : ExchangeView {
+struct Results {
     std::vector<ReceiveFault> faults;
-    void ReceiveStopped(ReceiveFault fault) override { faults.push_back(fault); }
     std::vector<QString> shown; // RESL after each method result
     const TMetod* method = nullptr;
     CallResult last;
-    void ShowMethodResult(const TProtokol& frame) override
+    void Listen(ExchangeEngine& e)
     {
-        if (!method) return;
-        last = ReadCallResult(frame, *method, 8);
-        shown.push_back(last.Value);
+        QObject::connect(&e, &ExchangeEngine::ReceiveStopped,
+                         [this](ReceiveFault fault) { faults.push_back(fault); });
+        QObject::connect(&e, &ExchangeEngine::MethodResultRead, [this](const TProtokol& frame) {
+            if (!method) return;
+            last = ReadCallResult(frame, *method, 8);
+            shown.push_back(last.Value);
+        });
     }
 };
 
@@ -128,16 +132,17 @@ struct Discovery : testing::Test {
     TESystem system;
     ReadingsTable table;
     Results view;
-    ExchangeEngine engine{system, table, &view};
+    ExchangeEngine engine{system, table};
     OldExchange old{system};
     QStringList notes;
     int polls = 0;
 
     void SetUp() override
     {
+        view.Listen(engine);
         engine.SetOldMechanism(&old);
         engine.SetMechanism(Mechanism::Old);
-        old.Note = [this](const QString& text) { notes << text; };
+        QObject::connect(&old, &OldExchange::Note, [this](const QString& text) { notes << text; });
     }
 
     // The request in the send frame as k7sim takes it.
@@ -161,7 +166,7 @@ struct Discovery : testing::Test {
         for (uint8_t b : f.Encode(TProtokol::ReplyStart, 0))
             EXPECT_TRUE(system.Receive.PutByte(b));
         const size_t results = view.shown.size(), faults = view.faults.size();
-        engine.Timer2Timer();
+        ExchangeTestAccess::ReceiveTick(engine);
         if (view.shown.size() > results) return 3;
         return view.faults.size() > faults ? 2 : 0;
     }

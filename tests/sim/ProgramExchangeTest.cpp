@@ -1,31 +1,18 @@
-// The program's own exchange engine against the built k7sim: every answer the simulator gives
-// lands where the program expects it. The line is unpaced so the long printer jobs stay short.
+// The program's own exchange engine against the built k7sim on its pseudo-terminal, where the
+// line's own timing is what is tested: answers that an adapter hands over in pieces. (Every
+// answer landing where the program looks is tested against the same instrument in memory,
+// tests/link/AnalyserLinkTest.cpp.)
 
 #include "SimProcess.h"
-#include "link/ExchangeTestAccess.h"
 
 #include "link/Exchange.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
-#include <QRegularExpression>
 #include <functional>
 #include <gtest/gtest.h>
 
 namespace {
-
-struct Window : ExchangeView {
-    QString identity;
-    std::vector<ReceiveFault> faults;
-    int coefficientsRead = 0;
-    std::vector<PrinterJob> jobsDone;
-    int frames = 0; // with the debug log on
-    void IdentityRead(const QString& text) override { identity = text; }
-    void LogFrame(const TProtokol&) override { ++frames; }
-    void ReceiveStopped(ReceiveFault fault) override { faults.push_back(fault); }
-    void CoefficientsRead() override { ++coefficientsRead; }
-    void PrinterJobDone(PrinterJob job) override { jobsDone.push_back(job); }
-};
 
 // Counts what wakes the event loop up: timer ticks and reports of arriving bytes.
 struct WakeCounter : QObject {
@@ -51,9 +38,8 @@ bool RunUntil(const std::function<bool()>& done, int timeoutMs = 10000)
 // The program's exchange engine started on the simulator's line.
 struct OnSim {
     TESystem system;
-    Window window;
     ReadingsTable table;
-    ExchangeEngine engine{system, table, &window};
+    ExchangeEngine engine{system, table};
     explicit OnSim(const Sim& sim)
     {
         system.Port = OpenSimPort(sim);
@@ -62,79 +48,6 @@ struct OnSim {
 };
 
 } // namespace
-
-TEST(ProgramAgainstSimulator, EveryAnswerLandsWhereTheProgramLooks)
-{
-    Sim sim({QStringLiteral("--no-pace")});
-    OnSim on(sim);
-    ASSERT_TRUE(on.system.Port);
-    TESystem& system = on.system;
-    Window& window = on.window;
-    ExchangeEngine& engine = on.engine;
-
-    // Identity, then the readings list.
-    ASSERT_TRUE(RunUntil([&] { return !Inside(engine).IdentityRequested; }));
-    EXPECT_EQ(window.identity, QStringLiteral("К-72 №001234"));
-    ASSERT_TRUE(RunUntil([&] { return engine.Readings().At(16, 1) != "0"; }));
-    RunUntil([] { return false; }, 200);
-    const QRegularExpression number(QStringLiteral(R"(^\d+(\.\d+)?$)"));
-    for (auto [group, item] :
-         {std::pair{1, 1}, {2, 1}, {3, 1}, {4, 1}, {5, 1}, {6, 1}, {6, 2}, {7, 1}, {16, 1}})
-        EXPECT_TRUE(number.match(engine.Readings().At(group, item)).hasMatch())
-            << group << "," << item << ": " << engine.Readings().At(group, item).toStdString();
-    EXPECT_EQ(engine.Readings().At(6, 3), QStringLiteral("БЕНЗ"));
-
-    // Commands: the fuel button asks for the next fuel, pump and zero show in the pump state.
-    engine.Command(InstrumentCommand::FuelType);
-    EXPECT_TRUE(RunUntil([&] { return Inside(engine).FuelType == 1; }));
-    EXPECT_TRUE(RunUntil([&] { return engine.Readings().At(6, 3) == QStringLiteral("ПРОП"); }));
-    engine.Command(InstrumentCommand::Pump);
-    EXPECT_TRUE(RunUntil([&] { return Inside(engine).PumpState == PumpStatus::Running; }));
-    engine.Command(InstrumentCommand::Zero);
-    EXPECT_TRUE(RunUntil([&] { return Inside(engine).PumpState == PumpStatus::Zeroing; }));
-
-    // A coefficient pass, then the signals with the cell thermostat.
-    engine.SetMode(PollMode::Coefficients);
-    ASSERT_TRUE(RunUntil([&] { return window.coefficientsRead == 1; }));
-    EXPECT_EQ(engine.Readings().At(1, 19), "128");
-    EXPECT_EQ(engine.Readings().At(2, 7), "480");
-    EXPECT_EQ(engine.Readings().At(13, 1), "132");
-    std::array<bool, 35> all;
-    all.fill(true);
-    engine.SetSignalsWanted(all);
-    EXPECT_TRUE(RunUntil([&] { return engine.State().CellTemperatureText.has_value(); }));
-    EXPECT_TRUE(number.match(engine.State().CellPowerText.value_or("")).hasMatch());
-
-    // The printer: its clock, a header written and read back, the clock set.
-    engine.SetMode(PollMode::Printer);
-    const QRegularExpression date(QStringLiteral(R"(^\d\d\.\d\d\.\d\d$)"));
-    EXPECT_TRUE(RunUntil([&] { return date.match(Inside(engine).PrinterDateText).hasMatch(); }));
-    std::array<int32_t, 64> header{};
-    for (int i = 0; i < 63; ++i)
-        header[i] = i % 22 == 21 ? 0 : 0xC0 + i % 32; // "АБВ..."
-    engine.WritePrinterHeader(header);
-    ASSERT_TRUE(RunUntil([&] { return engine.State().PrinterTask == 0; }));
-    Inside(engine).PrinterHeader.fill(0); // what is read back must come from the printer
-    engine.ReadPrinterHeader();
-    ASSERT_TRUE(RunUntil([&] { return window.jobsDone.size() == 2; }));
-    EXPECT_EQ(window.jobsDone.back(), PrinterJob::ReadHeader);
-    EXPECT_EQ(engine.State().PrinterHeader, header);
-
-    const int clock[6] = {50, 59, 23, 24, 12, 31}; // 24.12.31 23:59:50
-    std::array<uint8_t, 12> digits{};
-    for (int k = 0; k < 6; ++k) {
-        const int bcd = clock[k] / 10 * 16 + clock[k] % 10;
-        digits[2 * k] = uint8_t('0' + bcd % 10);
-        digits[2 * k + 1] = uint8_t('0' + bcd / 10);
-    }
-    engine.SetPrinterClock(digits);
-    ASSERT_TRUE(RunUntil([&] { return Inside(engine).PrinterTask == 0; }));
-    EXPECT_TRUE(RunUntil([&] { return Inside(engine).PrinterDateText == "24.12.31"; }));
-    EXPECT_TRUE(RunUntil([&] { return Inside(engine).PrinterTimeText.startsWith("23:59:5"); }));
-
-    EXPECT_TRUE(window.faults.empty());
-    EXPECT_EQ(system.Receive.ChecksumErrors, 0);
-}
 
 // An adapter that hands the answers over in two pieces with a pause between them: every answer
 // is waited for to its end, so no request goes into the rest of an answer and the readings come
@@ -185,14 +98,16 @@ TEST(ProgramAgainstSimulator, APacedLineWakesTheProgramAboutOnceAnAnswer)
         Sim sim(c.arguments, true);
         OnSim on(sim);
         ASSERT_TRUE(on.system.Port);
+        int answers = 0;
+        QObject::connect(&on.engine, &ExchangeEngine::FrameHandled, [&answers] { ++answers; });
         on.engine.SetDebugLog(true);
         ASSERT_TRUE(RunUntil([&] { return on.engine.Readings().At(7, 1) != "0"; }));
         RunUntil([] { return false; }, 500); // the answers' sizes and the line's pace learned
 
-        const int frames0 = on.window.frames;
+        const int frames0 = answers;
         WakeCounter wakes;
         RunUntil([] { return false; }, 2000);
-        const int frames = on.window.frames - frames0;
+        const int frames = answers - frames0;
         on.engine.Pause();
 
         if (paced) {

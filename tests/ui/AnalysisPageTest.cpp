@@ -4,7 +4,6 @@
 #include "ui/pages/AnalysisPage.h"
 #include "WindowFixture.h"
 #include "ui/Colours.h"
-#include "ui/LinkPanel.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -12,6 +11,7 @@
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QSpinBox>
+#include <QStatusBar>
 
 namespace {
 
@@ -24,7 +24,7 @@ struct Analysis : Window {
         startQuiet();
         page = w->Analysis;
     }
-    ReadingsTable& table() { return w->Home().Table; }
+    ReadingsTable& table() { return w->Home().Link().Table(); }
     // A pass whose values all lie inside the default K7 limits.
     void goodValues()
     {
@@ -41,15 +41,16 @@ struct Analysis : Window {
     // The pass ends; `answered`: the analyser answered since the last display tick.
     void pass(bool answered = true)
     {
-        if (answered) ++Inside(w->Home().Engine).Answers;
+        if (answered) ++Inside(w->Home().Link()).Answers;
         w->TimerIndTimer();
         w->CoefficientsRead();
     }
-    QLabel* verdict() const { return w->Link->Label2S; }
+    QLabel* verdict() const { return Control<QLabel>(w->statusBar(), "Label2S"); }
     QSpinBox* spin(int index) const
     {
         for (int f = 0; f < AnalysisLimit::Count; ++f)
-            if (AnalysisLimitFields[f].Index == index) return page->SpinEdits[f];
+            if (AnalysisLimitFields[f].Index == index)
+                return Control<QSpinBox>(page, AnalysisLimitFields[f].SpinEdit.toString());
         return nullptr;
     }
 };
@@ -82,7 +83,7 @@ TEST_F(Analysis, TheVerdictLineSaysWhatIsOutOfItsLimitsInItsColour)
          }) {
         goodValues();
         table().Set(c.group, c.item, c.text);
-        w->Home().ModelItem = c.model;
+        w->Home().SetModelItem(c.model);
         pass();
         EXPECT_EQ(verdict()->text(), c.verdict) << c.what;
         EXPECT_EQ(TextColour(verdict()), ToQColor(c.colour)) << c.what;
@@ -90,7 +91,7 @@ TEST_F(Analysis, TheVerdictLineSaysWhatIsOutOfItsLimitsInItsColour)
 
     // The link is down: nothing is judged, the line keeps its colour.
     table().Set(Group::CH, Item::SignalAmplitude, QStringLiteral("3.60"));
-    w->Home().ModelItem = NumberModel::K72;
+    w->Home().SetModelItem(NumberModel::K72);
     pass();
     pass(false);
     EXPECT_EQ(verdict()->text(), VerdictUnknown);
@@ -112,20 +113,22 @@ TEST_F(Analysis, LimitsAreEditedSavedIntoTheSettingsRecordAndReverted)
     EXPECT_EQ(gainMax->value(), 254);
     EXPECT_EQ(spin(AnalysisLimit::K7AmplitudeMin)->singleStep(), 100);
     const auto editable = [&](bool on) {
-        for (QSpinBox* s : page->SpinEdits)
+        for (const AnalysisLimitField& field : AnalysisLimitFields) {
+            QSpinBox* s = Control<QSpinBox>(page, field.SpinEdit.toString());
             EXPECT_EQ(s->isReadOnly(), !on) << s->objectName().toStdString();
-        EXPECT_EQ(page->BitBtn2A->isEnabled(), on);
-        EXPECT_EQ(page->BitBtn3A->isEnabled(), on);
+        }
+        EXPECT_EQ(Control<QPushButton>(page, "BitBtn2A")->isEnabled(), on);
+        EXPECT_EQ(Control<QPushButton>(page, "BitBtn3A")->isEnabled(), on);
     };
     editable(false);
 
-    page->BitBtn1A->click(); // "Изменить"
+    Control<QPushButton>(page, "BitBtn1A")->click(); // "Изменить"
     editable(true);
     gainMax->setValue(249);
     spin(AnalysisLimit::LorsoCuvetteMax)->setValue(45);
-    page->BitBtn2A->click(); // "Сохранить"
+    Control<QPushButton>(page, "BitBtn2A")->click(); // "Сохранить"
     editable(false);
-    const int32_t* limits = w->Home().Settings.AnalysisLimits;
+    const int32_t* limits = w->Home().Settings().AnalysisLimits;
     EXPECT_EQ(limits[AnalysisLimit::K7GainMax], 249);
     EXPECT_EQ(limits[AnalysisLimit::LorsoCuvetteMax], 45);
 
@@ -135,9 +138,9 @@ TEST_F(Analysis, LimitsAreEditedSavedIntoTheSettingsRecordAndReverted)
     EXPECT_EQ(verdict()->text(), QStringLiteral("АРУ_CO=250,  АРУ_CH=250,  АРУ_CO2=250,  "
                                                 "АРУ_REF=254,  "));
 
-    page->BitBtn1A->click();
+    Control<QPushButton>(page, "BitBtn1A")->click();
     gainMax->setValue(10);
-    page->BitBtn3A->click(); // "Вернуть"
+    Control<QPushButton>(page, "BitBtn3A")->click(); // "Вернуть"
     editable(false);
     EXPECT_EQ(gainMax->value(), 249);
     EXPECT_EQ(limits[AnalysisLimit::K7GainMax], 249);
@@ -157,8 +160,8 @@ TEST_F(Analysis, GenerateIsEnabledFromTheSecondPassOnForFiveSeconds)
     goodValues();
     pass(); // the first pass after the link came up
     EXPECT_FALSE(page->GenerateEnabled());
-    EXPECT_TRUE(page->Timer7.isActive());
-    EXPECT_EQ(page->Timer7.interval(), 5000);
+    EXPECT_TRUE(Control<QTimer>(page, "Timer7")->isActive());
+    EXPECT_EQ(Control<QTimer>(page, "Timer7")->interval(), 5000);
     pass();
     EXPECT_TRUE(page->GenerateEnabled());
     page->Timer7Timer();
@@ -168,9 +171,9 @@ TEST_F(Analysis, GenerateIsEnabledFromTheSecondPassOnForFiveSeconds)
 
     // The number page's "Изменить" holds it through Timer7.
     page->HoldGenerate();
-    page->Timer7.stop();
+    Control<QTimer>(page, "Timer7")->stop();
     pass();
-    EXPECT_FALSE(page->Timer7.isActive());
+    EXPECT_FALSE(Control<QTimer>(page, "Timer7")->isActive());
     page->Timer7Timer();
     EXPECT_TRUE(page->GenerateEnabled());
     page->ReleaseGenerate();

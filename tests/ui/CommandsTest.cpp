@@ -5,6 +5,7 @@
 #include "ui/pages/ReadingButtons.h"
 
 #include <QLabel>
+#include <QStatusBar>
 
 namespace {
 
@@ -32,14 +33,14 @@ struct OnLine : Window {
         startQuiet();
         PortMap map;
         map.Set(1, pty.devicePath());
-        w->Home().System.Port->SetMap(map);
-        ASSERT_TRUE(w->Home().System.Port->Open(1, 9600));
-        Inside(w->Home().Engine).IdentityRequested = false;
+        LinkTestAccess::System(w->Home().Link()).Port->SetMap(map);
+        ASSERT_TRUE(LinkTestAccess::System(w->Home().Link()).Port->Open(1, 9600));
+        Inside(w->Home().Link()).IdentityRequested = false;
     }
     std::vector<Frame> sentByTwoTicks()
     {
-        w->Home().Engine.Timer1Timer();
-        w->Home().Engine.Timer1Timer();
+        LinkTestAccess::PollTick(w->Home().Link());
+        LinkTestAccess::PollTick(w->Home().Link());
         return Frames(pty.read(300));
     }
 };
@@ -68,17 +69,19 @@ TEST_F(OnLine, ACommandPressedTwiceBeforeATickSendsOneFrame)
 
 TEST_F(OnLine, AnUnpluggedAdapterShowsThePortUnavailableOnTheNextLink)
 {
-    w->Home().Settings.PortChoiceMode = uint32_t(PortChoice::Fixed);
-    w->Home().Settings.FixedPort = 1;
+    w->Home().Settings().PortChoiceMode = uint32_t(PortChoice::Fixed);
+    w->Home().Settings().FixedPort = 1;
     w->Link->BitBtn1SClick();
-    EXPECT_EQ(w->Link->Label1S->text(), QStringLiteral("порт COM1"));
+    EXPECT_EQ(Control<QLabel>(w->statusBar(), "Label1S")->text(), QStringLiteral("порт COM1"));
     pty.closeMaster();
     PortMap gone;
     gone.Set(1, QStringLiteral("/nonexistent/zorg-unplugged"));
-    w->Home().System.Port->SetMap(gone);
-    w->Home().Engine.Timer1Timer();
-    w->Home().Engine.Timer2Timer();
+    LinkTestAccess::System(w->Home().Link()).Port->SetMap(gone);
+    LinkTestAccess::PollTick(w->Home().Link());
+    LinkTestAccess::ReceiveTick(w->Home().Link());
     w->Link->BitBtn1SClick();
-    EXPECT_TRUE(w->Link->Label1S->text().startsWith(
-        QStringLiteral("порт COM1 (/nonexistent/zorg-unplugged) недоступен: ")));
+    EXPECT_TRUE(
+        Control<QLabel>(w->statusBar(), "Label1S")
+            ->text()
+            .startsWith(QStringLiteral("порт COM1 (/nonexistent/zorg-unplugged) недоступен: ")));
 }

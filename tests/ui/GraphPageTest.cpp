@@ -28,7 +28,7 @@ struct Graph : Window {
     {
         startQuiet();
         // Smaller than the options dialog allows, so a test fills the graph quickly.
-        TProgramSettings& s = home().Settings;
+        TProgramSettings& s = home().Settings();
         s.PointsOnScreen = 20;
         s.TotalPoints = 50;
         s.ShiftPercent = 25;
@@ -38,21 +38,27 @@ struct Graph : Window {
         w->PageControl2Change();
     }
     Station& home() { return w->Home(); }
+    GraphChart* chart() { return Control<GraphChart>(w->Graph, "Chart3"); }
+    QCheckBox* box(int ch)
+    {
+        return Control<QCheckBox>(w->Graph, QStringLiteral("CheckBox%1").arg(1 + ch));
+    }
     // The analyser answers with these readings (CO %, CH ppm) and the graph takes a point.
     void tick(double co = 1.23, int ch = 1999)
     {
-        home().LinkAlive = true;
-        home().Table.Set(ChannelMap::CO.Group, ChannelMap::CO.Item, QString::number(co, 'f', 3));
-        home().Table.Set(ChannelMap::CH.Group, ChannelMap::CH.Item, QString::number(ch));
+        home().SetLinkAlive(true);
+        home().Link().Table().Set(ChannelMap::CO.Group, ChannelMap::CO.Item,
+                                  QString::number(co, 'f', 3));
+        home().Link().Table().Set(ChannelMap::CH.Group, ChannelMap::CH.Item, QString::number(ch));
         seams.now = seams.now.addSecs(1);
-        w->Graph->TimerGRPTimer();
+        home().Graph().TimerGRPTimer();
     }
     // Every line of the chart holds exactly the graph's points, at their positions.
     void expectChartEqualsModel()
     {
-        const GraphModel& m = w->Graph->Model;
+        const GraphModel& m = home().Graph().Model();
         for (int c = 0; c < ChannelCount; ++c) {
-            const QCPGraphDataContainer& data = *w->Graph->Chart3->Series(Channel(c))->data();
+            const QCPGraphDataContainer& data = *chart()->Series(Channel(c))->data();
             ASSERT_EQ(data.size(), m.GraphPointCount()) << "channel " << c;
             int i = 0;
             for (auto it = data.constBegin(); it != data.constEnd(); ++it, ++i) {
@@ -72,16 +78,16 @@ struct Graph : Window {
 // More points on screen than in the whole graph: the view stays put and shows every point.
 TEST_F(Graph, AGraphNarrowerThanTheScreenShowsAllItHolds)
 {
-    home().Settings.PointsOnScreen = 80;
+    home().Settings().PointsOnScreen = 80;
     w->Graph->ApplySettings();
     w->Graph->ClearGraph();
     w->Graph->BitBtn7gClick();
     for (int k = 0; k < 130; ++k)
         tick(1 + k % 3, 100 * k);
-    const GraphModel& m = w->Graph->Model;
+    const GraphModel& m = home().Graph().Model();
     ASSERT_EQ(m.GraphPointCount(), 51); // full, shifting
     expectChartEqualsModel();
-    const QCPRange shown = w->Graph->Chart3->xAxis->range();
+    const QCPRange shown = chart()->xAxis->range();
     EXPECT_EQ(shown.lower, 0);
     EXPECT_EQ(shown.upper, 80);
     EXPECT_GE(m.Position(m.GraphPointCount() - 1), 50);
@@ -91,19 +97,19 @@ TEST_F(Graph, AGraphNarrowerThanTheScreenShowsAllItHolds)
 TEST_F(Graph, RecordingWithoutALinkStartsTheDemonstrationAndStopsWithTheButtons)
 {
     ReportButtons* panel = w->ReportPanel;
-    EXPECT_TRUE(panel->BitBtn7g->isVisibleTo(panel));
-    EXPECT_FALSE(panel->BitBtn6g->isVisibleTo(panel));
-    panel->BitBtn7g->click();
-    EXPECT_TRUE(home().Demonstration);
+    EXPECT_TRUE(Control<QPushButton>(panel, "BitBtn7g")->isVisibleTo(panel));
+    EXPECT_FALSE(Control<QPushButton>(panel, "BitBtn6g")->isVisibleTo(panel));
+    Control<QPushButton>(panel, "BitBtn7g")->click();
+    EXPECT_TRUE(home().Demonstration());
     EXPECT_TRUE(w->Link->DemoRunning());
-    EXPECT_TRUE(w->Graph->TimerGRP.isActive());
-    EXPECT_TRUE(home().GraphRecording && home().GraphUnsaved);
-    EXPECT_FALSE(panel->BitBtn7g->isVisibleTo(panel));
-    EXPECT_TRUE(panel->BitBtn6g->isVisibleTo(panel));
-    panel->BitBtn6g->click();
-    EXPECT_FALSE(w->Graph->TimerGRP.isActive());
-    EXPECT_FALSE(home().GraphRecording);
-    EXPECT_TRUE(panel->BitBtn7g->isVisibleTo(panel));
+    EXPECT_TRUE(home().Graph().TimerGRP().isActive());
+    EXPECT_TRUE(home().Graph().Recording() && home().Graph().Unsaved());
+    EXPECT_FALSE(Control<QPushButton>(panel, "BitBtn7g")->isVisibleTo(panel));
+    EXPECT_TRUE(Control<QPushButton>(panel, "BitBtn6g")->isVisibleTo(panel));
+    Control<QPushButton>(panel, "BitBtn6g")->click();
+    EXPECT_FALSE(home().Graph().TimerGRP().isActive());
+    EXPECT_FALSE(home().Graph().Recording());
+    EXPECT_TRUE(Control<QPushButton>(panel, "BitBtn7g")->isVisibleTo(panel));
 }
 
 TEST_F(Graph, TheChartFollowsTheGraphThroughEveryKindOfShift)
@@ -115,24 +121,24 @@ TEST_F(Graph, TheChartFollowsTheGraphThroughEveryKindOfShift)
     for (const Case c : {Case{"by one", true, false}, Case{"by percent", false, false},
                          Case{"stop when full", false, true}}) {
         SCOPED_TRACE(c.name);
-        home().Settings.SetShiftByOne(c.byOne);
-        home().Settings.StopWhenFull = c.stop;
+        home().Settings().SetShiftByOne(c.byOne);
+        home().Settings().StopWhenFull = c.stop;
         w->Graph->ClearGraph();
         seams.informed.clear();
         w->Graph->BitBtn7gClick();
-        for (int k = 0; k < 140 && w->Graph->TimerGRP.isActive(); ++k) {
+        for (int k = 0; k < 140 && home().Graph().TimerGRP().isActive(); ++k) {
             tick(0.01 * k, k);
             expectChartEqualsModel();
             if (HasFatalFailure()) return;
         }
         if (c.stop) {
-            EXPECT_EQ(w->Graph->Model.GraphPointCount(), 51); // positions 0 ... 50
+            EXPECT_EQ(home().Graph().Model().GraphPointCount(), 51); // positions 0 ... 50
             EXPECT_EQ(seams.informed, QStringList{"Запись графика закончена."});
-            EXPECT_FALSE(home().GraphRecording);
+            EXPECT_FALSE(home().Graph().Recording());
         } else {
-            EXPECT_TRUE(home().GraphRecording);
+            EXPECT_TRUE(home().Graph().Recording());
         }
-        EXPECT_EQ(w->Graph->Chart3->xAxis->range().lower, w->Graph->Model.AxisMin());
+        EXPECT_EQ(chart()->xAxis->range().lower, home().Graph().Model().AxisMin());
         w->Graph->BitBtn6gClick();
     }
 }
@@ -140,13 +146,13 @@ TEST_F(Graph, TheChartFollowsTheGraphThroughEveryKindOfShift)
 TEST_F(Graph, ReadingsFromBeforeTheLinkWentSilentLeaveAGap)
 {
     w->Graph->BitBtn7gClick();
-    home().Demonstration = false;
-    w->Link->TimerDemo.stop();
+    home().SetDemonstration(false);
+    w->Demo().TimerDemo.stop();
     tick();
-    home().LinkAlive = false;
+    home().SetLinkAlive(false);
     seams.now = seams.now.addSecs(1);
-    w->Graph->TimerGRPTimer();
-    const GraphModel& m = w->Graph->Model;
+    home().Graph().TimerGRPTimer();
+    const GraphModel& m = home().Graph().Model();
     ASSERT_EQ(m.GraphPointCount(), 2);
     EXPECT_DOUBLE_EQ(m.Point(0).Y[ChCO], 246); // CO 1.23 % of 5 %
     EXPECT_TRUE(std::isnan(m.Point(1).Y[ChCO]));
@@ -160,51 +166,51 @@ TEST_F(Graph, TheCursorShowsAPointUntilRecordingGoesOn)
     for (int k = 0; k < 5; ++k)
         tick(1.23, 1999);
     w->Graph->Chart3Click(2.2); // while recording: nothing
-    EXPECT_FALSE(home().GraphFrozen);
+    EXPECT_FALSE(home().Graph().Frozen());
     w->Graph->BitBtn6gClick();
 
     w->Graph->Chart3Click(4.0); // the newest point: nothing
-    EXPECT_FALSE(home().GraphFrozen);
+    EXPECT_FALSE(home().Graph().Frozen());
     w->Graph->Chart3Click(2.2);
-    EXPECT_TRUE(home().GraphFrozen);
-    EXPECT_TRUE(w->Graph->Chart3->CursorShown());
-    EXPECT_EQ(w->Graph->GraphEdits[ChCO]->text(), QStringLiteral(" 1,23"));
-    EXPECT_EQ(w->Graph->GraphEdits[ChCH]->text(), QStringLiteral(" 1999"));
+    EXPECT_TRUE(home().Graph().Frozen());
+    EXPECT_TRUE(chart()->CursorShown());
+    EXPECT_EQ(GraphEdit(w->Graph, ChCO)->text(), QStringLiteral(" 1,23"));
+    EXPECT_EQ(GraphEdit(w->Graph, ChCH)->text(), QStringLiteral(" 1999"));
     // The live readings do not overwrite the point's values.
     w->Graph->ShowReadings({QStringLiteral(" 9,999")}, false);
-    EXPECT_EQ(w->Graph->GraphEdits[ChCO]->text(), QStringLiteral(" 1,23"));
+    EXPECT_EQ(GraphEdit(w->Graph, ChCO)->text(), QStringLiteral(" 1,23"));
 
     w->Graph->BitBtn7gClick();
-    EXPECT_FALSE(home().GraphFrozen);
-    EXPECT_FALSE(w->Graph->Chart3->CursorShown());
+    EXPECT_FALSE(home().Graph().Frozen());
+    EXPECT_FALSE(chart()->CursorShown());
 }
 
 TEST_F(Graph, SavedAsDanAndOpenedAgainTheCurvesAndTheVehicleComeBack)
 {
-    home().Report.VehicleNumber = QStringLiteral("А123ВС");
-    home().Report.Owner = QStringLiteral("Петров");
+    home().Report().VehicleNumber = QStringLiteral("А123ВС");
+    home().Report().Owner = QStringLiteral("Петров");
     w->Graph->BitBtn7gClick();
     for (int k = 0; k < 30; ++k)
         tick(0.5 + 0.01 * k, 100 * k);
-    ASSERT_TRUE(home().GraphUnsaved);
-    const GraphModel before = w->Graph->Model;
+    ASSERT_TRUE(home().Graph().Unsaved());
+    const GraphModel before = home().Graph().Model();
 
     seams.saveFile = dir.filePath(QStringLiteral("g.dan"));
-    w->ReportPanel->BitBtn1g->click();
-    EXPECT_FALSE(home().GraphRecording);
-    EXPECT_FALSE(home().GraphUnsaved);
+    Control<QPushButton>(w->ReportPanel, "BitBtn1g")->click();
+    EXPECT_FALSE(home().Graph().Recording());
+    EXPECT_FALSE(home().Graph().Unsaved());
     EXPECT_TRUE(seams.proposedSave.contains(QStringLiteral("А123ВС_Петров_05-17_13-05-")));
     EXPECT_EQ(QFileInfo(seams.saveFile).size(), 22 * (30 + 3));
 
-    home().Report.VehicleNumber.clear();
-    home().Report.Owner.clear();
+    home().Report().VehicleNumber.clear();
+    home().Report().Owner.clear();
     w->Graph->BitBtn3gClick(); // saved: cleared without a question
     EXPECT_TRUE(seams.asked.isEmpty());
-    EXPECT_EQ(w->Graph->Model.GraphPointCount(), 0);
+    EXPECT_EQ(home().Graph().Model().GraphPointCount(), 0);
 
     seams.openFile = seams.saveFile;
-    w->ReportPanel->BitBtn2g->click();
-    const GraphModel& after = w->Graph->Model;
+    Control<QPushButton>(w->ReportPanel, "BitBtn2g")->click();
+    const GraphModel& after = home().Graph().Model();
     ASSERT_EQ(after.GraphPointCount(), before.GraphPointCount());
     for (int i = 0; i < after.GraphPointCount(); ++i) {
         EXPECT_EQ(after.Label(i), before.Label(i));
@@ -212,9 +218,9 @@ TEST_F(Graph, SavedAsDanAndOpenedAgainTheCurvesAndTheVehicleComeBack)
         EXPECT_NEAR(after.Point(i).Y[ChCO], before.Point(i).Y[ChCO], 1.0);
     }
     expectChartEqualsModel();
-    EXPECT_EQ(home().Report.VehicleNumber, QStringLiteral("А123ВС"));
-    EXPECT_EQ(home().Report.Owner, QStringLiteral("Петров"));
-    EXPECT_TRUE(w->Graph->Chart3->TitleLines().value(1).startsWith(
+    EXPECT_EQ(home().Report().VehicleNumber, QStringLiteral("А123ВС"));
+    EXPECT_EQ(home().Report().Owner, QStringLiteral("Петров"));
+    EXPECT_TRUE(chart()->TitleLines().value(1).startsWith(
         QStringLiteral("№ авт.: А123ВС  Влад.: Петров  Марка: ")));
     EXPECT_TRUE(w->Report->Lines().join('\n').contains(QStringLiteral("А123ВС")));
 }
@@ -228,7 +234,7 @@ TEST_F(Graph, TextAndPicturesAreWrittenAndAFailureKeepsTheGraphUnsaved)
     w->Graph->BitBtn6gClick();
 
     seams.saveFile = dir.filePath(QStringLiteral("g.txt"));
-    w->ReportPanel->BitBtn1g->click();
+    Control<QPushButton>(w->ReportPanel, "BitBtn1g")->click();
     QFile text(seams.saveFile);
     ASSERT_TRUE(text.open(QIODevice::ReadOnly));
     const QStringList lines = Text1251::Decode(text.readAll()).split(QStringLiteral("\r\n"));
@@ -236,17 +242,17 @@ TEST_F(Graph, TextAndPicturesAreWrittenAndAFailureKeepsTheGraphUnsaved)
     EXPECT_TRUE(lines.value(1).startsWith(QStringLiteral("2,50\t1000\t")));
 
     seams.saveFile = dir.filePath(QStringLiteral("g.bmp"));
-    home().GraphUnsaved = true;
-    w->ReportPanel->BitBtn1g->click();
-    EXPECT_FALSE(home().GraphUnsaved);
+    home().Graph().SetUnsaved(true);
+    Control<QPushButton>(w->ReportPanel, "BitBtn1g")->click();
+    EXPECT_FALSE(home().Graph().Unsaved());
     const QImage bmp(seams.saveFile);
     ASSERT_FALSE(bmp.isNull());
     EXPECT_EQ(bmp.pixelColor(2, 2), QColor(Qt::white)); // on white, not the chart's colour
 
     seams.saveFile = dir.filePath(QStringLiteral("g.emf"));
-    home().GraphUnsaved = true;
-    w->ReportPanel->BitBtn1g->click();
-    EXPECT_FALSE(home().GraphUnsaved);
+    home().Graph().SetUnsaved(true);
+    Control<QPushButton>(w->ReportPanel, "BitBtn1g")->click();
+    EXPECT_FALSE(home().Graph().Unsaved());
     QFile emf(seams.saveFile);
     ASSERT_TRUE(emf.open(QIODevice::ReadOnly));
     EXPECT_EQ(emf.read(44).mid(40), QByteArray(" EMF"));
@@ -254,31 +260,32 @@ TEST_F(Graph, TextAndPicturesAreWrittenAndAFailureKeepsTheGraphUnsaved)
     // A folder that does not exist: told, and the graph stays unsaved.
     for (const char* name : {"g.dan", "g.txt", "g.emf", "g.bmp"}) {
         seams.informed.clear();
-        home().GraphUnsaved = true;
+        home().Graph().SetUnsaved(true);
         seams.saveFile = dir.filePath(QStringLiteral("missing/") + QLatin1String(name));
-        w->ReportPanel->BitBtn1g->click();
-        EXPECT_TRUE(home().GraphUnsaved) << name;
+        Control<QPushButton>(w->ReportPanel, "BitBtn1g")->click();
+        EXPECT_TRUE(home().Graph().Unsaved()) << name;
         EXPECT_EQ(seams.informed.size(), 1) << name;
     }
 }
 
 TEST_F(Graph, AGraphTooLongForADanFileIsSavedAsItsNewestPointsOnlyWhenAsked)
 {
-    GraphModel& m = w->Graph->Model;
+    DanLoad load;
+    load.Date = seams.now.date();
     GraphPoint p;
     p.Time = QTime(10, 0);
-    for (int i = 0; i < DanMaxPoints + 5; ++i)
-        m.AppendPoint(p);
-    home().GraphUnsaved = true;
+    load.Points.assign(DanMaxPoints + 5, p);
+    home().Graph().Load(load);
+    home().Graph().SetUnsaved(true);
     seams.saveFile = dir.filePath(QStringLiteral("long.dan"));
     seams.answers = {UiSeams::No};
     w->Graph->BitBtn1gClick();
     EXPECT_FALSE(QFile::exists(seams.saveFile));
-    EXPECT_TRUE(home().GraphUnsaved);
+    EXPECT_TRUE(home().Graph().Unsaved());
     seams.answers = {UiSeams::Yes};
     w->Graph->BitBtn1gClick();
     EXPECT_EQ(QFileInfo(seams.saveFile).size(), 22 * (DanMaxPoints + 3));
-    EXPECT_FALSE(home().GraphUnsaved);
+    EXPECT_FALSE(home().Graph().Unsaved());
 }
 
 TEST_F(Graph, ClearingAnUnsavedGraphAsksFirst)
@@ -287,13 +294,13 @@ TEST_F(Graph, ClearingAnUnsavedGraphAsksFirst)
     tick();
     w->Graph->BitBtn6gClick();
     seams.answers = {UiSeams::No};
-    w->ReportPanel->BitBtn3g->click();
+    Control<QPushButton>(w->ReportPanel, "BitBtn3g")->click();
     EXPECT_EQ(seams.asked, QStringList{"Вы действительно хотите стереть текущий график ?"});
-    EXPECT_EQ(w->Graph->Model.GraphPointCount(), 1);
+    EXPECT_EQ(home().Graph().Model().GraphPointCount(), 1);
     seams.answers = {UiSeams::Yes};
-    w->ReportPanel->BitBtn3g->click();
-    EXPECT_EQ(w->Graph->Model.GraphPointCount(), 0);
-    EXPECT_FALSE(home().GraphUnsaved);
+    Control<QPushButton>(w->ReportPanel, "BitBtn3g")->click();
+    EXPECT_EQ(home().Graph().Model().GraphPointCount(), 0);
+    EXPECT_FALSE(home().Graph().Unsaved());
 }
 
 TEST_F(Graph, TheCloseQuestionSavesAnUnsavedGraph)
@@ -306,31 +313,31 @@ TEST_F(Graph, TheCloseQuestionSavesAnUnsavedGraph)
     EXPECT_FALSE(w->FormCloseQuery());
     EXPECT_EQ(w->PageControl2->currentIndex(), PageGraph);
     EXPECT_TRUE(QFile::exists(seams.saveFile));
-    EXPECT_FALSE(home().GraphUnsaved);
+    EXPECT_FALSE(home().Graph().Unsaved());
 }
 
 TEST_F(Graph, ChannelBoxesHideTheirLinesAndTheSettingsKeepIt)
 {
-    w->Graph->CheckBoxes[ChCH]->click();
-    EXPECT_FALSE(w->Graph->Chart3->Series(ChCH)->visible());
-    EXPECT_EQ(home().Settings.SeriesHidden[ChCH], 1);
-    w->Graph->CheckBoxes[ChCH]->click();
-    EXPECT_TRUE(w->Graph->Chart3->Series(ChCH)->visible());
-    EXPECT_EQ(home().Settings.SeriesHidden[ChCH], 0);
-    EXPECT_EQ(w->Graph->Chart3->Series(ChLambda)->name(), QStringLiteral("lam.: 2,00"));
-    EXPECT_EQ(w->Graph->Chart3->Series(ChN)->name(), QStringLiteral("n: 6000об\\мин"));
+    box(ChCH)->click();
+    EXPECT_FALSE(chart()->Series(ChCH)->visible());
+    EXPECT_EQ(home().Settings().SeriesHidden[ChCH], 1);
+    box(ChCH)->click();
+    EXPECT_TRUE(chart()->Series(ChCH)->visible());
+    EXPECT_EQ(home().Settings().SeriesHidden[ChCH], 0);
+    EXPECT_EQ(chart()->Series(ChLambda)->name(), QStringLiteral("lam.: 2,00"));
+    EXPECT_EQ(chart()->Series(ChN)->name(), QStringLiteral("n: 6000об\\мин"));
 }
 
 TEST_F(Graph, PrintedInLandscapeWithTheTitleAsText)
 {
-    home().Report.VehicleNumber = QStringLiteral("Х777ХХ");
-    w->Graph->RefreshTitle();
+    home().Report().VehicleNumber = QStringLiteral("Х777ХХ");
+    home().Graph().RefreshTitle();
     w->Graph->BitBtn7gClick();
     for (int k = 0; k < 10; ++k)
         tick(1.0 + 0.1 * k, 500);
     seams.printToPdf = dir.filePath(QStringLiteral("graph.pdf"));
-    w->ReportPanel->BitBtn4g->click();
-    EXPECT_FALSE(home().GraphRecording);
+    Control<QPushButton>(w->ReportPanel, "BitBtn4g")->click();
+    EXPECT_FALSE(home().Graph().Recording());
     ASSERT_TRUE(QFile::exists(seams.printToPdf));
 
     QProcess info;

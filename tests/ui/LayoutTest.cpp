@@ -45,14 +45,14 @@ void FillWithLongestValues(TForm1& w)
     Station& s = w.Home();
     for (int g = 1; g <= ReadingsTable::Groups; ++g)
         for (int i = 1; i <= ReadingsTable::Items; ++i)
-            s.Table.Set(g, i, QStringLiteral("-99.99"));
+            s.Link().Table().Set(g, i, QStringLiteral("-99.99"));
     w.TimerIndTimer();
-    w.TimerInd.stop();
+    w.Home().IndicationTimer().stop();
     // The widest a reading field shows: six characters with the sign.
-    for (QLineEdit* edit : w.Readings->ReadingEdits)
-        edit->setText(QStringLiteral("-0,000"));
-    for (QLineEdit* edit : w.Graph->GraphEdits)
-        edit->setText(QStringLiteral("-0,000"));
+    for (int ch = 0; ch < ChannelCount; ++ch)
+        ReadingEdit(w.Readings, ch)->setText(QStringLiteral("-0,000"));
+    for (int ch = 0; ch < ChannelCount; ++ch)
+        GraphEdit(w.Graph, ch)->setText(QStringLiteral("-0,000"));
     w.Data->ShowSignals();
     w.Coefficients->ShowCoefficients();
     w.Printer->ShowClock(QDateTime(QDate(2024, 12, 28), QTime(23, 58, 59)));

@@ -6,11 +6,13 @@
 #include "ui/dialogs/CategoriesDialog.h"
 #include "ui/pages/NormsPage.h"
 
+#include <QAction>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
 #include <QTableWidget>
 #include <QTest>
+#include <QTimer>
 #include <qcustomplot.h>
 
 namespace {
@@ -27,23 +29,40 @@ struct NormsPageTest : testing::Test {
 
     void start(int group, int row, int mode)
     {
-        station.Settings.NormGroup = group;
-        station.Settings.NormRow = row;
-        station.Settings.NormIdleMode = mode;
-        station.LinkAlive = true; // the analyser answers
+        station.Settings().NormGroup = group;
+        station.Settings().NormRow = row;
+        station.Settings().NormIdleMode = mode;
+        station.SetLinkAlive(true); // the analyser answers
         page.Start();
         page.resize(1000, 700);
         page.show();
     }
-    QString cell(int column) const { return page.StringGrid5n->item(2, column)->text(); }
+    template <class T> T* control(const char* name) { return Control<T>(&page, name); }
+    QTableWidget* grid() { return control<QTableWidget>("StringGrid5n"); }
+    QListWidget* list(const char* name) { return control<QListWidget>(name); }
+    QLineEdit* edit(const char* name) { return control<QLineEdit>(name); }
+    QPushButton* button(const char* name) { return control<QPushButton>(name); }
+    QString cell(int column) { return grid()->item(2, column)->text(); }
+    // The diagram's parts, chart by chart: its columns hold a title, the chart and a foot text,
+    // and its value bars are its plottables, in channel order.
+    QCustomPlot* diagram() { return control<QCustomPlot>("ChartNorms"); }
+    QCPLayoutElement* part(int row, int chart)
+    {
+        return diagram()->plotLayout()->element(row, chart);
+    }
+    QCPTextElement* title(int chart) { return static_cast<QCPTextElement*>(part(0, chart)); }
+    QCPAxisRect* rect(int chart) { return static_cast<QCPAxisRect*>(part(1, chart)); }
+    QCPTextElement* foot(int chart) { return static_cast<QCPTextElement*>(part(2, chart)); }
+    QCPBars* bars(int chart) { return static_cast<QCPBars*>(diagram()->plottable(chart)); }
+    QTimer* timerDia() { return control<QTimer>("TimerDia"); }
     void reading(Line::ValueKey key, const char* text)
     {
-        station.Table.Set(key.Group, key.Item, QString::fromLatin1(text));
+        station.Link().Table().Set(key.Group, key.Item, QString::fromLatin1(text));
     }
     // The labels of a chart's norm marks on its right-hand axis.
-    QMap<double, QString> marks(int chart) const
+    QMap<double, QString> marks(int chart)
     {
-        return page.ChartRects[chart]
+        return rect(chart)
             ->axis(QCPAxis::atRight)
             ->ticker()
             .staticCast<QCPAxisTickerText>()
@@ -56,30 +75,30 @@ struct NormsPageTest : testing::Test {
 TEST_F(NormsPageTest, ListsShowAndStoreTheSelection)
 {
     start(3, 2, 1);
-    EXPECT_EQ(page.ListBox1k->currentRow(), 3);
-    EXPECT_EQ(page.ListBox2k->currentRow(), 2);
-    EXPECT_EQ(page.ListBox3k->currentRow(), 1);
-    EXPECT_TRUE(page.NormRaised);
-    EXPECT_EQ(page.Edit7->text(), QStringLiteral(" ПОВ"));
-    EXPECT_EQ(page.Edit7->palette().color(QPalette::Base), QColor(Qt::yellow));
+    EXPECT_EQ(list("ListBox1k")->currentRow(), 3);
+    EXPECT_EQ(list("ListBox2k")->currentRow(), 2);
+    EXPECT_EQ(list("ListBox3k")->currentRow(), 1);
+    EXPECT_TRUE(page.NormRaised());
+    EXPECT_EQ(edit("Edit7")->text(), QStringLiteral(" ПОВ"));
+    EXPECT_EQ(edit("Edit7")->palette().color(QPalette::Base), QColor(Qt::yellow));
     EXPECT_EQ(cell(4), QStringLiteral("        0,970"));
-    EXPECT_EQ(page.StringGrid5n->toolTip(), QStringLiteral("Ручная установка параметров"));
+    EXPECT_EQ(grid()->toolTip(), QStringLiteral("Ручная установка параметров"));
     EXPECT_EQ(marks(ChCO), (QMap<double, QString>{{0.3, "0,30"}}));
 
-    page.ListBox1k->setCurrentRow(0);
-    page.ListBox2k->setCurrentRow(3);
-    page.ListBox3k->setCurrentRow(0);
-    EXPECT_EQ(station.Settings.NormGroup, 0);
-    EXPECT_EQ(station.Settings.NormRow, 3);
-    EXPECT_EQ(station.Settings.NormIdleMode, 0);
-    EXPECT_EQ(page.StringGrid5n->toolTip(), QStringLiteral("Нормы по ГОСТ Р 52033-2003"));
+    list("ListBox1k")->setCurrentRow(0);
+    list("ListBox2k")->setCurrentRow(3);
+    list("ListBox3k")->setCurrentRow(0);
+    EXPECT_EQ(station.Settings().NormGroup, 0);
+    EXPECT_EQ(station.Settings().NormRow, 3);
+    EXPECT_EQ(station.Settings().NormIdleMode, 0);
+    EXPECT_EQ(grid()->toolTip(), QStringLiteral("Нормы по ГОСТ Р 52033-2003"));
     EXPECT_EQ(cell(0), QStringLiteral("        4,50"));
     EXPECT_EQ(cell(2), QStringLiteral("          ----"));
-    EXPECT_FALSE(page.NormRaised);
-    EXPECT_EQ(page.Edit7->text(), QStringLiteral(" МИН"));
+    EXPECT_FALSE(page.NormRaised());
+    EXPECT_EQ(edit("Edit7")->text(), QStringLiteral(" МИН"));
     EXPECT_EQ(marks(ChCO), (QMap<double, QString>{{4.5, "4,50"}}));
     EXPECT_TRUE(marks(ChCH).isEmpty());
-    EXPECT_FALSE(station.Norms.NormsEdited);
+    EXPECT_FALSE(station.Norms().NormsEdited);
 }
 
 TEST_F(NormsPageTest, AnAcceptedEditIsStoredClampedAndShown)
@@ -100,54 +119,54 @@ TEST_F(NormsPageTest, AnAcceptedEditIsStoredClampedAndShown)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
-        page.StringGrid5n->setCurrentCell(2, c.column);
-        page.BitBtn8k->click();
-        ASSERT_FALSE(page.Edit2k->isHidden());
-        EXPECT_TRUE(page.BitBtn8k->isHidden());
-        EXPECT_EQ(page.Edit2k->text(), cell(c.column).trimmed());
-        page.Edit2k->setText(QString::fromUtf8(c.text));
-        QTest::keyClick(page.Edit2k, Qt::Key_Return);
-        EXPECT_TRUE(page.Edit2k->isHidden());
-        EXPECT_FALSE(page.BitBtn8k->isHidden());
-        EXPECT_EQ(station.Norms.Entry(2, 0).Values[c.column], c.stored);
+        grid()->setCurrentCell(2, c.column);
+        button("BitBtn8k")->click();
+        ASSERT_FALSE(edit("Edit2k")->isHidden());
+        EXPECT_TRUE(button("BitBtn8k")->isHidden());
+        EXPECT_EQ(edit("Edit2k")->text(), cell(c.column).trimmed());
+        edit("Edit2k")->setText(QString::fromUtf8(c.text));
+        QTest::keyClick(edit("Edit2k"), Qt::Key_Return);
+        EXPECT_TRUE(edit("Edit2k")->isHidden());
+        EXPECT_FALSE(button("BitBtn8k")->isHidden());
+        EXPECT_EQ(station.Norms().Entry(2, 0).Values[c.column], c.stored);
         EXPECT_EQ(cell(c.column), QString::fromUtf8(c.shown));
     }
-    EXPECT_TRUE(station.Norms.NormsEdited);
-    EXPECT_EQ(station.Norms.Entry(0, 0), NormTable().Entry(0, 0));
+    EXPECT_TRUE(station.Norms().NormsEdited);
+    EXPECT_EQ(station.Norms().Entry(0, 0), NormTable().Entry(0, 0));
     EXPECT_EQ(marks(ChN), (QMap<double, QString>{{6000, "6000"}}));
 
     // Esc leaves the entry as it was; a double click accepts.
-    page.StringGrid5n->setCurrentCell(2, NormEntry::CHMaxAtRaised);
-    page.BitBtn8k->click();
-    page.Edit2k->setText(QStringLiteral("5"));
-    QTest::keyClick(page.Edit2k, Qt::Key_Escape);
-    EXPECT_TRUE(page.Edit2k->isHidden());
-    EXPECT_EQ(station.Norms.Entry(2, 0)[NormEntry::CHMaxAtRaised], 600);
-    page.ChangeCellItem->trigger();
-    page.Edit2k->setText(QStringLiteral("5"));
-    QTest::mouseDClick(page.Edit2k, Qt::LeftButton);
-    EXPECT_EQ(station.Norms.Entry(2, 0)[NormEntry::CHMaxAtRaised], 5);
+    grid()->setCurrentCell(2, NormEntry::CHMaxAtRaised);
+    button("BitBtn8k")->click();
+    edit("Edit2k")->setText(QStringLiteral("5"));
+    QTest::keyClick(edit("Edit2k"), Qt::Key_Escape);
+    EXPECT_TRUE(edit("Edit2k")->isHidden());
+    EXPECT_EQ(station.Norms().Entry(2, 0)[NormEntry::CHMaxAtRaised], 600);
+    control<QAction>("ChangeCellItem")->trigger();
+    edit("Edit2k")->setText(QStringLiteral("5"));
+    QTest::mouseDClick(edit("Edit2k"), Qt::LeftButton);
+    EXPECT_EQ(station.Norms().Entry(2, 0)[NormEntry::CHMaxAtRaised], 5);
     EXPECT_TRUE(seams.informed.isEmpty());
 
     // Another entry chosen while editing drops the edit: its text was the old entry's.
-    page.BitBtn8k->click();
-    page.ListBox2k->setCurrentRow(1);
-    EXPECT_TRUE(page.Edit2k->isHidden());
-    EXPECT_FALSE(page.BitBtn8k->isHidden());
+    button("BitBtn8k")->click();
+    list("ListBox2k")->setCurrentRow(1);
+    EXPECT_TRUE(edit("Edit2k")->isHidden());
+    EXPECT_FALSE(button("BitBtn8k")->isHidden());
 }
 
 TEST_F(NormsPageTest, TheFixedGroupsRefuseEditing)
 {
     for (int group : {0, 1}) {
         start(group, 1, 0);
-        page.StringGrid5n->setCurrentCell(2, 0);
-        page.BitBtn8k->click();
-        page.ChangeCellItem->trigger();
-        EXPECT_TRUE(page.Edit2k->isHidden());
-        EXPECT_FALSE(page.BitBtn8k->isHidden());
+        grid()->setCurrentCell(2, 0);
+        button("BitBtn8k")->click();
+        control<QAction>("ChangeCellItem")->trigger();
+        EXPECT_TRUE(edit("Edit2k")->isHidden());
+        EXPECT_FALSE(button("BitBtn8k")->isHidden());
     }
     EXPECT_EQ(seams.informed, QStringList(4, Refusal));
-    EXPECT_FALSE(station.Norms.NormsEdited);
+    EXPECT_FALSE(station.Norms().NormsEdited);
 }
 
 TEST_F(NormsPageTest, ATickColoursAViolatedChartByTheAlarmStyle)
@@ -156,7 +175,7 @@ TEST_F(NormsPageTest, ATickColoursAViolatedChartByTheAlarmStyle)
     reading(Line::Key::CO, "4.00"); // above 3,50
     reading(Line::Key::CH, "100");
     reading(Line::Key::Speed, "800");
-    const QColor purple = ToQColor(station.Settings.SeriesColour[ChCO]);
+    const QColor purple = ToQColor(station.Settings().SeriesColour[ChCO]);
     const QColor window = page.palette().color(QPalette::Base);
     const QColor red(Qt::red), white(Qt::white);
     const struct Case {
@@ -169,20 +188,19 @@ TEST_F(NormsPageTest, ATickColoursAViolatedChartByTheAlarmStyle)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.style);
-        station.Settings.AlarmStyle = c.style;
+        station.Settings().AlarmStyle = c.style;
         page.TimerDiaTimer();
         EXPECT_TRUE(page.Charts()[ChCO].Violated);
-        EXPECT_EQ(page.ValueBars[ChCO]->brush().color(), c.bar);
-        EXPECT_EQ(page.ChartFeet[ChCO]->textColor(), c.foot);
-        EXPECT_EQ(page.ChartRects[ChCO]->backgroundBrush().color(), c.background);
-        EXPECT_EQ(page.ChartTitles[ChCO]->textColor(), c.title);
-        EXPECT_EQ(page.ChartFeet[ChCO]->text(), QStringLiteral("4,00"));
-        EXPECT_EQ(page.ValueBars[ChCO]->data()->begin()->value, 4.0);
+        EXPECT_EQ(bars(ChCO)->brush().color(), c.bar);
+        EXPECT_EQ(foot(ChCO)->textColor(), c.foot);
+        EXPECT_EQ(rect(ChCO)->backgroundBrush().color(), c.background);
+        EXPECT_EQ(title(ChCO)->textColor(), c.title);
+        EXPECT_EQ(foot(ChCO)->text(), QStringLiteral("4,00"));
+        EXPECT_EQ(bars(ChCO)->data()->begin()->value, 4.0);
         // CH within its norm keeps the ordinary look.
-        EXPECT_EQ(page.ValueBars[ChCH]->brush().color(),
-                  ToQColor(station.Settings.SeriesColour[ChCH]));
-        EXPECT_EQ(page.ChartRects[ChCH]->backgroundBrush().color(), window);
-        EXPECT_EQ(page.ChartFeet[ChCH]->text(), QStringLiteral("100"));
+        EXPECT_EQ(bars(ChCH)->brush().color(), ToQColor(station.Settings().SeriesColour[ChCH]));
+        EXPECT_EQ(rect(ChCH)->backgroundBrush().color(), window);
+        EXPECT_EQ(foot(ChCH)->text(), QStringLiteral("100"));
     }
 }
 
@@ -197,15 +215,15 @@ TEST_F(NormsPageTest, TheAutomaticModeSwitchesByTheEngineSpeed)
         {"1000", " МИН", 3.5}, {"2150", " МИН", 3.5}, {"2151", " ПОВ", 2.0},
         {"1450", " ПОВ", 2.0}, {"1449", " МИН", 3.5},
     };
-    EXPECT_EQ(page.Edit7->text(), QStringLiteral(" МИН"));
+    EXPECT_EQ(edit("Edit7")->text(), QStringLiteral(" МИН"));
     for (const Step& s : steps) {
         SCOPED_TRACE(s.n);
         reading(Line::Key::Speed, s.n);
         page.TimerDiaTimer();
-        EXPECT_EQ(page.Edit7->text(), QString::fromUtf8(s.shown));
+        EXPECT_EQ(edit("Edit7")->text(), QString::fromUtf8(s.shown));
         EXPECT_EQ(marks(ChCO).firstKey(), s.coMark);
     }
-    EXPECT_EQ(station.Settings.NormIdleMode, 2);
+    EXPECT_EQ(station.Settings().NormIdleMode, 2);
 }
 
 TEST_F(NormsPageTest, TheCategoriesDialogPicksTheGroup)
@@ -225,56 +243,54 @@ TEST_F(NormsPageTest, TheCategoriesDialogPicksTheGroup)
         int preselected = -1;
         seams.onExec = [&](QDialog& d) {
             auto& form = dynamic_cast<TForm8&>(d);
-            preselected = form.ListBox1->currentRow();
-            form.ListBox1->setCurrentRow(c.chosen);
-            (c.accepted ? form.BitBtn1 : form.BitBtn2)->click();
+            preselected = Control<QListWidget>(&form, "ListBox1")->currentRow();
+            Control<QListWidget>(&form, "ListBox1")->setCurrentRow(c.chosen);
+            Control<QPushButton>(&form, c.accepted ? "BitBtn1" : "BitBtn2")->click();
         };
-        page.BitBtn10->click();
+        button("BitBtn10")->click();
         EXPECT_EQ(preselected, c.preselected);
-        EXPECT_EQ(station.Settings.NormGroup, c.result);
-        EXPECT_EQ(page.ListBox1k->currentRow(), c.result);
-        EXPECT_EQ(page.StringGrid5n->toolTip(),
-                  c.result < 2 ? QStringLiteral("Нормы по ГОСТ Р 52033-2003")
-                               : QStringLiteral("Ручная установка параметров"));
+        EXPECT_EQ(station.Settings().NormGroup, c.result);
+        EXPECT_EQ(list("ListBox1k")->currentRow(), c.result);
+        EXPECT_EQ(grid()->toolTip(), c.result < 2 ? QStringLiteral("Нормы по ГОСТ Р 52033-2003")
+                                                  : QStringLiteral("Ручная установка параметров"));
     }
     EXPECT_EQ(seams.executed, QStringList(3, QStringLiteral("TForm8")));
-    EXPECT_EQ(page.Categories()->ListBox1->count(), 6);
+    EXPECT_EQ(Control<QListWidget>(page.Categories(), "ListBox1")->count(), 6);
 }
 
 TEST_F(NormsPageTest, TheDiagramTimerRunsAtTheChosenInterval)
 {
-    station.Settings.DiagramInterval = 2500;
+    station.Settings().DiagramInterval = 2500;
     start(0, 0, 0);
-    EXPECT_FALSE(page.TimerDia.isActive());
+    EXPECT_FALSE(timerDia()->isActive());
     page.SetDiagramRunning(true);
-    EXPECT_TRUE(page.TimerDia.isActive());
-    EXPECT_EQ(page.TimerDia.interval(), 2500);
+    EXPECT_TRUE(timerDia()->isActive());
+    EXPECT_EQ(timerDia()->interval(), 2500);
     page.SetDiagramRunning(false);
-    EXPECT_FALSE(page.TimerDia.isActive());
-    station.Settings.DiagramInterval = 0; // no interval: the ordinary second
+    EXPECT_FALSE(timerDia()->isActive());
+    station.Settings().DiagramInterval = 0; // no interval: the ordinary second
     page.SetDiagramRunning(true);
-    EXPECT_EQ(page.TimerDia.interval(), 1000);
+    EXPECT_EQ(timerDia()->interval(), 1000);
 }
 
 TEST_F(NormsPageTest, WhatWasNotSentOrWentStaleJudgesNothing)
 {
     start(0, 0, 0);
     reading(Line::Key::CO, "4.00"); // above 3,50
-    station.Settings.AlarmStyle = 4;
+    station.Settings().AlarmStyle = 4;
     page.TimerDiaTimer();
     ASSERT_TRUE(page.Charts()[ChCO].Violated);
-    EXPECT_EQ(page.ChartFeet[ChCH]->text(), QStringLiteral(" - - - -")) << "CH never came";
+    EXPECT_EQ(foot(ChCH)->text(), QStringLiteral(" - - - -")) << "CH never came";
     EXPECT_FALSE(page.Charts()[ChCH].Violated);
 
-    station.LinkAlive = false; // the analyser fell silent
+    station.SetLinkAlive(false); // the analyser fell silent
     page.TimerDiaTimer();
     EXPECT_FALSE(page.Charts()[ChCO].Violated);
-    EXPECT_EQ(page.ChartFeet[ChCO]->text(), QStringLiteral("4,00")) << "the last value stays";
-    EXPECT_EQ(page.ChartFeet[ChCO]->textColor(),
-              page.palette().color(QPalette::Disabled, QPalette::Text));
-    EXPECT_NE(page.ValueBars[ChCO]->brush().color(), QColor(Qt::red));
+    EXPECT_EQ(foot(ChCO)->text(), QStringLiteral("4,00")) << "the last value stays";
+    EXPECT_EQ(foot(ChCO)->textColor(), page.palette().color(QPalette::Disabled, QPalette::Text));
+    EXPECT_NE(bars(ChCO)->brush().color(), QColor(Qt::red));
 
-    station.Demonstration = true; // simulated readings are never stale
+    station.SetDemonstration(true); // simulated readings are never stale
     page.TimerDiaTimer();
     EXPECT_TRUE(page.Charts()[ChCO].Violated);
 }

@@ -89,7 +89,7 @@ struct NumberPageTest : Window {
         seams.defaultPrinterPdf = dir.filePath(u"record.pdf"_s);
     }
     QString coeff(const QString& file) const { return program + u"/DbKoeff/"_s + file; }
-    void model(int item) { page->ListBox1N->setCurrentRow(item); }
+    void model(int item) { Control<QListWidget>(page, "ListBox1N")->setCurrentRow(item); }
     QStringList fileLines(const QString& path) const
     {
         QStringList lines;
@@ -101,10 +101,11 @@ struct NumberPageTest : Window {
 TEST_F(NumberPageTest, GeneratingFilesTheRecordIssuesTheNumberAndPrintsRecordAndLabel)
 {
     model(NumberModel::K72);
-    EXPECT_EQ(page->Edit8N->text(), u" К72.01"_s);
-    ASSERT_EQ(page->Edit9N->text(), u"1"_s) << "no number file: the first number";
-    EXPECT_EQ(w->Protocol->Edit5PRO->text(), u"1"_s);
-    w->Home().Settings.CopyToNumGen = 1;
+    EXPECT_EQ(Control<QLineEdit>(page, "Edit8N")->text(), u" К72.01"_s);
+    ASSERT_EQ(Control<QLineEdit>(page, "Edit9N")->text(), u"1"_s)
+        << "no number file: the first number";
+    EXPECT_EQ(Control<QLineEdit>(w->Protocol, "Edit5PRO")->text(), u"1"_s);
+    w->Home().Settings().CopyToNumGen = 1;
 
     const QStringList record = page->RecordLines();
     page->BitBtn22NClick();
@@ -116,8 +117,8 @@ TEST_F(NumberPageTest, GeneratingFilesTheRecordIssuesTheNumberAndPrintsRecordAnd
     EXPECT_EQ(fileLines(copy), fileLines(main)) << "the copy in NumGen";
     EXPECT_EQ(fileLines(main).value(0), u" Данные калибровки прибора. Тип: К72.01     Зав.№ 1"_s);
     EXPECT_EQ(NumberAt(program, NumberRecord::K7Offset), 1);
-    EXPECT_EQ(page->Edit9N->text(), u"2"_s);
-    EXPECT_EQ(w->Protocol->Edit5PRO->text(), u"2"_s);
+    EXPECT_EQ(Control<QLineEdit>(page, "Edit9N")->text(), u"2"_s);
+    EXPECT_EQ(Control<QLineEdit>(w->Protocol, "Edit5PRO")->text(), u"2"_s);
 
     // The record and under it the label: type, serial number and year between two rules.
     const QStringList printed = PdfLines(seams.defaultPrinterPdf);
@@ -129,18 +130,18 @@ TEST_F(NumberPageTest, GeneratingFilesTheRecordIssuesTheNumberAndPrintsRecordAnd
 
     // "Повт.печать" prints the same record and label again and shows the next number again.
     seams.defaultPrinterPdf = dir.filePath(u"again.pdf"_s);
-    page->BitBtn27N->click();
+    Control<QPushButton>(page, "BitBtn27N")->click();
     EXPECT_EQ(PdfLines(seams.defaultPrinterPdf), printed);
-    EXPECT_EQ(page->Edit9N->text(), u"2"_s);
+    EXPECT_EQ(Control<QLineEdit>(page, "Edit9N")->text(), u"2"_s);
     EXPECT_EQ(seams.defaultPrints, 2);
 
     // The next record takes the next number; without the copy only the main file is written.
-    w->Home().Settings.CopyToNumGen = 0;
+    w->Home().Settings().CopyToNumGen = 0;
     page->BitBtn22NClick();
     EXPECT_TRUE(QFile::exists(coeff(u"K72/K72_2.txt"_s)));
     EXPECT_FALSE(QFile::exists(shared + u"/DbKoeff/M1/M1_2.txt"_s));
     EXPECT_EQ(NumberAt(program, NumberRecord::K7Offset), 2);
-    EXPECT_EQ(page->Edit9N->text(), u"3"_s);
+    EXPECT_EQ(Control<QLineEdit>(page, "Edit9N")->text(), u"3"_s);
 }
 
 TEST_F(NumberPageTest, RefusingAQuestionWritesNothing)
@@ -155,7 +156,7 @@ TEST_F(NumberPageTest, RefusingAQuestionWritesNothing)
         const QString path = QDir::cleanPath(program + c.existing);
         QDir().mkpath(QFileInfo(path).path());
         ASSERT_TRUE(Text1251::WriteLines(path, {u"старая запись"_s}));
-        w->Home().Settings.CopyToNumGen = c.copy ? 1 : 0;
+        w->Home().Settings().CopyToNumGen = c.copy ? 1 : 0;
         seams.answers = {UiSeams::Cancel};
         seams.informed.clear();
 
@@ -164,7 +165,7 @@ TEST_F(NumberPageTest, RefusingAQuestionWritesNothing)
         EXPECT_EQ(seams.informed, QStringList{u"Данные не сохранены !"_s}) << c.what;
         EXPECT_EQ(fileLines(path), QStringList{u"старая запись"_s}) << c.what;
         EXPECT_FALSE(QFile::exists(NumberFilePath(program))) << c.what << ": no number issued";
-        EXPECT_EQ(page->Edit9N->text(), u"1"_s) << c.what;
+        EXPECT_EQ(Control<QLineEdit>(page, "Edit9N")->text(), u"1"_s) << c.what;
         EXPECT_EQ(seams.defaultPrints, 0) << c.what;
         QFile::remove(path);
         seams.asked.clear();
@@ -174,7 +175,7 @@ TEST_F(NumberPageTest, RefusingAQuestionWritesNothing)
 
 TEST_F(NumberPageTest, ANumberIssuedByAnotherWorkplaceIsRefusedWithTheNextFreeOne)
 {
-    ASSERT_EQ(page->Edit9N->text(), u"1"_s);
+    ASSERT_EQ(Control<QLineEdit>(page, "Edit9N")->text(), u"1"_s);
     WriteNumbers(program, 5, 0); // another workplace issued up to 5 meanwhile
 
     page->BitBtn22NClick();
@@ -182,7 +183,7 @@ TEST_F(NumberPageTest, ANumberIssuedByAnotherWorkplaceIsRefusedWithTheNextFreeOn
               QStringList{u"Этот номер уже выдан другим рабочим местом. Следующий номер: 6."_s});
     EXPECT_FALSE(QFile::exists(coeff(u"K72/K72_1.txt"_s)));
     EXPECT_EQ(NumberAt(program, NumberRecord::K7Offset), 5);
-    EXPECT_EQ(page->Edit9N->text(), u"6"_s);
+    EXPECT_EQ(Control<QLineEdit>(page, "Edit9N")->text(), u"6"_s);
     EXPECT_EQ(seams.defaultPrints, 0);
 }
 
@@ -209,34 +210,36 @@ TEST_F(NumberPageTest, AWorkplaceHoldingTheNumberFileIsWaitedForAndTheWaitCanBeG
               QStringList{u"Файл номеров занят другим рабочим местом: номер не выдан."_s});
     EXPECT_FALSE(QFile::exists(coeff(u"K72/K72_1.txt"_s)));
     EXPECT_FALSE(page->findChild<QProgressDialog*>(u"NumberFileWait"_s)) << "closed after it";
-    EXPECT_EQ(page->Edit9N->text(), u"1"_s);
+    EXPECT_EQ(Control<QLineEdit>(page, "Edit9N")->text(), u"1"_s);
 }
 
 TEST_F(NumberPageTest, ANumberTypedByHandIsFiledPrintedButNeverIssued)
 {
     page->SwitchClick();
-    page->BitBtn28N->click(); // "Изменить"
-    EXPECT_FALSE(page->Edit9N->isReadOnly());
-    EXPECT_TRUE(page->BitBtn22N->isEnabled()) << "held enabled";
+    Control<QPushButton>(page, "BitBtn28N")->click(); // "Изменить"
+    EXPECT_FALSE(Control<QLineEdit>(page, "Edit9N")->isReadOnly());
+    EXPECT_TRUE(Control<QPushButton>(page, "BitBtn22N")->isEnabled()) << "held enabled";
     w->Analysis->Timer7Timer();
-    EXPECT_TRUE(page->BitBtn22N->isEnabled()) << "Timer7 does not take it back while held";
-    page->Edit9N->setText(u"500"_s);
+    EXPECT_TRUE(Control<QPushButton>(page, "BitBtn22N")->isEnabled())
+        << "Timer7 does not take it back while held";
+    Control<QLineEdit>(page, "Edit9N")->setText(u"500"_s);
     EXPECT_TRUE(page->RecordLines().value(0).endsWith(u"Зав.№ 500"_s));
 
     page->BitBtn22NClick();
     EXPECT_TRUE(QFile::exists(coeff(u"K72/K72_500.txt"_s)));
     EXPECT_FALSE(QFile::exists(NumberFilePath(program)));
     EXPECT_EQ(seams.defaultPrints, 1);
-    EXPECT_EQ(page->Edit9N->text(), u"1"_s) << "printed: automatic numbering again";
-    EXPECT_TRUE(page->Edit9N->isReadOnly());
+    EXPECT_EQ(Control<QLineEdit>(page, "Edit9N")->text(), u"1"_s)
+        << "printed: automatic numbering again";
+    EXPECT_TRUE(Control<QLineEdit>(page, "Edit9N")->isReadOnly());
 
-    page->BitBtn32N->click(); // "Текущий"
-    EXPECT_FALSE(page->BitBtn22N->isEnabled());
+    Control<QPushButton>(page, "BitBtn32N")->click(); // "Текущий"
+    EXPECT_FALSE(Control<QPushButton>(page, "BitBtn22N")->isEnabled());
 }
 
 TEST_F(NumberPageTest, ReprintBeforeAnyRecordAndAFailedPrinterAreSaid)
 {
-    page->BitBtn27N->click();
+    Control<QPushButton>(page, "BitBtn27N")->click();
     EXPECT_EQ(seams.informed, QStringList{u"Повторите другим способом !"_s});
     EXPECT_EQ(seams.defaultPrints, 0);
 
@@ -248,9 +251,9 @@ TEST_F(NumberPageTest, ReprintBeforeAnyRecordAndAFailedPrinterAreSaid)
     EXPECT_TRUE(QFile::exists(coeff(u"K72/K72_1.txt"_s)));
     ASSERT_EQ(seams.informed.size(), 1);
     EXPECT_TRUE(seams.informed[0].startsWith(u"Ошибка сохранения!"_s));
-    EXPECT_EQ(page->Edit9N->text(), u"2"_s);
+    EXPECT_EQ(Control<QLineEdit>(page, "Edit9N")->text(), u"2"_s);
     seams.defaultPrinterPdf = dir.filePath(u"later.pdf"_s);
-    page->BitBtn27N->click();
+    Control<QPushButton>(page, "BitBtn27N")->click();
     EXPECT_TRUE(PdfLines(seams.defaultPrinterPdf)
                     .contains(u"Данные калибровки прибора. Тип: К73.01 Зав.№ 1"_s));
 }
@@ -264,43 +267,43 @@ TEST_F(NumberPageTest, OpenRestoresModelSwitchesSerialAndCells)
     ASSERT_TRUE(Text1251::WriteLines(path, lines));
     seams.openFile = path;
 
-    page->BitBtn23N->click();
-    EXPECT_EQ(page->Edit9N->text(), u"1"_s) << "disabled until SWITCH";
+    Control<QPushButton>(page, "BitBtn23N")->click();
+    EXPECT_EQ(Control<QLineEdit>(page, "Edit9N")->text(), u"1"_s) << "disabled until SWITCH";
 
-    auto* unlock = w->findChild<QAction*>(u"N_Switch"_s); // the context menu of "Запись:"
+    auto* unlock = Control<QAction>(w.get(), "N_Switch"); // the context menu of "Запись:"
     ASSERT_TRUE(unlock);
     EXPECT_EQ(unlock->text(), u"SWITCH"_s);
     unlock->trigger();
-    page->BitBtn23N->click();
-    EXPECT_EQ(page->ListBox1N->currentRow(), NumberModel::K71);
-    EXPECT_EQ(page->Edit8N->text(), u" К71Т.02"_s);
-    EXPECT_EQ(page->Edit9N->text(), u"4711"_s);
-    EXPECT_EQ(page->BitBtn9N->text(), u"- t"_s);
-    EXPECT_EQ(page->BitBtn20N->text(), u".01"_s);
-    EXPECT_EQ(page->Edit10N->text(), u"12345"_s);
-    EXPECT_EQ(page->Edit2N->text(), u"98765"_s);
-    EXPECT_TRUE(page->CheckBox8n->isChecked());
-    EXPECT_FALSE(page->Memo1N->isReadOnly());
+    Control<QPushButton>(page, "BitBtn23N")->click();
+    EXPECT_EQ(Control<QListWidget>(page, "ListBox1N")->currentRow(), NumberModel::K71);
+    EXPECT_EQ(Control<QLineEdit>(page, "Edit8N")->text(), u" К71Т.02"_s);
+    EXPECT_EQ(Control<QLineEdit>(page, "Edit9N")->text(), u"4711"_s);
+    EXPECT_EQ(Control<QPushButton>(page, "BitBtn9N")->text(), u"- t"_s);
+    EXPECT_EQ(Control<QPushButton>(page, "BitBtn20N")->text(), u".01"_s);
+    EXPECT_EQ(Control<QLineEdit>(page, "Edit10N")->text(), u"12345"_s);
+    EXPECT_EQ(Control<QLineEdit>(page, "Edit2N")->text(), u"98765"_s);
+    EXPECT_TRUE(Control<QCheckBox>(page, "CheckBox8n")->isChecked());
+    EXPECT_FALSE(Control<QPlainTextEdit>(page, "Memo1N")->isReadOnly());
     EXPECT_EQ(page->RecordLines().mid(3), lines.mid(3)) << "the file's coefficients";
     EXPECT_EQ(page->RecordLines().mid(0, 2), lines.mid(0, 2));
-    EXPECT_EQ(w->Protocol->Edit4PRO->text(), u" К71Т.02"_s);
-    EXPECT_EQ(w->Protocol->Edit5PRO->text(), u"4711"_s);
+    EXPECT_EQ(Control<QLineEdit>(w->Protocol, "Edit4PRO")->text(), u" К71Т.02"_s);
+    EXPECT_EQ(Control<QLineEdit>(w->Protocol, "Edit5PRO")->text(), u"4711"_s);
 
     // A file that cannot be read leaves the page as it was.
     seams.openFile = coeff(u"K72/none.txt"_s);
-    page->BitBtn23N->click();
-    EXPECT_EQ(page->Edit9N->text(), u"4711"_s);
+    Control<QPushButton>(page, "BitBtn23N")->click();
+    EXPECT_EQ(Control<QLineEdit>(page, "Edit9N")->text(), u"4711"_s);
     EXPECT_EQ(seams.informed, QStringList());
 }
 
 TEST_F(NumberPageTest, RefreshReadsTheCoefficientsIntoTheRecord)
 {
-    Inside(w->Home().Engine).ExchangeMode = PollMode::Signals;
-    Inside(w->Home().Engine).PollPosition = 20;
-    page->BitBtn25N->click();
-    EXPECT_EQ(w->Home().Engine.State().ExchangeMode, PollMode::Coefficients);
-    EXPECT_EQ(w->Home().Engine.State().PollPosition, 0) << "from the list's first entry";
-    EXPECT_FALSE(page->BitBtn22N->isEnabled());
+    Inside(w->Home().Link()).ExchangeMode = PollMode::Signals;
+    Inside(w->Home().Link()).PollPosition = 20;
+    Control<QPushButton>(page, "BitBtn25N")->click();
+    EXPECT_EQ(w->Home().Link().State().ExchangeMode, PollMode::Coefficients);
+    EXPECT_EQ(w->Home().Link().State().PollPosition, 0) << "from the list's first entry";
+    EXPECT_FALSE(Control<QPushButton>(page, "BitBtn22N")->isEnabled());
     QStringList lines = page->RecordLines();
     ASSERT_EQ(lines.size(), RecordLine::Count);
     EXPECT_TRUE(lines[0].startsWith(u" Данные калибровки прибора. Тип: К73.01     Зав.№ 1"_s));
@@ -308,27 +311,27 @@ TEST_F(NumberPageTest, RefreshReadsTheCoefficientsIntoTheRecord)
 
     // The pass ends: the coefficients into lines 4..16; "ГЕНЕРИРОВАТЬ" from the second pass on,
     // for 5 s.
-    w->Home().Table.Set(1, 6, u"1.234"_s);
+    w->Home().Link().Table().Set(1, 6, u"1.234"_s);
     w->CoefficientsRead();
     lines = page->RecordLines();
-    EXPECT_EQ(lines.mid(4, 13), CoefficientListing(CoefficientRowsOf(w->Home().Table)));
+    EXPECT_EQ(lines.mid(4, 13), CoefficientListing(CoefficientRowsOf(w->Home().Link().Table())));
     EXPECT_TRUE(lines.join(u'\n').contains(u"1.234"_s));
-    EXPECT_FALSE(page->BitBtn22N->isEnabled());
+    EXPECT_FALSE(Control<QPushButton>(page, "BitBtn22N")->isEnabled());
     w->CoefficientsRead();
-    EXPECT_TRUE(page->BitBtn22N->isEnabled());
+    EXPECT_TRUE(Control<QPushButton>(page, "BitBtn22N")->isEnabled());
     w->Analysis->Timer7Timer();
-    EXPECT_FALSE(page->BitBtn22N->isEnabled());
+    EXPECT_FALSE(Control<QPushButton>(page, "BitBtn22N")->isEnabled());
 
     // In the user view it only chooses what the readings poll asks for.
-    Inside(w->Home().Engine).ExchangeMode = PollMode::Signals; // the pass is over
+    Inside(w->Home().Link()).ExchangeMode = PollMode::Signals; // the pass is over
     w->SwitchViewClick();
-    ASSERT_EQ(w->Home().UserView, View::User);
+    ASSERT_EQ(w->Home().UserView(), View::User);
     w->PageControl2->setCurrentIndex(PagePrinter);
     page->BitBtn25NClick();
-    EXPECT_EQ(w->Home().Engine.State().ExchangeMode, PollMode::Printer);
+    EXPECT_EQ(w->Home().Link().State().ExchangeMode, PollMode::Printer);
     w->PageControl2->setCurrentIndex(PageReadings);
     page->BitBtn25NClick();
-    EXPECT_EQ(w->Home().Engine.State().ExchangeMode, PollMode::Readings);
+    EXPECT_EQ(w->Home().Link().State().ExchangeMode, PollMode::Readings);
 }
 
 TEST_F(NumberPageTest, LastIssuedNumberDialog)
@@ -337,65 +340,67 @@ TEST_F(NumberPageTest, LastIssuedNumberDialog)
     WriteNumbers(shared, 100, 200);
     page->LoadNumbers();
     page->ComposeType();
-    ASSERT_EQ(page->Edit9N->text(), u"41"_s);
+    ASSERT_EQ(Control<QLineEdit>(page, "Edit9N")->text(), u"41"_s);
 
     // A number with a letter: only that field turns red, the dialog stays; Esc brings back the
     // number shown; Enter presses "ОК".
     seams.onExec = [&](QDialog& d) {
         auto& dialog = static_cast<TForm4&>(d);
         dialog.show();
-        EXPECT_EQ(dialog.Edit1->text(), u"40"_s);
-        EXPECT_EQ(dialog.Edit4->text(), u"6"_s);
-        dialog.Edit1->setText(u"50"_s);
-        dialog.Edit4->setText(u"7a"_s);
-        dialog.BitBtn1->click();
+        EXPECT_EQ(Control<QLineEdit>(&dialog, "Edit1")->text(), u"40"_s);
+        EXPECT_EQ(Control<QLineEdit>(&dialog, "Edit4")->text(), u"6"_s);
+        Control<QLineEdit>(&dialog, "Edit1")->setText(u"50"_s);
+        Control<QLineEdit>(&dialog, "Edit4")->setText(u"7a"_s);
+        Control<QPushButton>(&dialog, "BitBtn1")->click();
         EXPECT_EQ(seams.informed, QStringList{u"   Ошибка ввода !!!  "_s});
-        EXPECT_EQ(dialog.Edit1->palette().color(QPalette::Text), QColor(0x80, 0x80, 0));
-        EXPECT_EQ(dialog.Edit4->palette().color(QPalette::Text), QColor(Qt::red));
+        EXPECT_EQ(Control<QLineEdit>(&dialog, "Edit1")->palette().color(QPalette::Text),
+                  QColor(0x80, 0x80, 0));
+        EXPECT_EQ(Control<QLineEdit>(&dialog, "Edit4")->palette().color(QPalette::Text),
+                  QColor(Qt::red));
         EXPECT_TRUE(dialog.isVisible());
-        Press(dialog.Edit4, Qt::Key_Escape);
-        EXPECT_EQ(dialog.Edit4->text(), u"6"_s);
+        Press(Control<QLineEdit>(&dialog, "Edit4"), Qt::Key_Escape);
+        EXPECT_EQ(Control<QLineEdit>(&dialog, "Edit4")->text(), u"6"_s);
         EXPECT_TRUE(dialog.isVisible()) << "Esc in a number does not close the dialog";
-        dialog.CheckBox1->setChecked(true);
-        Press(dialog.Edit1, Qt::Key_Return);
+        Control<QCheckBox>(&dialog, "CheckBox1")->setChecked(true);
+        Press(Control<QLineEdit>(&dialog, "Edit1"), Qt::Key_Return);
     };
     page->SwitchClick();
-    page->BitBtn24N->click();
+    Control<QPushButton>(page, "BitBtn24N")->click();
     EXPECT_EQ(seams.executed, QStringList{u"TForm4"_s});
     EXPECT_EQ(NumberAt(program, NumberRecord::K7Offset), 50);
     EXPECT_EQ(NumberAt(program, NumberRecord::LorsOffset), 6);
-    EXPECT_EQ(w->Home().Settings.CopyToNumGen, 1);
-    EXPECT_EQ(page->Edit9N->text(), u"51"_s);
+    EXPECT_EQ(w->Home().Settings().CopyToNumGen, 1);
+    EXPECT_EQ(Control<QLineEdit>(page, "Edit9N")->text(), u"51"_s);
 
     // "Общие номера" shows the shared file's numbers at once; "Отмена" stores no number, but
     // the folder chosen stays chosen.
     seams.onExec = [&](QDialog& d) {
         auto& dialog = static_cast<TForm4&>(d);
-        dialog.CheckBox9->click();
-        EXPECT_EQ(dialog.Edit1->text(), u"100"_s);
-        EXPECT_EQ(dialog.Edit4->text(), u"200"_s);
-        dialog.Edit1->setText(u"999"_s);
-        dialog.BitBtn2->click();
+        Control<QCheckBox>(&dialog, "CheckBox9")->click();
+        EXPECT_EQ(Control<QLineEdit>(&dialog, "Edit1")->text(), u"100"_s);
+        EXPECT_EQ(Control<QLineEdit>(&dialog, "Edit4")->text(), u"200"_s);
+        Control<QLineEdit>(&dialog, "Edit1")->setText(u"999"_s);
+        Control<QPushButton>(&dialog, "BitBtn2")->click();
     };
-    page->BitBtn24N->click();
-    EXPECT_EQ(w->Home().Settings.SharedNumbers, 1);
+    Control<QPushButton>(page, "BitBtn24N")->click();
+    EXPECT_EQ(w->Home().Settings().SharedNumbers, 1);
     EXPECT_EQ(NumberAt(shared, NumberRecord::K7Offset), 100);
-    EXPECT_EQ(page->Edit9N->text(), u"101"_s);
+    EXPECT_EQ(Control<QLineEdit>(page, "Edit9N")->text(), u"101"_s);
 }
 
 TEST_F(NumberPageTest, TheMarkAndTheDatePickerGoIntoTheRecordTheProtocolAndTheSettings)
 {
     // The runner pins the Russian formats for every test: dates as "17.05.2024".
-    page->CheckBox8n->click();
+    Control<QCheckBox>(page, "CheckBox8n")->click();
     EXPECT_EQ(page->RecordLines()[1],
               RecordCellsLine(u"19999"_s, true, u"220999"_s)); // " (ВЕРНИК 9)" after the cell
-    EXPECT_EQ(w->Home().Settings.Vernik9, 1);
+    EXPECT_EQ(w->Home().Settings().Vernik9, 1);
 
-    page->DateTimePicker1->setDate(QDate(2023, 2, 1));
+    Control<QDateEdit>(page, "DateTimePicker1")->setDate(QDate(2023, 2, 1));
     EXPECT_TRUE(page->RecordLines()[2].contains(u"17.05.2024"_s)) << "not ticked: today";
-    page->DateTimePicker1Check->setChecked(true);
+    Control<QCheckBox>(page, "DateTimePicker1Check")->setChecked(true);
     EXPECT_TRUE(page->RecordLines()[2].contains(u"01.02.2023"_s));
     EXPECT_TRUE(w->Protocol->Lines().value(6).contains(u"01.02.2023"_s));
-    EXPECT_EQ(w->Home().Settings.CalibrationDateChecked, 1);
-    EXPECT_EQ(PickerDate(w->Home().Settings.CalibrationDate), QDate(2023, 2, 1));
+    EXPECT_EQ(w->Home().Settings().CalibrationDateChecked, 1);
+    EXPECT_EQ(PickerDate(w->Home().Settings().CalibrationDate), QDate(2023, 2, 1));
 }

@@ -40,12 +40,9 @@ struct Options : Window {
     void openFromMenu(const std::function<void(TPagesDlg&)>& script)
     {
         seams.onExec = [script](QDialog& d) { script(static_cast<TPagesDlg&>(d)); };
-        w->findChild<QAction*>(QStringLiteral("N_Options"))->trigger();
+        Control<QAction>(w.get(), "N_Options")->trigger();
     }
-    QPushButton* button(const char* name) const
-    {
-        return w->PagesDlg()->findChild<QPushButton*>(QLatin1String(name));
-    }
+    QPushButton* button(const char* name) { return Control<QPushButton>(w->PagesDlg(), name); }
     static QColor text(QWidget* w) { return w->palette().color(QPalette::Text); }
     static QColor base(QWidget* w) { return w->palette().color(QPalette::Base); }
 };
@@ -58,117 +55,125 @@ TEST_F(Options, OkAppliesEveryChangeToTheGraphTheTimersAndTheColoursAtOnce)
     const QColor purple(0x60, 0x10, 0x90), dark(0x10, 0x20, 0x30), light(0xF0, 0xE0, 0xD0);
     seams.colours = {purple, light, dark, light};
     openFromMenu([&](TPagesDlg& d) {
-        EXPECT_EQ(d.PageControl1->currentIndex(), int(OptionsPage::Graph));
-        d.Number("SpinEdit3")->setValue(2000);                    // graph interval
-        d.Number("SpinEdit4")->setValue(500);                     // points on screen
-        d.Number("SpinEdit7")->setValue(4);                       // line width
-        d.Number("SpinEdit8")->setValue(10);                      // CO full scale
-        d.Number("SpinEdit1")->setValue(300);                     // readings interval
-        d.Number("SpinEdit2")->setValue(2500);                    // diagram interval
-        d.CheckBox3->click();                                     // no legend
-        d.CheckBox4->click();                                     // readings in their own colours
-        d.RadioGroup3->findChildren<QRadioButton*>()[1]->click(); // stop when full
-        button("Button1")->click();                               // CO: purple
-        button("Button7")->click();                               // chart background: light
-        button("Button15")->click();                              // report font: dark
-        button("Button16")->click();                              // report background: light
-        d.OKBtn->click();
+        EXPECT_EQ(Control<QTabWidget>(&d, "PageControl1")->currentIndex(), int(OptionsPage::Graph));
+        Control<QSpinBox>(&d, "SpinEdit3")->setValue(2000); // graph interval
+        Control<QSpinBox>(&d, "SpinEdit4")->setValue(500);  // points on screen
+        Control<QSpinBox>(&d, "SpinEdit7")->setValue(4);    // line width
+        Control<QSpinBox>(&d, "SpinEdit8")->setValue(10);   // CO full scale
+        Control<QSpinBox>(&d, "SpinEdit1")->setValue(300);  // readings interval
+        Control<QSpinBox>(&d, "SpinEdit2")->setValue(2500); // diagram interval
+        Control<QCheckBox>(&d, "CheckBox3")->click();       // no legend
+        Control<QCheckBox>(&d, "CheckBox4")->click();       // readings in their own colours
+        Control<QGroupBox>(&d, "RadioGroup3")
+            ->findChildren<QRadioButton*>()[1]
+            ->click();               // stop when full
+        button("Button1")->click();  // CO: purple
+        button("Button7")->click();  // chart background: light
+        button("Button15")->click(); // report font: dark
+        button("Button16")->click(); // report background: light
+        Control<QPushButton>(&d, "OKBtn")->click();
     });
     // The pickers were preset with the samples' colours.
     ASSERT_EQ(seams.colourPresets.size(), 4);
     EXPECT_EQ(seams.colourPresets[0], ToQColor(TProgramSettings{}.SeriesColour[0]));
     EXPECT_EQ(seams.colourPresets[1], ToQColor(TProgramSettings{}.ChartBackColour));
 
-    const TProgramSettings& s = home().Settings;
+    const TProgramSettings& s = home().Settings();
     EXPECT_EQ(s.GraphInterval, 2000);
     EXPECT_EQ(s.StopWhenFull, 1);
     EXPECT_EQ(s.LegendHidden, 1);
     EXPECT_EQ(s.SeriesColour[0], ToBgr(purple));
-    EXPECT_EQ(w->Graph->TimerGRP.interval(), 2000);
-    EXPECT_EQ(w->Norms->TimerDia.interval(), 2500);
-    EXPECT_EQ(w->TimerInd.interval(), 300);
-    GraphChart* chart = w->Graph->Chart3;
+    EXPECT_EQ(w->Home().Graph().TimerGRP().interval(), 2000);
+    EXPECT_EQ(Control<QTimer>(w->Norms, "TimerDia")->interval(), 2500);
+    EXPECT_EQ(w->Home().IndicationTimer().interval(), 300);
+    GraphChart* chart = Control<GraphChart>(w->Graph, "Chart3");
     EXPECT_EQ(chart->Series(ChCO)->pen().width(), 4);
     EXPECT_EQ(chart->Series(ChCO)->pen().color(), purple);
     EXPECT_EQ(chart->Series(ChCO)->name(), QStringLiteral("CO : 10 %"));
     EXPECT_FALSE(chart->legend->visible());
     EXPECT_EQ(chart->xAxis->range().size(), 500);
     EXPECT_EQ(chart->axisRect()->backgroundBrush().color(), light);
-    EXPECT_EQ(text(w->Graph->GraphEdits[ChCO]), purple);
-    EXPECT_EQ(base(w->Graph->GraphEdits[ChCO]), light);
+    EXPECT_EQ(text(GraphEdit(w->Graph, ChCO)), purple);
+    EXPECT_EQ(base(GraphEdit(w->Graph, ChCO)), light);
     // Readings in their own colours now, not the graph's.
-    EXPECT_EQ(text(w->Readings->ReadingEdits[ChCO]), ToQColor(s.ReadingsFontColour));
-    EXPECT_EQ(base(w->Readings->ReadingEdits[ChCO]), ToQColor(s.ReadingsBackColour));
-    EXPECT_EQ(text(w->Report->Memo10), dark);
-    EXPECT_EQ(base(w->Report->Memo10), light);
-    EXPECT_EQ(base(w->Printer->Memo1p), ToQColor(s.HeaderBackColour));
+    EXPECT_EQ(text(ReadingEdit(w->Readings, ChCO)), ToQColor(s.ReadingsFontColour));
+    EXPECT_EQ(base(ReadingEdit(w->Readings, ChCO)), ToQColor(s.ReadingsBackColour));
+    EXPECT_EQ(text(Control<QPlainTextEdit>(w->Report, "Memo10")), dark);
+    EXPECT_EQ(base(Control<QPlainTextEdit>(w->Report, "Memo10")), light);
+    EXPECT_EQ(base(Control<QPlainTextEdit>(w->Printer, "Memo1p")), ToQColor(s.HeaderBackColour));
 
     // A full graph now stops with the message.
-    home().Settings.TotalPoints = 50;
-    home().Settings.PointsOnScreen = 50;
+    home().Settings().TotalPoints = 50;
+    home().Settings().PointsOnScreen = 50;
     w->Graph->ClearGraph();
     w->Graph->BitBtn7gClick();
-    for (int k = 0; k < 60 && w->Graph->TimerGRP.isActive(); ++k)
-        w->Graph->TimerGRPTimer();
+    for (int k = 0; k < 60 && w->Home().Graph().TimerGRP().isActive(); ++k)
+        w->Home().Graph().TimerGRPTimer();
     EXPECT_EQ(seams.informed, QStringList{QStringLiteral("Запись графика закончена.")});
 }
 
 TEST_F(Options, CancelDropsTheEditsButNotWhatActsAtOnce)
 {
     w->PageControl2->setCurrentIndex(PageReport);
-    const TProgramSettings before = home().Settings;
+    const TProgramSettings before = home().Settings();
     seams.answers = {UiSeams::Yes};
     openFromMenu([&](TPagesDlg& d) {
-        EXPECT_EQ(d.PageControl1->currentIndex(), int(OptionsPage::Scale));
-        d.Number("SpinEdit8")->setValue(10);
-        d.CheckBox1->click(); // "Сдвиг на одну точку" off: at once
-        EXPECT_FALSE(home().Settings.ShiftByOne());
-        EXPECT_TRUE(d.Number("SpinEdit5")->isEnabled());
-        EXPECT_EQ(w->Graph->Model.ShiftCounter(), 62); // 250 × 25 % : the view moves next tick
-        d.RadioGroup2->findChildren<QRadioButton*>()[3]->click(); // alarm style: at once
-        d.CancelBtn->click();
+        EXPECT_EQ(Control<QTabWidget>(&d, "PageControl1")->currentIndex(), int(OptionsPage::Scale));
+        Control<QSpinBox>(&d, "SpinEdit8")->setValue(10);
+        Control<QCheckBox>(&d, "CheckBox1")->click(); // "Сдвиг на одну точку" off: at once
+        EXPECT_FALSE(home().Settings().ShiftByOne());
+        EXPECT_TRUE(Control<QSpinBox>(&d, "SpinEdit5")->isEnabled());
+        EXPECT_EQ(w->Home().Graph().Model().ShiftCounter(),
+                  62); // 250 × 25 % : the view moves next tick
+        Control<QGroupBox>(&d, "RadioGroup2")
+            ->findChildren<QRadioButton*>()[3]
+            ->click(); // alarm style: at once
+        Control<QPushButton>(&d, "CancelBtn")->click();
     });
-    EXPECT_EQ(home().Settings.FullScale[0], 5);
-    EXPECT_EQ(w->Graph->Chart3->Series(ChCO)->name(), QStringLiteral("CO : 5 %"));
-    EXPECT_FALSE(home().Settings.ShiftByOne());
-    EXPECT_EQ(home().Settings.AlarmStyle, 3);
+    EXPECT_EQ(home().Settings().FullScale[0], 5);
+    EXPECT_EQ(Control<GraphChart>(w->Graph, "Chart3")->Series(ChCO)->name(),
+              QStringLiteral("CO : 5 %"));
+    EXPECT_FALSE(home().Settings().ShiftByOne());
+    EXPECT_EQ(home().Settings().AlarmStyle, 3);
 
     // The defaults go into the controls only; "Сдвиг на одну точку" again acts at once.
     openFromMenu([&](TPagesDlg& d) {
-        d.Number("SpinEdit8")->setValue(12);
-        d.Button24->click();
+        Control<QSpinBox>(&d, "SpinEdit8")->setValue(12);
+        Control<QPushButton>(&d, "Button24")->click();
         EXPECT_EQ(seams.asked.last(),
                   QStringLiteral("Вы действительно хотите восстановить значения по умолчанию ?"));
-        EXPECT_EQ(d.Number("SpinEdit8")->value(), 5);
+        EXPECT_EQ(Control<QSpinBox>(&d, "SpinEdit8")->value(), 5);
         EXPECT_EQ(d.RadioGroup2Index(), 1);
-        EXPECT_TRUE(d.CheckBox1->isChecked());
-        EXPECT_FALSE(d.Number("SpinEdit5")->isEnabled());
-        d.CancelBtn->click();
+        EXPECT_TRUE(Control<QCheckBox>(&d, "CheckBox1")->isChecked());
+        EXPECT_FALSE(Control<QSpinBox>(&d, "SpinEdit5")->isEnabled());
+        Control<QPushButton>(&d, "CancelBtn")->click();
     });
     TProgramSettings expected = before;
     expected.AlarmStyle = 3;
-    EXPECT_EQ(home().Settings, expected);
+    EXPECT_EQ(home().Settings(), expected);
 
     // Answered No: the controls keep the edits.
     openFromMenu([&](TPagesDlg& d) {
-        d.Number("SpinEdit8")->setValue(12);
-        d.Button24->click();
-        EXPECT_EQ(d.Number("SpinEdit8")->value(), 12);
-        d.OKBtn->click();
+        Control<QSpinBox>(&d, "SpinEdit8")->setValue(12);
+        Control<QPushButton>(&d, "Button24")->click();
+        EXPECT_EQ(Control<QSpinBox>(&d, "SpinEdit8")->value(), 12);
+        Control<QPushButton>(&d, "OKBtn")->click();
     });
-    EXPECT_EQ(home().Settings.FullScale[0], 12);
+    EXPECT_EQ(home().Settings().FullScale[0], 12);
 }
 
 TEST_F(Options, TheFillEstimateAndTheKeyFiltersFollowTheFields)
 {
     TPagesDlg& d = dialog();
     d.FormShow();
-    const auto memo = [&d] { return d.Memo9->toPlainText().split(QLatin1Char('\n')); };
+    const auto memo = [&d] {
+        return Control<QPlainTextEdit>(&d, "Memo9")->toPlainText().split(QLatin1Char('\n'));
+    };
     EXPECT_EQ(memo(),
               (QStringList{QStringLiteral("   Max.размер файла (*.dan):  22.066  байт"),
                            QStringLiteral("   Время заполнения:  0 час. 16 мин. 40 сек.")}));
-    d.Number("SpinEdit6")->setValue(100000);
-    d.Number("SpinEdit3")->setValue(20000);
+    Control<QSpinBox>(&d, "SpinEdit6")->setValue(100000);
+    Control<QSpinBox>(&d, "SpinEdit3")->setValue(20000);
     EXPECT_TRUE(memo()[0].contains(QStringLiteral(" 2.200.066 ")));
     EXPECT_TRUE(memo()[1].endsWith(QStringLiteral(" 555 час. 33 мин. 20 сек.")));
 
@@ -179,12 +184,13 @@ TEST_F(Options, TheFillEstimateAndTheKeyFiltersFollowTheFields)
     };
     for (const Key k : {Key{Qt::Key_Backspace, Qt::NoModifier}, Key{Qt::Key_Minus, Qt::NoModifier},
                         Key{Qt::Key_Plus, Qt::KeypadModifier}}) {
-        d.Number("SpinEdit6")->setValue(100000);
-        QTest::keyRelease(d.Number("SpinEdit6"), k.key, k.modifiers);
-        EXPECT_EQ(d.Number("SpinEdit6")->value(), 50) << k.key;
+        Control<QSpinBox>(&d, "SpinEdit6")->setValue(100000);
+        QTest::keyRelease(Control<QSpinBox>(&d, "SpinEdit6"), k.key, k.modifiers);
+        EXPECT_EQ(Control<QSpinBox>(&d, "SpinEdit6")->value(), 50) << k.key;
     }
     EXPECT_TRUE(memo()[0].contains(QStringLiteral(" 1.166 ")));
-    for (QSpinBox* spin : d.SpinEdits) {
+    for (const OptionNumber& n : OptionNumbers()) {
+        QSpinBox* spin = Control<QSpinBox>(&d, n.Control);
         spin->setValue(spin->maximum());
         QTest::keyRelease(spin, Qt::Key_Delete);
         const bool filtered = spin->objectName() != QLatin1String("SpinEdit2");
@@ -197,31 +203,35 @@ TEST_F(Options, NothingThatWouldStopTheGraphOrATimerIsStored)
 {
     // Whatever is typed, a field holds a number in its range.
     openFromMenu([&](TPagesDlg& d) {
-        for (QSpinBox* spin : d.SpinEdits) {
+        for (const OptionNumber& n : OptionNumbers()) {
+            QSpinBox* spin = Control<QSpinBox>(&d, n.Control);
             spin->setFocus();
             spin->selectAll();
             QTest::keyClicks(spin, QStringLiteral("0"));
             spin->selectAll();
             QTest::keyClicks(spin, QStringLiteral("x-"));
         }
-        d.Number("SpinEdit4")->setValue(50); // a shift of half a point would never move the view
-        d.Number("SpinEdit5")->setValue(1);
-        if (d.CheckBox1->isChecked()) d.CheckBox1->click(); // shifting by percent: acts at once
-        const TProgramSettings atOnce = home().Settings;
-        d.OKBtn->click();
+        Control<QSpinBox>(&d, "SpinEdit4")
+            ->setValue(50); // a shift of half a point would never move the view
+        Control<QSpinBox>(&d, "SpinEdit5")->setValue(1);
+        if (Control<QCheckBox>(&d, "CheckBox1")->isChecked())
+            Control<QCheckBox>(&d, "CheckBox1")->click(); // shifting by percent: acts at once
+        const TProgramSettings atOnce = home().Settings();
+        Control<QPushButton>(&d, "OKBtn")->click();
         EXPECT_NE(d.result(), QDialog::Accepted);
-        EXPECT_EQ(home().Settings, atOnce);
+        EXPECT_EQ(home().Settings(), atOnce);
         EXPECT_TRUE(
             seams.informed.value(0).startsWith(QStringLiteral("Сдвиг по заполнении экрана на 1 %")))
             << seams.informed.value(0).toStdString();
 
-        d.Number("SpinEdit5")->setValue(25);
-        d.Number("SpinEdit4")->setValue(300); // more on screen than in all: room to spare
-        d.Number("SpinEdit6")->setValue(250);
-        d.OKBtn->click();
+        Control<QSpinBox>(&d, "SpinEdit5")->setValue(25);
+        Control<QSpinBox>(&d, "SpinEdit4")
+            ->setValue(300); // more on screen than in all: room to spare
+        Control<QSpinBox>(&d, "SpinEdit6")->setValue(250);
+        Control<QPushButton>(&d, "OKBtn")->click();
         EXPECT_EQ(d.result(), QDialog::Accepted);
     });
-    const TProgramSettings& s = home().Settings;
+    const TProgramSettings& s = home().Settings();
     for (const OptionNumber& n : OptionNumbers()) {
         TProgramSettings copy = s;
         EXPECT_GE(n.At(copy), n.Min) << n.Control;
@@ -241,22 +251,23 @@ TEST_F(Options, TheDialogOpensOnThePageThatFits)
     for (int page = 0; page < 5; ++page) {
         w->PageControl2->setCurrentIndex(page);
         int shown = -1;
-        openFromMenu([&](TPagesDlg& d) { shown = d.PageControl1->currentIndex(); });
+        openFromMenu(
+            [&](TPagesDlg& d) { shown = Control<QTabWidget>(&d, "PageControl1")->currentIndex(); });
         EXPECT_EQ(shown, pages[page]) << page;
     }
 
     // The graph: a click on the legend, on an axis, on a point without values.
     int shown = -1;
     seams.onExec = [&](QDialog& d) {
-        shown = static_cast<TPagesDlg&>(d).PageControl1->currentIndex();
+        shown = Control<QTabWidget>(&d, "PageControl1")->currentIndex();
     };
-    emit w->Graph->Chart3->LegendClicked();
+    emit Control<GraphChart>(w->Graph, "Chart3")->LegendClicked();
     EXPECT_EQ(shown, int(OptionsPage::Scale));
-    emit w->Graph->Chart3->AxisClicked();
+    emit Control<GraphChart>(w->Graph, "Chart3")->AxisClicked();
     EXPECT_EQ(shown, int(OptionsPage::Graph));
     shown = -1;
     for (int k = 0; k < 4; ++k) // no link: every point is a gap
-        w->Graph->TimerGRPTimer();
+        w->Home().Graph().TimerGRPTimer();
     w->Graph->Chart3Click(1);
     EXPECT_EQ(shown, int(OptionsPage::Graph));
     EXPECT_EQ(seams.executed.size(), 8);
@@ -266,31 +277,31 @@ TEST_F(Options, TheHiddenGestureSwitchesTheServiceMode)
 {
     TPagesDlg& d = dialog();
     d.FormShow();
-    QTest::mouseClick(d.LabelTotalPoints, Qt::LeftButton); // not armed
-    EXPECT_NE(home().Settings.ServiceMode, TProgramSettings::ServiceModeOn);
+    QTest::mouseClick(Control<QLabel>(&d, "LabelTotalPoints"), Qt::LeftButton); // not armed
+    EXPECT_NE(home().Settings().ServiceMode, TProgramSettings::ServiceModeOn);
 
-    QTest::mouseDClick(d.LabelIntervalP, Qt::LeftButton);
-    EXPECT_TRUE(d.GestureArmed);
-    EXPECT_EQ(d.Timer5.interval(), 3000);
-    QTest::mouseClick(d.LabelTotalPoints, Qt::LeftButton);
-    EXPECT_EQ(home().Settings.ServiceMode, TProgramSettings::ServiceModeOn);
+    QTest::mouseDClick(Control<QLabel>(&d, "LabelIntervalP"), Qt::LeftButton);
+    EXPECT_TRUE(d.GestureArmed());
+    EXPECT_EQ(Control<QTimer>(&d, "Timer5")->interval(), 3000);
+    QTest::mouseClick(Control<QLabel>(&d, "LabelTotalPoints"), Qt::LeftButton);
+    EXPECT_EQ(home().Settings().ServiceMode, TProgramSettings::ServiceModeOn);
     EXPECT_FALSE(w->SpeedButtonView->isHidden());
     for (const char* sub : {"Protokol", "Output", "DbKoeff/K72", "DbKoeff/Lors"})
         EXPECT_TRUE(QDir(dir.path()).exists(QLatin1String(sub))) << sub;
 
     // Switched off in the adjustment view, it leaves the user a way back: the user view.
     w->SwitchViewClick();
-    ASSERT_EQ(home().UserView, View::Adjustment);
+    ASSERT_EQ(home().UserView(), View::Adjustment);
     d.TotalPointsLabelClick();
-    EXPECT_EQ(home().Settings.ServiceMode, 32768);
+    EXPECT_EQ(home().Settings().ServiceMode, 32768);
     EXPECT_TRUE(w->SpeedButtonView->isHidden());
-    EXPECT_EQ(home().UserView, View::User);
+    EXPECT_EQ(home().UserView(), View::User);
 
     d.Timer5Timer(); // three seconds later
     d.TotalPointsLabelClick();
-    EXPECT_EQ(home().Settings.ServiceMode, 32768);
-    QTest::mouseDClick(d.LabelPointers, Qt::LeftButton);
-    EXPECT_TRUE(d.GestureArmed);
+    EXPECT_EQ(home().Settings().ServiceMode, 32768);
+    QTest::mouseDClick(Control<QLabel>(&d, "LabelPointers"), Qt::LeftButton);
+    EXPECT_TRUE(d.GestureArmed());
 }
 
 // The option and the tick of row 9 of the data recording once shared a word, and the close wrote
@@ -301,56 +312,58 @@ TEST_F(Options, ShiftByOneAndTheRowNineTickBothSurviveARestart)
         SCOPED_TRACE(option ? "option on, tick off" : "option off, tick on");
         startQuiet([&](TProgramSettings& s) { s.SetShiftByOne(!option); });
         openFromMenu([](TPagesDlg& d) {
-            d.CheckBox1->click();
-            d.OKBtn->click();
+            Control<QCheckBox>(&d, "CheckBox1")->click();
+            Control<QPushButton>(&d, "OKBtn")->click();
         });
-        SetTicked(w->Data->CheckListBox2, 8, !option);
+        SetTicked(Control<QListWidget>(w->Data, "CheckListBox2"), 8, !option);
         ASSERT_TRUE(w->FormCloseQuery());
         w = std::make_unique<TForm1>(dir.path(), seams);
-        EXPECT_EQ(w->Home().Settings.ShiftByOne(), option);
-        EXPECT_EQ(Ticked(w->Data->CheckListBox2, 8), !option);
+        EXPECT_EQ(w->Home().Settings().ShiftByOne(), option);
+        EXPECT_EQ(Ticked(Control<QListWidget>(w->Data, "CheckListBox2"), 8), !option);
     }
 }
 
 TEST_F(Options, TheColourGroupPaintsTheAdjustmentViewOnOkOnly)
 {
     ColourGroup* c = w->Colours;
-    const TProgramSettings& s = home().Settings;
-    EXPECT_EQ(base(w->Data->SG1), ToQColor(s.AnalysisColours[1]));
-    EXPECT_EQ(text(w->Data->ListBox2Z), ToQColor(s.ChoiceFontColour));
-    EXPECT_EQ(c->SpinEdit2Ind->value(), 1000);
+    const TProgramSettings& s = home().Settings();
+    EXPECT_EQ(base(Control<QTableWidget>(w->Data, "SG1")), ToQColor(s.AnalysisColours[1]));
+    EXPECT_EQ(text(Control<QListWidget>(w->Data, "ListBox2Z")), ToQColor(s.ChoiceFontColour));
+    EXPECT_EQ(Control<QSpinBox>(c, "SpinEdit2Ind")->value(), 1000);
 
     const QColor pink(0xFF, 0xC0, 0xCB), navy(0, 0, 0x80);
     seams.colours = {pink, QColor(), navy};
-    c->BackButtons[0]->click();                                      // "данные": pink
-    c->FontButtons[2]->click();                                      // cancelled: unchanged
-    c->findChild<QPushButton*>(QStringLiteral("Button8B"))->click(); // " выбор": navy
-    EXPECT_EQ(base(c->Edits[0]), pink);
-    EXPECT_EQ(base(c->Edits[8]), navy);
-    EXPECT_EQ(base(w->Data->SG1), ToQColor(s.AnalysisColours[1])); // not yet
-    c->SpinEdit2Ind->setValue(3000);
-    QTest::keyRelease(c->SpinEdit2Ind, Qt::Key_Equal);
-    EXPECT_EQ(c->SpinEdit2Ind->value(), 100);
-    c->SpinEdit2Ind->setValue(700);
-    c->BitBtn3C->click();
+    Control<QPushButton>(c, "Button1B")->click(); // "данные": pink
+    Control<QPushButton>(c, "Button3F")->click(); // cancelled: unchanged
+    Control<QPushButton>(c, "Button8B")->click(); // " выбор": navy
+    EXPECT_EQ(base(Control<QLineEdit>(c, "Edit1C")), pink);
+    EXPECT_EQ(base(Control<QLineEdit>(c, "Edit8C")), navy);
+    EXPECT_EQ(base(Control<QTableWidget>(w->Data, "SG1")),
+              ToQColor(s.AnalysisColours[1])); // not yet
+    Control<QSpinBox>(c, "SpinEdit2Ind")->setValue(3000);
+    QTest::keyRelease(Control<QSpinBox>(c, "SpinEdit2Ind"), Qt::Key_Equal);
+    EXPECT_EQ(Control<QSpinBox>(c, "SpinEdit2Ind")->value(), 100);
+    Control<QSpinBox>(c, "SpinEdit2Ind")->setValue(700);
+    Control<QPushButton>(c, "BitBtn3C")->click();
     EXPECT_EQ(s.AnalysisColours[1], ToBgr(pink));
     EXPECT_EQ(s.ChoiceBackColour, ToBgr(navy));
     EXPECT_EQ(s.IndIntervalSlow, 700);
-    EXPECT_EQ(base(w->Data->SG1), pink);
-    EXPECT_EQ(base(w->Data->Edit15Z), navy);
-    EXPECT_EQ(base(w->Data->SpinEdit10Z), navy);
+    EXPECT_EQ(base(Control<QTableWidget>(w->Data, "SG1")), pink);
+    EXPECT_EQ(base(Control<QLineEdit>(w->Data, "Edit15Z")), navy);
+    EXPECT_EQ(base(Control<QSpinBox>(w->Data, "SpinEdit10Z")), navy);
 
     // "По умолч." and then "Отмена": nothing stored or painted changes.
     const TProgramSettings stored = s;
     seams.answers = {UiSeams::Yes};
-    c->BitBtn1C->click();
-    EXPECT_EQ(base(c->Edits[0]), ToQColor(TProgramSettings{}.AnalysisColours[1]));
-    EXPECT_EQ(c->SpinEdit2Ind->value(), 1000);
-    c->BitBtn2C->click();
-    EXPECT_EQ(home().Settings, stored);
-    EXPECT_EQ(base(c->Edits[0]), pink);
-    EXPECT_EQ(c->SpinEdit2Ind->value(), 700);
-    EXPECT_EQ(base(w->Data->SG1), pink);
+    Control<QPushButton>(c, "BitBtn1C")->click();
+    EXPECT_EQ(base(Control<QLineEdit>(c, "Edit1C")),
+              ToQColor(TProgramSettings{}.AnalysisColours[1]));
+    EXPECT_EQ(Control<QSpinBox>(c, "SpinEdit2Ind")->value(), 1000);
+    Control<QPushButton>(c, "BitBtn2C")->click();
+    EXPECT_EQ(home().Settings(), stored);
+    EXPECT_EQ(base(Control<QLineEdit>(c, "Edit1C")), pink);
+    EXPECT_EQ(Control<QSpinBox>(c, "SpinEdit2Ind")->value(), 700);
+    EXPECT_EQ(base(Control<QTableWidget>(w->Data, "SG1")), pink);
 }
 
 TEST_F(Options, TheWindowKeepsFourByThree)

@@ -203,11 +203,11 @@ struct PrintQueue : Window {
         w->PageControl2->setCurrentIndex(PageReport);
         seams.onExec = [](QDialog& d) {
             auto& f = static_cast<TForm3&>(d);
-            f.Edit1->setText(QStringLiteral("Х001ХХ"));
-            f.ListBox1->setCurrentRow(1);
-            f.BitBtnOk->click();
+            Control<QLineEdit>(&f, "Edit1")->setText(QStringLiteral("Х001ХХ"));
+            Control<QListWidget>(&f, "ListBox1")->setCurrentRow(1);
+            Control<QPushButton>(&f, "BitBtnOk")->click();
         };
-        w->ReportPanel->BitBtn9g->click(); // "Оформить"
+        Control<QPushButton>(w->ReportPanel, "BitBtn9g")->click(); // "Оформить"
     }
 };
 
@@ -217,14 +217,14 @@ TEST_F(PrintQueue, TheQueuesPdfLooksLikeTheDirectOne)
 {
     seams.paper = QPageSize(QPageSize::A4);
     seams.printToPdf = dir.filePath(QStringLiteral("direct.pdf"));
-    w->ReportPanel->BitBtn4g->click();
+    Control<QPushButton>(w->ReportPanel, "BitBtn4g")->click();
     const QImage direct = Inked(seams.printToPdf);
     ASSERT_FALSE(direct.isNull()) << "no ink on the direct PDF (pdftoppm from poppler-utils?)";
 
     const QSet<QString> before = Pdfs(folder);
     seams.printToPdf.clear();
     seams.printerName = Queue;
-    w->ReportPanel->BitBtn4g->click();
+    Control<QPushButton>(w->ReportPanel, "BitBtn4g")->click();
     ASSERT_TRUE(seams.informed.isEmpty()) << seams.informed.join('\n').toStdString();
 
     // Done when the queue is empty and cups-pdf has left a new file.

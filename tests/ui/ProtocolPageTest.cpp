@@ -25,11 +25,11 @@ struct Protocol : Window {
         page = w->Protocol;
         seams.defaultPrinterPdf = dir.filePath(QStringLiteral("printed.pdf"));
     }
-    ReadingsTable& table() { return w->Home().Table; }
+    ReadingsTable& table() { return w->Home().Link().Table(); }
     // The analyser answers, and the display tick sees it.
     void linkUp()
     {
-        ++Inside(w->Home().Engine).Answers;
+        ++Inside(w->Home().Link()).Answers;
         w->TimerIndTimer();
     }
     // The certified values of a gas as the analyser stores them.
@@ -56,7 +56,7 @@ struct Protocol : Window {
     }
     QString protokol(const QString& name) const
     {
-        return QDir(w->Home().Folders.ProtokolDir).filePath(name);
+        return QDir(w->Home().Folders().ProtokolDir).filePath(name);
     }
     static QByteArray bytes(const QString& path)
     {
@@ -75,7 +75,7 @@ TEST_F(Protocol, ACaptureFillsItsGasBlockWithReadingsReferencesAndDeviations)
     readings(QStringLiteral("1.02"), QStringLiteral("103"), QStringLiteral("9.5"),
              QStringLiteral("20.9"), QStringLiteral("15"));
     const QStringList before = lines();
-    page->BitBtn6PRO->click();
+    Control<QPushButton>(page, "BitBtn6PRO")->click();
     const QStringList after = lines();
 
     struct Row {
@@ -94,7 +94,7 @@ TEST_F(Protocol, ACaptureFillsItsGasBlockWithReadingsReferencesAndDeviations)
         EXPECT_EQ(after[i], before[i]) << i;
 
     // Gas 2 was never certified: its deviations say so, gas 1 stays as it was.
-    page->BitBtn7PRO->click();
+    Control<QPushButton>(page, "BitBtn7PRO")->click();
     for (int line : {19, 20, 21})
         EXPECT_EQ(at(lines()[line], 55, 6), QStringLiteral("ERROR ")) << line;
     for (int line = 12; line <= 16; ++line)
@@ -107,7 +107,7 @@ TEST_F(Protocol, ReadingsFromASilentLinkAreNotCaptured)
     readings(QStringLiteral("1.02"), QStringLiteral("103"), QStringLiteral("9.5"),
              QStringLiteral("20.9"), QStringLiteral("15"));
     const QStringList before = lines();
-    page->BitBtn8PRO->click(); // no answer since the last tick
+    Control<QPushButton>(page, "BitBtn8PRO")->click(); // no answer since the last tick
     EXPECT_EQ(lines(), before);
     EXPECT_EQ(seams.informed,
               QStringList{QStringLiteral("Нет связи с прибором: показания не записаны.")});
@@ -121,39 +121,39 @@ TEST_F(Protocol, ReturnGoesBackTwoVersionsAndClearKeepsTheReferences)
     const QStringList empty = lines();
     readings(QStringLiteral("1.02"), QStringLiteral("103"), QStringLiteral("9.5"),
              QStringLiteral("20.9"), QStringLiteral("15"));
-    page->BitBtn6PRO->click();
+    Control<QPushButton>(page, "BitBtn6PRO")->click();
     const QStringList one = lines();
-    page->BitBtn8PRO->click();
+    Control<QPushButton>(page, "BitBtn8PRO")->click();
     const QStringList two = lines();
 
     seams.answers = {UiSeams::No};
-    page->BitBtn15PRO->click();
+    Control<QPushButton>(page, "BitBtn15PRO")->click();
     EXPECT_EQ(lines(), two);
     EXPECT_EQ(seams.asked, QStringList{QStringLiteral("Действительно вернуть ?")});
     seams.answers = {UiSeams::Yes, UiSeams::Yes, UiSeams::Yes};
-    page->BitBtn15PRO->click();
+    Control<QPushButton>(page, "BitBtn15PRO")->click();
     EXPECT_EQ(lines(), one);
-    page->BitBtn15PRO->click();
+    Control<QPushButton>(page, "BitBtn15PRO")->click();
     EXPECT_EQ(lines(), empty);
-    page->BitBtn15PRO->click(); // the oldest version stays
+    Control<QPushButton>(page, "BitBtn15PRO")->click(); // the oldest version stays
     EXPECT_EQ(lines(), empty);
 
     // "Очистить": readings and deviations go, the reference texts are copied again.
-    page->BitBtn6PRO->click();
+    Control<QPushButton>(page, "BitBtn6PRO")->click();
     reference(0, QStringLiteral("1.10"), QStringLiteral("100"), QStringLiteral("10.0"));
-    page->BitBtn5PRO->click();
+    Control<QPushButton>(page, "BitBtn5PRO")->click();
     EXPECT_EQ(lines()[12], QStringLiteral("   П     CO,   %          ") + QString(14, u' ') +
                                QStringLiteral("1.10  ") + QString(14, u' '));
     EXPECT_EQ(at(lines()[13], 27, 6), QString(6, u' '));
     seams.answers = {UiSeams::Yes};
-    page->BitBtn15PRO->click();
+    Control<QPushButton>(page, "BitBtn15PRO")->click();
     EXPECT_EQ(lines(), one);
 }
 
 TEST_F(Protocol, GenerateFilesTheProtocolAsksBeforeOverwritingAndPrints)
 {
-    page->Edit4PRO->setText(QStringLiteral(" К72Т.01"));
-    page->Edit5PRO->setText(QStringLiteral("17"));
+    Control<QLineEdit>(page, "Edit4PRO")->setText(QStringLiteral(" К72Т.01"));
+    Control<QLineEdit>(page, "Edit5PRO")->setText(QStringLiteral("17"));
     EXPECT_EQ(lines()[4], QStringLiteral("     Тип прибора:      ЗОРГАЛ К72Т.01"));
     EXPECT_EQ(lines()[5], QStringLiteral("     Зав.№ прибора:    17"));
     EXPECT_EQ(lines()[6], QStringLiteral("     Дата:    17.05.2024"));
@@ -162,7 +162,7 @@ TEST_F(Protocol, GenerateFilesTheProtocolAsksBeforeOverwritingAndPrints)
     page->SetPickedDate(std::nullopt);
     const QString path = protokol(QStringLiteral("К72Т.01_17_05-17_13-05-01.txt"));
 
-    page->BitBtn11PRO->click();
+    Control<QPushButton>(page, "BitBtn11PRO")->click();
     const QStringList first = lines();
     EXPECT_EQ(bytes(path), Text1251::EncodeLines(first)); // Windows-1251, CR LF
     EXPECT_TRUE(seams.asked.isEmpty());
@@ -179,8 +179,9 @@ TEST_F(Protocol, GenerateFilesTheProtocolAsksBeforeOverwritingAndPrints)
         EXPECT_TRUE(printed.contains(line.simplified())) << line.toStdString();
 
     // The same name again (the clock stands still): refused, nothing written or printed.
-    page->Edit5PRO->setText(QStringLiteral("17 ")); // the name is made of the trimmed texts
-    page->BitBtn11PRO->click();
+    Control<QLineEdit>(page, "Edit5PRO")
+        ->setText(QStringLiteral("17 ")); // the name is made of the trimmed texts
+    Control<QPushButton>(page, "BitBtn11PRO")->click();
     EXPECT_EQ(seams.asked,
               QStringList{QStringLiteral("Прибор с таким номером уже есть ! Продолжать ?")});
     EXPECT_EQ(seams.informed, QStringList{QStringLiteral("Данные не сохранены !")});
@@ -189,20 +190,20 @@ TEST_F(Protocol, GenerateFilesTheProtocolAsksBeforeOverwritingAndPrints)
 
     // Agreed: replaced and printed.
     linkUp();
-    page->BitBtn6PRO->click();
+    Control<QPushButton>(page, "BitBtn6PRO")->click();
     seams.answers = {UiSeams::Yes};
-    page->BitBtn11PRO->click();
+    Control<QPushButton>(page, "BitBtn11PRO")->click();
     EXPECT_EQ(bytes(path), Text1251::EncodeLines(lines()));
     EXPECT_NE(lines(), first);
     EXPECT_EQ(seams.defaultPrints, 2);
 
     // A file that cannot be written is said, and the protocol is printed all the same.
-    ASSERT_TRUE(QDir(w->Home().Folders.ProtokolDir).removeRecursively());
-    QFile blocker(QDir::cleanPath(w->Home().Folders.ProtokolDir));
+    ASSERT_TRUE(QDir(w->Home().Folders().ProtokolDir).removeRecursively());
+    QFile blocker(QDir::cleanPath(w->Home().Folders().ProtokolDir));
     ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
     blocker.close();
     seams.informed.clear();
-    page->BitBtn11PRO->click();
+    Control<QPushButton>(page, "BitBtn11PRO")->click();
     ASSERT_EQ(seams.informed.size(), 1);
     EXPECT_TRUE(seams.informed[0].startsWith(QStringLiteral("Ошибка сохранения!")));
     EXPECT_EQ(seams.defaultPrints, 3);
@@ -232,27 +233,27 @@ TEST_F(Protocol, OpenRestoresTypeAndSerialNumber)
         f.write(Text1251::EncodeLines(file));
         f.close();
         seams.openFile = path;
-        page->BitBtn13PRO->click();
-        EXPECT_EQ(page->Edit4PRO->text(), c.type);
-        EXPECT_EQ(page->Edit5PRO->text(), c.serial);
+        Control<QPushButton>(page, "BitBtn13PRO")->click();
+        EXPECT_EQ(Control<QLineEdit>(page, "Edit4PRO")->text(), c.type);
+        EXPECT_EQ(Control<QLineEdit>(page, "Edit5PRO")->text(), c.serial);
         EXPECT_EQ(lines()[4], QStringLiteral("     Тип прибора:      ЗОРГАЛ ") + c.type);
         EXPECT_EQ(lines()[5], QStringLiteral("     Зав.№ прибора:    ") + c.serial);
         EXPECT_EQ(lines()[6], QStringLiteral("     Дата:    17.05.2024"));
         EXPECT_EQ(lines()[20], QStringLiteral("typed by hand"));
-        EXPECT_FALSE(page->Memo3P->isReadOnly());
+        EXPECT_FALSE(Control<QPlainTextEdit>(page, "Memo3P")->isReadOnly());
     }
     // What is typed into the opened protocol stays through later changes and is filed.
-    page->Memo3P->appendPlainText(QStringLiteral("Поверитель: Иванов"));
-    page->Edit5PRO->setText(QStringLiteral("555"));
+    Control<QPlainTextEdit>(page, "Memo3P")->appendPlainText(QStringLiteral("Поверитель: Иванов"));
+    Control<QLineEdit>(page, "Edit5PRO")->setText(QStringLiteral("555"));
     EXPECT_EQ(lines()[5], QStringLiteral("     Зав.№ прибора:    555"));
-    page->BitBtn11PRO->click();
+    Control<QPushButton>(page, "BitBtn11PRO")->click();
     EXPECT_TRUE(Text1251::Decode(bytes(protokol(QStringLiteral("К71.0_555_05-17_13-05-01.txt"))))
                     .contains(QStringLiteral("Поверитель: Иванов\r\n")));
 
     // A file that cannot be read leaves the page as it is, without a word.
     const QStringList before = lines();
     seams.openFile = dir.filePath(QStringLiteral("missing.txt"));
-    page->BitBtn13PRO->click();
+    Control<QPushButton>(page, "BitBtn13PRO")->click();
     EXPECT_EQ(lines(), before);
     EXPECT_TRUE(seams.informed.isEmpty());
 }

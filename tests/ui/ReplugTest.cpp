@@ -13,6 +13,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QStatusBar>
 #include <QTimer>
 #include <sys/resource.h>
 
@@ -67,9 +68,9 @@ struct Replug : Window {
         });
         PortMap map;
         map.Set(1, link);
-        w->Home().System.Port->SetMap(map);
+        LinkTestAccess::System(w->Home().Link()).Port->SetMap(map);
         w->Link->BitBtn1SClick();
-        ASSERT_TRUE(w->Home().System.Port->IsOpen());
+        ASSERT_TRUE(w->Home().Link().PortOpen());
     }
 };
 
@@ -78,9 +79,9 @@ TEST_F(Replug, APulledAdapterGoesStaleAndIsOpenedAgainWhenItComesBack)
     Station& s = w->Home();
 
     first->write(Answer(1, "0.47"));
-    ASSERT_TRUE(RunUntil([&] { return s.Table.Received(1, 1); }, 2000));
+    ASSERT_TRUE(RunUntil([&] { return s.Link().Table().Received(1, 1); }, 2000));
     w->TimerIndTimer();
-    EXPECT_EQ(w->Readings->ReadingEdits[ChCO]->text(), " 0,470");
+    EXPECT_EQ(ReadingEdit(w->Readings, ChCO)->text(), " 0,470");
 
     // Pulled: the port closes at once, the label says so, and nothing spins meanwhile. The name
     // goes with the device, as /dev/ttyUSB0 does (a pseudo-terminal's number may be reused at
@@ -90,24 +91,25 @@ TEST_F(Replug, APulledAdapterGoesStaleAndIsOpenedAgainWhenItComesBack)
     const double cpu0 = CpuSeconds();
     RunUntil([] { return false; }, 1000);
     const double cpu = CpuSeconds() - cpu0;
-    EXPECT_FALSE(s.System.Port->IsOpen());
+    EXPECT_FALSE(s.Link().PortOpen());
     EXPECT_LT(cpu, 0.5) << "a second of outage took " << cpu << " s of processor time";
-    EXPECT_TRUE(
-        w->Link->Label1S->text().endsWith(QStringLiteral("недоступен: устройство отключено")))
-        << w->Link->Label1S->text().toStdString();
+    EXPECT_TRUE(Control<QLabel>(w->statusBar(), "Label1S")
+                    ->text()
+                    .endsWith(QStringLiteral("недоступен: устройство отключено")))
+        << Control<QLabel>(w->statusBar(), "Label1S")->text().toStdString();
     w->TimerIndTimer();
-    EXPECT_EQ(w->Readings->ReadingEdits[ChCO]->text(), " 0,470");
-    EXPECT_EQ(w->Readings->ReadingEdits[ChCO]->palette().color(QPalette::Text), QColor(Qt::gray));
+    EXPECT_EQ(ReadingEdit(w->Readings, ChCO)->text(), " 0,470");
+    EXPECT_EQ(ReadingEdit(w->Readings, ChCO)->palette().color(QPalette::Text), QColor(Qt::gray));
     w->Buttons->BitBtn25vClick();
-    EXPECT_TRUE(s.Cells[0][ChCO].trimmed().isEmpty()) << "nothing captured";
+    EXPECT_TRUE(s.Cells()[0][ChCO].trimmed().isEmpty()) << "nothing captured";
 
     // Plugged in again: a new device behind the same name is opened within two seconds, and the
     // conversation starts afresh with the identity request.
     PtyPair second;
     ASSERT_TRUE(second.ok());
     ASSERT_TRUE(QFile::link(second.devicePath(), link));
-    ASSERT_TRUE(RunUntil([&] { return s.System.Port->IsOpen(); }, 2000));
-    EXPECT_EQ(w->Link->Label1S->text(), QStringLiteral("порт COM1"));
+    ASSERT_TRUE(RunUntil([&] { return s.Link().PortOpen(); }, 2000));
+    EXPECT_EQ(Control<QLabel>(w->statusBar(), "Label1S")->text(), QStringLiteral("порт COM1"));
     std::vector<uint8_t> sent;
     RunUntil(
         [&] {
@@ -120,10 +122,10 @@ TEST_F(Replug, APulledAdapterGoesStaleAndIsOpenedAgainWhenItComesBack)
     EXPECT_EQ(sent[2], 5) << "the identity is asked first";
     second.write(Answer(1, "0.51"));
     second.write(Answer(2, "150"));
-    ASSERT_TRUE(RunUntil([&] { return s.Table.Received(2, 1); }, 2000));
+    ASSERT_TRUE(RunUntil([&] { return s.Link().Table().Received(2, 1); }, 2000));
     w->TimerIndTimer();
-    EXPECT_EQ(TextColour(w->Link->BitBtn1S), QColor(0, 0xFF, 0));
-    EXPECT_EQ(w->Readings->ReadingEdits[ChCO]->text(), " 0,510");
+    EXPECT_EQ(TextColour(Control<QPushButton>(w->statusBar(), "BitBtn1S")), QColor(0, 0xFF, 0));
+    EXPECT_EQ(ReadingEdit(w->Readings, ChCO)->text(), " 0,510");
 }
 
 // The demonstration follows no adapter: pulled and plugged in again meanwhile, it is left alone
@@ -140,13 +142,13 @@ TEST_F(Replug, TheDemonstrationLeavesAPulledAdapterToTheLink)
     ASSERT_TRUE(second.ok());
     ASSERT_TRUE(QFile::link(second.devicePath(), link));
     RunUntil([] { return false; }, 1200);
-    EXPECT_FALSE(s.Probe.TimerWatch.isActive());
-    EXPECT_FALSE(s.Engine.Receiving());
-    EXPECT_FALSE(s.Engine.Polling());
-    EXPECT_EQ(w->Link->Label1S->text(), QStringLiteral("  ДЕМОНСТРАЦИЯ"));
+    EXPECT_FALSE(LinkTestAccess::Probe(s.Link()).TimerWatch.isActive());
+    EXPECT_FALSE(s.Link().Receiving());
+    EXPECT_FALSE(s.Link().Polling());
+    EXPECT_EQ(Control<QLabel>(w->statusBar(), "Label1S")->text(), QStringLiteral("  ДЕМОНСТРАЦИЯ"));
     EXPECT_TRUE(w->Link->DemoRunning());
 
     w->Link->BitBtn1SClick();
-    EXPECT_TRUE(s.System.Port->IsOpen());
-    EXPECT_EQ(w->Link->Label1S->text(), QStringLiteral("порт COM1"));
+    EXPECT_TRUE(s.Link().PortOpen());
+    EXPECT_EQ(Control<QLabel>(w->statusBar(), "Label1S")->text(), QStringLiteral("порт COM1"));
 }

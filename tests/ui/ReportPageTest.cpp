@@ -39,9 +39,9 @@ struct Report : Window {
     }
     void capture(const QString& co)
     {
-        ++Inside(w->Home().Engine).Answers; // the analyser answers
+        ++Inside(w->Home().Link()).Answers; // the analyser answers
         w->TimerIndTimer();
-        w->Readings->ReadingEdits[ChCO]->setText(co);
+        ReadingEdit(w->Readings, ChCO)->setText(co);
         w->PageControl2->setCurrentIndex(PageReadings);
         w->Buttons->BitBtn25vClick();
         w->PageControl2->setCurrentIndex(PageReport);
@@ -50,11 +50,11 @@ struct Report : Window {
     {
         seams.onExec = [=](QDialog& d) {
             auto& f = static_cast<TForm3&>(d);
-            f.Edit1->setText(number);
-            f.ListBox1->setCurrentRow(decision);
-            f.BitBtnOk->click();
+            Control<QLineEdit>(&f, "Edit1")->setText(number);
+            Control<QListWidget>(&f, "ListBox1")->setCurrentRow(decision);
+            Control<QPushButton>(&f, "BitBtnOk")->click();
         };
-        w->ReportPanel->BitBtn9g->click();
+        Control<QPushButton>(w->ReportPanel, "BitBtn9g")->click();
     }
 };
 
@@ -77,15 +77,15 @@ TEST_F(Report, SavedOpenedAndClearedWithTheRepeatedSection)
 {
     capture(QStringLiteral(" 0,480"));
     format(QStringLiteral("../A/B"), 2);
-    ASSERT_TRUE(w->Home().ReportUnsaved);
+    ASSERT_TRUE(w->Home().ReportUnsaved());
 
     // The proposed name sits in the text folder and cannot point elsewhere.
     seams.saveFile = dir.filePath(QStringLiteral("report.txt"));
-    w->ReportPanel->BitBtn1g->click();
-    EXPECT_TRUE(seams.proposedSave.startsWith(w->Home().Folders.TextDir));
+    Control<QPushButton>(w->ReportPanel, "BitBtn1g")->click();
+    EXPECT_TRUE(seams.proposedSave.startsWith(w->Home().Folders().TextDir));
     EXPECT_FALSE(QFileInfo(seams.proposedSave).fileName().contains(QLatin1Char('/')));
     EXPECT_FALSE(seams.proposedSave.contains(QStringLiteral("..")));
-    EXPECT_FALSE(w->Home().ReportUnsaved);
+    EXPECT_FALSE(w->Home().ReportUnsaved());
     QFile saved(seams.saveFile);
     ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
     const QByteArray bytes = saved.readAll();
@@ -95,48 +95,48 @@ TEST_F(Report, SavedOpenedAndClearedWithTheRepeatedSection)
     // A save that fails says why and the protocol stays unsaved.
     capture(QStringLiteral(" 0,470"));
     seams.saveFile = dir.filePath(QStringLiteral("no-such-folder/report.txt"));
-    w->ReportPanel->BitBtn1g->click();
-    EXPECT_TRUE(w->Home().ReportUnsaved);
+    Control<QPushButton>(w->ReportPanel, "BitBtn1g")->click();
+    EXPECT_TRUE(w->Home().ReportUnsaved());
     EXPECT_TRUE(seams.informed.last().startsWith(QStringLiteral("Отчет не сохранен: ")));
 
     // "Стереть" leaves the vehicle, opening brings it back with the repeated section, and the
     // graph's title names the opened vehicle.
-    w->ReportPanel->BitBtn3g->click();
+    Control<QPushButton>(w->ReportPanel, "BitBtn3g")->click();
     EXPECT_TRUE(at(lines()[14], 28, 6).trimmed().isEmpty());
-    w->Home().Report.VehicleNumber = QStringLiteral("В999ХХ");
-    w->Graph->RefreshTitle();
+    w->Home().Report().VehicleNumber = QStringLiteral("В999ХХ");
+    w->Home().Graph().RefreshTitle();
     seams.openFile = dir.filePath(QStringLiteral("report.txt"));
-    w->ReportPanel->BitBtn2g->click();
-    EXPECT_TRUE(w->Graph->Chart3->TitleLines().value(1).startsWith(
-        QStringLiteral("№ авт.: ../A/B  Влад.: ")));
-    EXPECT_TRUE(w->Home().RepeatShown);
-    EXPECT_TRUE(w->Buttons->CheckBox9g->isChecked());
-    EXPECT_EQ(w->Home().Cells[0][ChCO].trimmed(), QStringLiteral("0,480"));
-    EXPECT_EQ(w->Home().Report.Decision1, QStringLiteral("НЕ ГОДЕН"));
+    Control<QPushButton>(w->ReportPanel, "BitBtn2g")->click();
+    EXPECT_TRUE(Control<GraphChart>(w->Graph, "Chart3")
+                    ->TitleLines()
+                    .value(1)
+                    .startsWith(QStringLiteral("№ авт.: ../A/B  Влад.: ")));
+    EXPECT_TRUE(w->Home().RepeatShown());
+    EXPECT_TRUE(Control<QCheckBox>(w->Buttons, "CheckBox9g")->isChecked());
+    EXPECT_EQ(w->Home().Cells()[0][ChCO].trimmed(), QStringLiteral("0,480"));
+    EXPECT_EQ(w->Home().Report().Decision1, QStringLiteral("НЕ ГОДЕН"));
     w->Report->Rebuild();
     EXPECT_EQ(lines().size(), 35) << "the repeated section follows";
-    w->Buttons->CheckBox9g->setChecked(false);
+    Control<QCheckBox>(w->Buttons, "CheckBox9g")->setChecked(false);
     w->Report->Rebuild();
     EXPECT_EQ(lines().size(), 35) << "unticking keeps it";
-    w->ReportPanel->BitBtn3g->click();
+    Control<QPushButton>(w->ReportPanel, "BitBtn3g")->click();
     EXPECT_EQ(lines().size(), 23) << "only \"Стереть\" removes it";
-    EXPECT_FALSE(w->Buttons->CheckBox9g->isChecked());
+    EXPECT_FALSE(Control<QCheckBox>(w->Buttons, "CheckBox9g")->isChecked());
 }
 
 TEST_F(Report, HandEditingAndTheCloseQuestionSavesTheReport)
 {
-    EXPECT_TRUE(w->Report->Memo10->isReadOnly());
-    w->findChild<QLabel*>(QStringLiteral("Label33g"))
-        ->findChild<QAction*>(QStringLiteral("N_Edit"))
-        ->trigger();
-    EXPECT_FALSE(w->Report->Memo10->isReadOnly());
+    EXPECT_TRUE(Control<QPlainTextEdit>(w->Report, "Memo10")->isReadOnly());
+    Control<QAction>(Control<QLabel>(w.get(), "Label33g"), "N_Edit")->trigger();
+    EXPECT_FALSE(Control<QPlainTextEdit>(w->Report, "Memo10")->isReadOnly());
 
     capture(QStringLiteral(" 2,000"));
     seams.answers = {UiSeams::Yes};
     seams.saveFile = dir.filePath(QStringLiteral("asked.txt"));
     EXPECT_FALSE(w->FormCloseQuery());
     EXPECT_TRUE(QFile::exists(seams.saveFile));
-    EXPECT_FALSE(w->Home().ReportUnsaved);
+    EXPECT_FALSE(w->Home().ReportUnsaved());
 }
 
 TEST_F(Report, PrintedLinesKeepTheirColumns)
@@ -144,7 +144,7 @@ TEST_F(Report, PrintedLinesKeepTheirColumns)
     capture(QStringLiteral(" 3,456"));
     format(QStringLiteral("Х001ХХ"), 3);
     seams.printToPdf = dir.filePath(QStringLiteral("report.pdf"));
-    w->ReportPanel->BitBtn4g->click();
+    Control<QPushButton>(w->ReportPanel, "BitBtn4g")->click();
     ASSERT_TRUE(QFile::exists(seams.printToPdf));
 
     QProcess text;
@@ -186,5 +186,5 @@ TEST_F(Report, PrintedLinesKeepTheirColumns)
     EXPECT_NEAR(pitch, 18.0, 0.3);
 
     seams.printToPdf.clear(); // the print dialog cancelled: nothing happens
-    w->ReportPanel->BitBtn4g->click();
+    Control<QPushButton>(w->ReportPanel, "BitBtn4g")->click();
 }

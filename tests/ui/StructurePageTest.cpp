@@ -18,6 +18,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTableWidget>
+#include <QTimer>
 #include <QTreeView>
 
 namespace {
@@ -58,7 +59,10 @@ struct Structure : Window {
         system().Port = std::make_unique<TSerial>(map);
         ASSERT_TRUE(system().Port->Open(1, 9600));
     }
-    TESystem& system() { return w->Home().System; }
+    template <class T> T* control(const char* name) const { return Control<T>(page, name); }
+    QTreeView* tree() const { return control<QTreeView>("TreeView1"); }
+    QTableWidget* grid() const { return control<QTableWidget>("StringGrid1"); }
+    TESystem& system() { return LinkTestAccess::System(w->Home().Link()); }
     QModelIndex index(const TVAROBJ& element) { return page->Model()->IndexOf(element.Node); }
     QModelIndex index(const TMetod& method) { return page->Model()->IndexOf(method.Node); }
     // Opens the description through "Открыть".
@@ -94,18 +98,18 @@ struct Structure : Window {
         std::copy(d.begin(), d.end(), f.Data);
         for (uint8_t b : f.Encode(TProtokol::ReplyStart, 0))
             ASSERT_TRUE(system().Receive.PutByte(b));
-        w->Home().Engine.Timer2Timer();
+        LinkTestAccess::ReceiveTick(w->Home().Link());
     }
     QString cell(int row) const
     {
-        const QTableWidgetItem* item = page->StringGrid1->item(row, 1);
+        const QTableWidgetItem* item = grid()->item(row, 1);
         return item ? item->text() : QString();
     }
     void setCell(int row, const QString& text)
     {
-        if (!page->StringGrid1->item(row, 1))
-            page->StringGrid1->setItem(row, 1, new QTableWidgetItem);
-        page->StringGrid1->item(row, 1)->setText(text);
+        QTableWidget* g = grid();
+        if (!g->item(row, 1)) g->setItem(row, 1, new QTableWidgetItem);
+        g->item(row, 1)->setText(text);
     }
 };
 
@@ -117,7 +121,7 @@ TEST_F(Structure, AnOpenedDescriptionFillsTheTreeAndAnExpandedLeafIsAskedAtOnce)
     EXPECT_EQ(seams.informed.value(0), QStringLiteral("СИСТЕМА НЕ ЗАГРУЖЕНА!"));
     open();
     ASSERT_EQ(system().Task, OldExchange::PollVariables);
-    QAbstractItemModel* model = page->TreeView1->model();
+    QAbstractItemModel* model = tree()->model();
     ASSERT_EQ(model->rowCount(), 1);
     const QModelIndex object = model->index(0, 0);
     EXPECT_EQ(object.data().toString(), QStringLiteral("Настройки"));
@@ -127,8 +131,8 @@ TEST_F(Structure, AnOpenedDescriptionFillsTheTreeAndAnExpandedLeafIsAskedAtOnce)
 
     onLine();
     TVar* address = settings()->Children[0];
-    page->TreeView1->expand(index(*settings()));
-    page->TreeView1->expand(index(*address));
+    tree()->expand(index(*settings()));
+    tree()->expand(index(*address));
     EXPECT_TRUE(address->Node->Expanded);
     const auto frames = onLine();
     ASSERT_FALSE(frames.empty()) << "asked without waiting for the polling second";
@@ -137,7 +141,7 @@ TEST_F(Structure, AnOpenedDescriptionFillsTheTreeAndAnExpandedLeafIsAskedAtOnce)
     EXPECT_EQ(data(frames.back()), (Bytes{0, 255}));
     answer(30, 7, 0, {0, '1', 7, 0});
     EXPECT_EQ(model->index(0, 0, index(*address)).data().toString(), QStringLiteral("17"));
-    page->TreeView1->collapse(index(*address));
+    tree()->collapse(index(*address));
     EXPECT_FALSE(address->Node->Expanded);
 
     // Saved, it is the file that was opened.
@@ -151,26 +155,26 @@ TEST_F(Structure, AnOpenedDescriptionFillsTheTreeAndAnExpandedLeafIsAskedAtOnce)
 TEST_F(Structure, AChosenMethodRunsWithTypedParametersAndShowsItsResult)
 {
     open();
-    page->TreeView1->expand(index(*settings()));
-    page->TreeView1->setCurrentIndex(index(*system().FindMethod(settings(), 16)));
+    tree()->expand(index(*settings()));
+    tree()->setCurrentIndex(index(*system().FindMethod(settings(), 16)));
     page->TreeView1DblClick();
-    EXPECT_EQ(page->Label10->text(), QStringLiteral("Настройки"));
-    EXPECT_EQ(page->Label11->text(), QStringLiteral("Проверка"));
-    ASSERT_EQ(page->StringGrid1->rowCount(), 3);
-    EXPECT_EQ(page->StringGrid1->item(2, 0)->text(), QStringLiteral("Тк"));
+    EXPECT_EQ(control<QLabel>("Label10")->text(), QStringLiteral("Настройки"));
+    EXPECT_EQ(control<QLabel>("Label11")->text(), QStringLiteral("Проверка"));
+    ASSERT_EQ(grid()->rowCount(), 3);
+    EXPECT_EQ(grid()->item(2, 0)->text(), QStringLiteral("Тк"));
 
     onLine();
     setCell(0, "5"), setCell(1, "513"), setCell(2, "AB");
     page->Button1Click();
-    EXPECT_EQ(page->RESL->text(), QStringLiteral("жду"));
+    EXPECT_EQ(control<QLabel>("RESL")->text(), QStringLiteral("жду"));
     const auto frames = onLine();
     ASSERT_EQ(frames.size(), 1u);
     EXPECT_EQ(frames[0].Method, 16);
     EXPECT_EQ(data(frames[0]), (Bytes{5, 1, 2, 65, 66, 0, 255}));
     answer(30, 16, 518, {5, 1, 2, 'O', 'K', 0});
-    EXPECT_EQ(page->RESL->text(), QStringLiteral("518"));
+    EXPECT_EQ(control<QLabel>("RESL")->text(), QStringLiteral("518"));
     EXPECT_EQ(cell(2), QStringLiteral("OK"));
-    EXPECT_EQ(page->Edit1->text(), QStringLiteral("OK"));
+    EXPECT_EQ(control<QLineEdit>("Edit1")->text(), QStringLiteral("OK"));
 
     setCell(1, "пять");
     page->Button1Click();
@@ -178,18 +182,18 @@ TEST_F(Structure, AChosenMethodRunsWithTypedParametersAndShowsItsResult)
     EXPECT_TRUE(onLine().empty());
 
     // A method with a type-7 parameter waits for nothing that could come.
-    page->TreeView1->setCurrentIndex(index(*system().FindMethod(settings(), 19)));
+    tree()->setCurrentIndex(index(*system().FindMethod(settings(), 19)));
     page->TreeView1DblClick();
-    page->RESL->setText(QStringLiteral("518"));
+    control<QLabel>("RESL")->setText(QStringLiteral("518"));
     page->Button1Click();
-    EXPECT_EQ(page->RESL->text(), QStringLiteral("жду"));
+    EXPECT_EQ(control<QLabel>("RESL")->text(), QStringLiteral("жду"));
     EXPECT_TRUE(onLine().empty());
 
     // A click on a variable prepares method 5 for it.
-    page->TreeView1->setCurrentIndex(index(*settings()->Children[1]->Children[0]));
+    tree()->setCurrentIndex(index(*settings()->Children[1]->Children[0]));
     page->TreeView1Click();
-    EXPECT_EQ(page->Label11->text(), QStringLiteral("Записать  Скорость"));
-    ASSERT_EQ(page->StringGrid1->rowCount(), 3);
+    EXPECT_EQ(control<QLabel>("Label11")->text(), QStringLiteral("Записать  Скорость"));
+    ASSERT_EQ(grid()->rowCount(), 3);
     EXPECT_EQ(cell(0), QStringLiteral("1"));
     EXPECT_EQ(cell(1), QStringLiteral("0"));
 }
@@ -202,8 +206,8 @@ TEST_F(Structure, TheTreeIsRecordedEveryTickWhileThePortIsOpen)
     address->Node->Child(0)->SetCaption("17");
     system().SetSystemName("К-72/1");
     page->N9Click();
-    EXPECT_TRUE(page->Timer3.isActive());
-    EXPECT_EQ(page->Timer3.interval(), 10000);
+    EXPECT_TRUE(control<QTimer>("Timer3")->isActive());
+    EXPECT_EQ(control<QTimer>("Timer3")->interval(), 10000);
     page->Timer3Timer(); // the names
     page->Timer3Timer();
     address->Node->Child(0)->SetCaption("18");
@@ -211,25 +215,27 @@ TEST_F(Structure, TheTreeIsRecordedEveryTickWhileThePortIsOpen)
     system().Port->Close();
     page->Timer3Timer(); // the port closed: nothing written
     page->N10Click();
-    EXPECT_FALSE(page->Timer3.isActive());
-    EXPECT_EQ(page->Label6->text(), QStringLiteral("Записано 3"));
+    EXPECT_FALSE(control<QTimer>("Timer3")->isActive());
+    EXPECT_EQ(control<QLabel>("Label6")->text(), QStringLiteral("Записано 3"));
     QFile file(dir.filePath("output_К-72_1.txt"));
     ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << "the instrument's name makes one file name";
     EXPECT_EQ(file.readAll(), Text1251::Encode(u"Адрес\t\r\n17\t\r\n18\t\r\n"));
 
-    w->Home().Folders.ProgramDir = dir.filePath("missing/");
+    w->Home().Folders().ProgramDir = dir.filePath("missing/");
     page->N9Click();
     EXPECT_EQ(seams.informed.value(0), QStringLiteral("Запись невозможна"));
-    EXPECT_FALSE(page->Timer3.isActive());
+    EXPECT_FALSE(control<QTimer>("Timer3")->isActive());
 }
 
 TEST_F(Structure, TheDebugPageLogsFramesSavesTheLogAndSwitchesListsAndMechanisms)
 {
     DebugPage* debug = w->Debug;
-    const auto lines = [&] { return debug->Memo1->toPlainText().split(u'\n'); };
+    const auto lines = [&] {
+        return Control<QPlainTextEdit>(debug, "Memo1")->toPlainText().split(u'\n');
+    };
     EXPECT_EQ(lines(), QStringList{FrameLogHeading});
     debug->BitBtn3Click();
-    EXPECT_TRUE(w->Home().Engine.State().DebugLog);
+    EXPECT_TRUE(w->Home().Link().State().DebugLog);
     answer(42, 7, 0, {1, 1, '0', '.', '5', 0}); // unknown to the model: a frame all the same
     debug->BitBtn3Click();
     answer(42, 7, 0, {1, 1, '0', '.', '7', 0}); // logging stopped
@@ -243,16 +249,16 @@ TEST_F(Structure, TheDebugPageLogsFramesSavesTheLogAndSwitchesListsAndMechanisms
     debug->BitBtn1Click();
     EXPECT_EQ(lines(), QStringList{FrameLogHeading});
 
-    debug->ListBox1->setCurrentRow(2);
+    Control<QListWidget>(debug, "ListBox1")->setCurrentRow(2);
     debug->ListBox1Click();
-    EXPECT_EQ(w->Home().Engine.State().ExchangeMode, PollMode::Coefficients);
+    EXPECT_EQ(w->Home().Link().State().ExchangeMode, PollMode::Coefficients);
 
     // "NEW" polls with task 5; back on "OLD" with nothing learned, the search starts again.
     debug->RadioGroup1Click(1);
-    w->Home().Engine.Timer1Timer();
+    LinkTestAccess::PollTick(w->Home().Link());
     EXPECT_EQ(system().Task, 5);
     debug->RadioGroup1Click(0);
     EXPECT_EQ(system().Task, OldExchange::SearchSystem);
-    w->Home().Engine.Timer1Timer();
-    EXPECT_EQ(page->Label2->text(), QStringLiteral("ПОИСК СИСТЕМЫ"));
+    LinkTestAccess::PollTick(w->Home().Link());
+    EXPECT_EQ(control<QLabel>("Label2")->text(), QStringLiteral("ПОИСК СИСТЕМЫ"));
 }

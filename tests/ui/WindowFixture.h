@@ -8,6 +8,7 @@
 #include "ui/Seams.h"
 
 #include <QDialog>
+#include <QLineEdit>
 #include <QPageSize>
 #include <QPrinter>
 #include <QTemporaryDir>
@@ -15,6 +16,34 @@
 #include <functional>
 #include <gtest/gtest.h>
 #include <optional>
+#include <stdexcept>
+
+// The control named `name` (its control name, as a user or the accessibility bus finds it) among
+// the children of `parent`. A missing control fails the test with its name and ends the test.
+template <class T> T* Control(const QObject* parent, const QString& name)
+{
+    T* control = parent ? parent->findChild<T*>(name) : nullptr;
+    if (!control) {
+        const std::string missing = "no control " + name.toStdString() + " of type " +
+                                    T::staticMetaObject.className() + " in " +
+                                    (parent ? parent->objectName().toStdString() : "nothing");
+        ADD_FAILURE() << missing;
+        throw std::runtime_error(missing);
+    }
+    return control;
+}
+
+// The reading field of channel `ch` on a page of readings (`Edit8v` … `Edit15v`).
+inline QLineEdit* ReadingEdit(const QObject* page, int ch)
+{
+    return Control<QLineEdit>(page, QStringLiteral("Edit%1v").arg(8 + ch));
+}
+
+// The value field of channel `ch` on the graph page (`Edit1g` … `Edit8g`).
+inline QLineEdit* GraphEdit(const QObject* page, int ch)
+{
+    return Control<QLineEdit>(page, QStringLiteral("Edit%1g").arg(1 + ch));
+}
 
 // The caption colour of a button or label.
 inline QColor TextColour(QWidget* w)
@@ -129,5 +158,4 @@ struct Window : testing::Test {
         });
     }
     void TearDown() override { w.reset(); }
-    template <class T> T* find(const QString& name) const { return w->findChild<T*>(name); }
 };

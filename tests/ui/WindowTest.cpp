@@ -36,10 +36,12 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QStatusBar>
 #include <QStyle>
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QToolTip>
 
 namespace {
@@ -84,7 +86,7 @@ TEST_F(Window, FirstStartInAnEmptyFolder)
     EXPECT_EQ(w->windowTitle(), QStringLiteral("Программа связи с газоанализатором."));
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Dirs | QDir::NoDotAndDotDot),
               (QStringList{"Graph", "Text"}));
-    EXPECT_EQ(w->Home().UserView, View::User);
+    EXPECT_EQ(w->Home().UserView(), View::User);
     EXPECT_FALSE(w->PageControl2->parentWidget()->isHidden());
     EXPECT_TRUE(w->PageControl1->isHidden());
     EXPECT_TRUE(w->SpeedButtonView->isHidden());
@@ -93,18 +95,20 @@ TEST_F(Window, FirstStartInAnEmptyFolder)
     // The debug pages exist without captions until switched on.
     EXPECT_EQ(TabCaptions(w->PageControl1),
               (QStringList{"ДАННЫЕ", "КОЭФФ.", "ПРОТОКОЛ", "АНАЛИЗ", "", "", ""}));
-    EXPECT_EQ(w->Coefficients->SG2->item(14, 0)->text(), "   АРУ");
-    EXPECT_EQ(w->Data->SG1->item(0, 9)->text(), " Коммент.");
-    EXPECT_EQ(w->Printer->StringGrid2p->item(1, 0)->text(), "  Компьютер");
-    EXPECT_EQ(w->Home().Engine.State().ExchangeMode, PollMode::Readings);
+    EXPECT_EQ(Control<QTableWidget>(w->Coefficients, "SG2")->item(14, 0)->text(), "   АРУ");
+    EXPECT_EQ(Control<QTableWidget>(w->Data, "SG1")->item(0, 9)->text(), " Коммент.");
+    EXPECT_EQ(Control<QTableWidget>(w->Printer, "StringGrid2p")->item(1, 0)->text(), "  Компьютер");
+    EXPECT_EQ(w->Home().Link().State().ExchangeMode, PollMode::Readings);
 
     // "Связь" at start: polling COM1..COM8, none of which exists here.
-    EXPECT_TRUE(w->Home().Probe.TimerSwz.isActive());
+    EXPECT_TRUE(w->Home().Link().Searching());
     // The port is named with its device and the system's reason.
-    EXPECT_TRUE(w->Link->Label1S->text().startsWith(
-        QStringLiteral("порт COM8 (/nonexistent/zorg-port-8) недоступен: ")))
-        << w->Link->Label1S->text().toStdString();
-    EXPECT_GT(w->Link->Label1S->text().size(), 50);
+    EXPECT_TRUE(
+        Control<QLabel>(w->statusBar(), "Label1S")
+            ->text()
+            .startsWith(QStringLiteral("порт COM8 (/nonexistent/zorg-port-8) недоступен: ")))
+        << Control<QLabel>(w->statusBar(), "Label1S")->text().toStdString();
+    EXPECT_GT(Control<QLabel>(w->statusBar(), "Label1S")->text().size(), 50);
 
     // The largest 4 : 3 box within three quarters of the work area, centred, not maximised.
     w->FormShow(QSize(1280, 1000));
@@ -148,7 +152,7 @@ TEST_F(Window, CloseWithNothingUnsavedWritesTheSettingsThatLoadBackEqual)
     });
     w->FormShow(QSize(1280, 1000));
     w->PageControl2->setCurrentIndex(PageNorms);
-    w->Data->CheckListBox1->item(2)->setCheckState(Qt::Unchecked);
+    Control<QListWidget>(w->Data, "CheckListBox1")->item(2)->setCheckState(Qt::Unchecked);
     EXPECT_TRUE(w->FormCloseQuery());
     EXPECT_TRUE(seams.asked.isEmpty());
 
@@ -156,7 +160,7 @@ TEST_F(Window, CloseWithNothingUnsavedWritesTheSettingsThatLoadBackEqual)
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     EXPECT_EQ(file.size(), 840);
     const TProgramSettings loaded = LoadSettings(dir.path());
-    EXPECT_EQ(loaded, w->Home().Settings);
+    EXPECT_EQ(loaded, w->Home().Settings());
     EXPECT_EQ(loaded.Reserved36, 1234);
     EXPECT_EQ(loaded.UserPage, PageNorms);
     EXPECT_EQ(loaded.ColumnMarks[2], 0);
@@ -169,7 +173,7 @@ TEST_F(Window, UnsavedReportIsAskedAboutAtClose)
 {
     startQuiet();
     QFile::remove(QDir(dir.path()).filePath(SettingsFileName));
-    w->Home().ReportUnsaved = true;
+    w->Home().SetReportUnsaved(true);
 
     seams.answers = {UiSeams::Cancel};
     EXPECT_FALSE(w->FormCloseQuery());
@@ -190,7 +194,7 @@ TEST_F(Window, UnwritableSettingsFileIsReportedAndTheProgramStillCloses)
     // A folder where the settings file should be: reading gives the defaults, writing fails.
     ASSERT_TRUE(QDir(dir.path()).mkdir(SettingsFileName));
     start();
-    EXPECT_EQ(w->Home().Settings, TProgramSettings{});
+    EXPECT_EQ(w->Home().Settings(), TProgramSettings{});
     EXPECT_TRUE(w->FormCloseQuery());
     EXPECT_EQ(seams.informed, QStringList{QStringLiteral("Диск защищен от записи.")});
 }
@@ -201,148 +205,148 @@ TEST_F(Window, ServiceModeStartsInTheViewItWasClosedIn)
         s.ServiceMode = TProgramSettings::ServiceModeOn;
         s.LastViewUser = 0;
     });
-    EXPECT_EQ(w->Home().UserView, View::Adjustment);
+    EXPECT_EQ(w->Home().UserView(), View::Adjustment);
     EXPECT_TRUE(w->PageControl2->parentWidget()->isHidden());
     EXPECT_FALSE(w->PageControl1->isHidden());
     EXPECT_FALSE(w->SpeedButtonView->isHidden());
-    EXPECT_EQ(w->Home().Engine.State().ExchangeMode, PollMode::Signals);
-    EXPECT_TRUE(w->Buttons->BitBtn23v->isHidden());
+    EXPECT_EQ(w->Home().Link().State().ExchangeMode, PollMode::Signals);
+    EXPECT_TRUE(Control<QPushButton>(w->Buttons, "BitBtn23v")->isHidden());
     for (const char* sub : {"Protokol", "Output", "DbKoeff/K72", "DbKoeff/Lors"})
         EXPECT_TRUE(QDir(dir.path()).exists(QLatin1String(sub))) << sub;
 
     // A coefficient pass keeps the adjustment view.
-    Inside(w->Home().Engine).ExchangeMode = PollMode::Coefficients;
+    Inside(w->Home().Link()).ExchangeMode = PollMode::Coefficients;
     w->SwitchViewClick();
-    EXPECT_EQ(w->Home().UserView, View::Adjustment);
+    EXPECT_EQ(w->Home().UserView(), View::Adjustment);
     EXPECT_EQ(seams.informed.last(), QStringLiteral("Идет чтение коэффициентов"));
 
-    Inside(w->Home().Engine).ExchangeMode = PollMode::Signals;
+    Inside(w->Home().Link()).ExchangeMode = PollMode::Signals;
     w->SwitchViewClick();
-    EXPECT_EQ(w->Home().UserView, View::User);
-    EXPECT_FALSE(w->Buttons->BitBtn23v->isHidden());
-    EXPECT_EQ(w->Home().Engine.State().ExchangeMode, PollMode::Readings);
+    EXPECT_EQ(w->Home().UserView(), View::User);
+    EXPECT_FALSE(Control<QPushButton>(w->Buttons, "BitBtn23v")->isHidden());
+    EXPECT_EQ(w->Home().Link().State().ExchangeMode, PollMode::Readings);
 
     // Leaving "Принтер" for the adjustment view brings back the pump and the zero only.
     w->PageControl2->setCurrentIndex(PagePrinter);
     w->SwitchViewClick();
-    ASSERT_EQ(w->Home().UserView, View::Adjustment);
+    ASSERT_EQ(w->Home().UserView(), View::Adjustment);
     for (const auto& [name, enabled] :
          {std::pair{"N_Pump", true}, {"N_Zero", true}, {"N_CaptureMin", false}, {"N_Hold", false}})
-        EXPECT_EQ(w->findChild<QAction*>(QLatin1String(name))->isEnabled(), enabled) << name;
+        EXPECT_EQ(Control<QAction>(w.get(), name)->isEnabled(), enabled) << name;
 }
 
 TEST_F(Window, PrinterPageSwitchesTheExchangeAndTheActions)
 {
     startQuiet();
     w->PageControl2->setCurrentIndex(PagePrinter);
-    EXPECT_EQ(w->Home().Engine.State().ExchangeMode, PollMode::Printer);
-    EXPECT_FALSE(w->Link->Panel3S->isHidden());
-    EXPECT_TRUE(w->Link->Panel2S->isHidden());
-    EXPECT_FALSE(w->findChild<QAction*>(QStringLiteral("N_Pump"))->isEnabled());
+    EXPECT_EQ(w->Home().Link().State().ExchangeMode, PollMode::Printer);
+    EXPECT_FALSE(Control<QWidget>(w->statusBar(), "Panel3S")->isHidden());
+    EXPECT_TRUE(Control<QWidget>(w->statusBar(), "Panel2S")->isHidden());
+    EXPECT_FALSE(Control<QAction>(w.get(), "N_Pump")->isEnabled());
 
-    w->Home().DataRecording = true;
+    w->Home().Data().Start(dir.filePath(QStringLiteral("data.txt")), QString());
     w->PageControl2->setCurrentIndex(PageReadings);
     EXPECT_EQ(seams.informed.last(), QStringLiteral("Идет запись данных"));
-    EXPECT_EQ(w->Home().Engine.State().ExchangeMode, PollMode::Printer);
-    EXPECT_TRUE(w->findChild<QAction*>(QStringLiteral("N_Pump"))->isEnabled());
+    EXPECT_EQ(w->Home().Link().State().ExchangeMode, PollMode::Printer);
+    EXPECT_TRUE(Control<QAction>(w.get(), "N_Pump")->isEnabled());
 
     // The jump items act only in the user view.
-    w->Home().DataRecording = false;
+    w->Home().Data().Stop();
     w->PageControl2->setCurrentIndex(PageReadings);
-    w->findChild<QAction*>(QStringLiteral("N_OpenHeader"))->trigger();
+    Control<QAction>(w.get(), "N_OpenHeader")->trigger();
     EXPECT_EQ(w->PageControl2->currentIndex(), PagePrinter);
 
     // A jump runs the page change once, so a running recording is said once.
     w->PageControl2->setCurrentIndex(PageReadings);
-    w->Home().DataRecording = true;
+    w->Home().Data().Start(dir.filePath(QStringLiteral("data.txt")), QString());
     const qsizetype said = seams.informed.size();
-    w->findChild<QAction*>(QStringLiteral("N_OpenHeader"))->trigger();
+    Control<QAction>(w.get(), "N_OpenHeader")->trigger();
     EXPECT_EQ(seams.informed.size(), said + 1);
-    w->Home().DataRecording = false;
+    w->Home().Data().Stop();
 }
 
 TEST_F(Window, HiddenGestureTogglesTheDebugPages)
 {
     startQuiet([](TProgramSettings& s) { s.ServiceMode = TProgramSettings::ServiceModeOn; });
     w->SwitchViewClick(); // to the adjustment view
-    ASSERT_EQ(w->Home().UserView, View::Adjustment);
+    ASSERT_EQ(w->Home().UserView(), View::Adjustment);
 
     w->Label29ZClick(); // not armed
-    EXPECT_NE(w->Home().Settings.DebugPages, TProgramSettings::DebugPagesOn);
+    EXPECT_NE(w->Home().Settings().DebugPages, TProgramSettings::DebugPagesOn);
 
     w->Label23ADblClick();
     EXPECT_TRUE(w->Timer5.isActive());
     w->Label29ZClick();
-    EXPECT_EQ(w->Home().Settings.DebugPages, TProgramSettings::DebugPagesOn);
+    EXPECT_EQ(w->Home().Settings().DebugPages, TProgramSettings::DebugPagesOn);
     EXPECT_EQ(w->PageControl1->tabText(4), QStringLiteral("Отладка"));
     EXPECT_EQ(w->PageControl1->tabText(6), QStringLiteral(" НОМЕР "));
-    EXPECT_FALSE(w->Debug->Panel7->isHidden());
-    EXPECT_TRUE(w->findChild<QMenu*>(QStringLiteral("FileM"))->menuAction()->isVisible());
+    EXPECT_FALSE(Control<QWidget>(w->Debug, "Panel7")->isHidden());
+    EXPECT_TRUE(Control<QMenu>(w.get(), "FileM")->menuAction()->isVisible());
 
     w->Label29ZClick();
-    EXPECT_EQ(w->Home().Settings.DebugPages, 0xFF0000);
+    EXPECT_EQ(w->Home().Settings().DebugPages, 0xFF0000);
     EXPECT_EQ(w->PageControl1->tabText(5), QString());
-    EXPECT_TRUE(w->Structure->Panel6->isHidden());
+    EXPECT_TRUE(Control<QWidget>(w->Structure, "Panel6")->isHidden());
 
     w->Timer5Timer(); // five seconds later the gesture is disarmed
     w->Label29ZClick();
-    EXPECT_EQ(w->Home().Settings.DebugPages, 0xFF0000);
+    EXPECT_EQ(w->Home().Settings().DebugPages, 0xFF0000);
 }
 
 TEST_F(Window, ReadingsDisplayTick)
 {
     startQuiet();
-    ReadingsTable& t = w->Home().Table;
+    ReadingsTable& t = w->Home().Link().Table();
     t.Set(1, 1, "7.5");
     t.Set(16, 1, "0.42");
     t.Set(2, 1, " 150");
     t.Set(6, 2, "0.000");
     t.Set(6, 1, "20");
     t.Set(5, 1, "101");
-    ++Inside(w->Home().Engine).Answers;
+    ++Inside(w->Home().Link()).Answers;
     w->TimerIndTimer();
 
-    EXPECT_EQ(w->Data->Edit3Z->text(), " 17.05.2024");
-    EXPECT_EQ(w->Data->Edit6Z->text(), "   13:05:01");
-    EXPECT_EQ(TextColour(w->Link->BitBtn1S), Green);
-    EXPECT_EQ(w->Readings->ReadingEdits[ChCO]->text(), " 5,000");
-    EXPECT_EQ(w->Readings->ReadingEdits[ChCH]->text(), " 150");
-    EXPECT_EQ(w->Readings->ReadingEdits[ChLambda]->text(), " - - - -");
-    EXPECT_EQ(w->Readings->ReadingEdits[ChOil]->text(), " 20,0");
-    EXPECT_EQ(w->Graph->GraphEdits[ChCO]->text(), " 5,000");
+    EXPECT_EQ(Control<QLineEdit>(w->Data, "Edit3Z")->text(), " 17.05.2024");
+    EXPECT_EQ(Control<QLineEdit>(w->Data, "Edit6Z")->text(), "   13:05:01");
+    EXPECT_EQ(TextColour(Control<QPushButton>(w->statusBar(), "BitBtn1S")), Green);
+    EXPECT_EQ(ReadingEdit(w->Readings, ChCO)->text(), " 5,000");
+    EXPECT_EQ(ReadingEdit(w->Readings, ChCH)->text(), " 150");
+    EXPECT_EQ(ReadingEdit(w->Readings, ChLambda)->text(), " - - - -");
+    EXPECT_EQ(ReadingEdit(w->Readings, ChOil)->text(), " 20,0");
+    EXPECT_EQ(GraphEdit(w->Graph, ChCO)->text(), " 5,000");
     // M1,N1 without neutralisation: N.мин above 101.
-    EXPECT_EQ(TextColour(w->Buttons->BitBtn25v), QColor(0, 0x80, 0));
+    EXPECT_EQ(TextColour(Control<QPushButton>(w->Buttons, "BitBtn25v")), QColor(0, 0x80, 0));
 
     // No answers since the last tick: red; held: the fields keep their values.
     w->Buttons->BitBtn18vClick();
     w->Buttons->BitBtn17vClick(); // corrected CO
     w->TimerIndTimer();
-    EXPECT_EQ(TextColour(w->Link->BitBtn1S), Red);
-    EXPECT_EQ(w->Readings->ReadingEdits[ChCO]->text(), " 5,000");
+    EXPECT_EQ(TextColour(Control<QPushButton>(w->statusBar(), "BitBtn1S")), Red);
+    EXPECT_EQ(ReadingEdit(w->Readings, ChCO)->text(), " 5,000");
     w->Buttons->BitBtn18vClick();
     w->TimerIndTimer();
-    EXPECT_EQ(w->Readings->ReadingEdits[ChCO]->text(), " 0,420");
-    EXPECT_EQ(w->Readings->LabelCOv->text(), QStringLiteral("COкор"));
-    EXPECT_EQ(w->TimerInd.interval(), w->Home().Settings.IndIntervalFast);
+    EXPECT_EQ(ReadingEdit(w->Readings, ChCO)->text(), " 0,420");
+    EXPECT_EQ(Control<QLabel>(w->Readings, "LabelCOv")->text(), QStringLiteral("COкор"));
+    EXPECT_EQ(w->Home().IndicationTimer().interval(), w->Home().Settings().IndIntervalFast);
 }
 
 TEST_F(Window, CapturesTakeThePageShown)
 {
     startQuiet();
-    ++Inside(w->Home().Engine).Answers; // the analyser answers
+    ++Inside(w->Home().Link()).Answers; // the analyser answers
     w->TimerIndTimer();
-    w->Readings->ReadingEdits[ChLambda]->setText(" - - - -");
-    w->Readings->ReadingEdits[ChCO]->setText(" 1,234");
-    w->Graph->GraphEdits[ChCO]->setText(" 9,876");
+    ReadingEdit(w->Readings, ChLambda)->setText(" - - - -");
+    ReadingEdit(w->Readings, ChCO)->setText(" 1,234");
+    GraphEdit(w->Graph, ChCO)->setText(" 9,876");
     w->Buttons->BitBtn25vClick();
-    EXPECT_EQ(w->Home().Cells[0][ChLambda], "- - - ");
-    EXPECT_EQ(w->Home().Cells[0][ChCO], "1,234");
-    EXPECT_TRUE(w->Home().ReportUnsaved);
+    EXPECT_EQ(w->Home().Cells()[0][ChLambda], "- - - ");
+    EXPECT_EQ(w->Home().Cells()[0][ChCO], "1,234");
+    EXPECT_TRUE(w->Home().ReportUnsaved());
 
     w->PageControl2->setCurrentIndex(PageReport);
-    w->Buttons->CheckBox9g->setChecked(true);
-    w->findChild<QAction*>(QStringLiteral("N_CaptureRaised"))->trigger();
-    EXPECT_EQ(w->Home().Cells[3][ChCO], "9,876");
+    Control<QCheckBox>(w->Buttons, "CheckBox9g")->setChecked(true);
+    Control<QAction>(w.get(), "N_CaptureRaised")->trigger();
+    EXPECT_EQ(w->Home().Cells()[3][ChCO], "9,876");
 }
 
 TEST_F(Window, DemonstrationWritesReadingsEvery300ms)
@@ -350,71 +354,71 @@ TEST_F(Window, DemonstrationWritesReadingsEvery300ms)
     startQuiet();
     seams.draw = 49;
     w->Link->DemoClick();
-    EXPECT_FALSE(w->Home().Engine.Polling());
-    EXPECT_EQ(w->Link->Label1S->text(), QStringLiteral("  ДЕМОНСТРАЦИЯ"));
-    w->Link->TimerDemoTimer();
-    EXPECT_EQ(w->Link->TimerDemo.interval(), 300);
+    EXPECT_FALSE(w->Home().Link().Polling());
+    EXPECT_EQ(Control<QLabel>(w->statusBar(), "Label1S")->text(), QStringLiteral("  ДЕМОНСТРАЦИЯ"));
+    w->Demo().TimerDemoTimer();
+    EXPECT_EQ(w->Demo().TimerDemo.interval(), 300);
     w->TimerIndTimer();
-    EXPECT_EQ(w->Readings->ReadingEdits[ChCO]->text(), " 3,690");
-    EXPECT_EQ(w->Readings->ReadingEdits[ChN]->text(), " 849");
-    EXPECT_EQ(TextColour(w->Link->BitBtn1S), Red);
+    EXPECT_EQ(ReadingEdit(w->Readings, ChCO)->text(), " 3,690");
+    EXPECT_EQ(ReadingEdit(w->Readings, ChN)->text(), " 849");
+    EXPECT_EQ(TextColour(Control<QPushButton>(w->statusBar(), "BitBtn1S")), Red);
 
     // "Связь" ends it.
     w->Link->BitBtn1SClick();
     EXPECT_FALSE(w->Link->DemoRunning());
-    EXPECT_TRUE(w->Home().Engine.Polling());
-    EXPECT_TRUE(w->Home().Engine.Receiving());
-    EXPECT_EQ(w->Home().Table.At(1, 1), "0");
+    EXPECT_TRUE(w->Home().Link().Polling());
+    EXPECT_TRUE(w->Home().Link().Receiving());
+    EXPECT_EQ(w->Home().Link().Table().At(1, 1), "0");
 }
 
 TEST_F(Window, TheDemonstrationStopsThePortSearchAndTheTreeRecordingUntilTheLink)
 {
     startQuiet([](TProgramSettings& s) { s.PortChoiceMode = uint32_t(PortChoice::All); });
-    PortProbe& probe = w->Home().Probe;
+    PortProbe& probe = LinkTestAccess::Probe(w->Home().Link());
     w->Structure->N9Click(); // the tree recording
     w->Link->BitBtn1SClick();
     ASSERT_TRUE(probe.TimerSwz.isActive());
     probe.TimerSwzTimer();
-    ASSERT_GT(w->Link->Gauge1S->value(), 0);
+    ASSERT_GT(Control<QProgressBar>(w->statusBar(), "Gauge1S")->value(), 0);
 
     w->Link->DemoClick();
     EXPECT_FALSE(probe.TimerSwz.isActive());
     EXPECT_FALSE(probe.TimerWatch.isActive());
-    EXPECT_FALSE(w->Structure->Timer3.isActive());
-    EXPECT_EQ(w->Link->Gauge1S->value(), 0);
+    EXPECT_FALSE(Control<QTimer>(w->Structure, "Timer3")->isActive());
+    EXPECT_EQ(Control<QProgressBar>(w->statusBar(), "Gauge1S")->value(), 0);
     w->Link->ShowLinkStatus(); // a late word from the search changes no caption
-    EXPECT_EQ(w->Link->Label1S->text(), QStringLiteral("  ДЕМОНСТРАЦИЯ"));
+    EXPECT_EQ(Control<QLabel>(w->statusBar(), "Label1S")->text(), QStringLiteral("  ДЕМОНСТРАЦИЯ"));
 
     w->Link->BitBtn1SClick(); // "Связь": the search and the recording go on
     EXPECT_TRUE(probe.TimerSwz.isActive());
-    EXPECT_TRUE(w->Structure->Timer3.isActive());
-    EXPECT_NE(w->Link->Label1S->text(), QStringLiteral("  ДЕМОНСТРАЦИЯ"));
+    EXPECT_TRUE(Control<QTimer>(w->Structure, "Timer3")->isActive());
+    EXPECT_NE(Control<QLabel>(w->statusBar(), "Label1S")->text(), QStringLiteral("  ДЕМОНСТРАЦИЯ"));
 }
 
 TEST_F(Window, PortDialogAcceptedRestartsTheLinkCancelChangesNothing)
 {
     startQuiet();
-    seams.onExec = [](QDialog& d) {
-        d.findChild<QPushButton*>(QStringLiteral("BitBtn2P"))->click();
-    };
-    const TProgramSettings before = w->Home().Settings;
+    seams.onExec = [](QDialog& d) { Control<QPushButton>(&d, "BitBtn2P")->click(); };
+    const TProgramSettings before = w->Home().Settings();
     w->Link->N11Click();
-    EXPECT_EQ(w->Home().Settings, before);
-    EXPECT_FALSE(w->Home().Probe.TimerSwz.isActive());
+    EXPECT_EQ(w->Home().Settings(), before);
+    EXPECT_FALSE(w->Home().Link().Searching());
 
     seams.onExec = [](QDialog& d) {
-        d.findChild<QAbstractButton*>(QStringLiteral("RadioGroup2_0"))->click(); // fixed
-        d.findChild<QAbstractButton*>(QStringLiteral("RadioGroup1_2"))->click(); // COM3
-        EXPECT_TRUE(d.findChild<QAbstractButton*>(QStringLiteral("RadioGroup1_2"))
+        Control<QAbstractButton>(&d, "RadioGroup2_0")->click(); // fixed
+        Control<QAbstractButton>(&d, "RadioGroup1_2")->click(); // COM3
+        EXPECT_TRUE(Control<QAbstractButton>(&d, "RadioGroup1_2")
                         ->text()
                         .contains(QStringLiteral("/nonexistent/zorg-port-3")));
-        d.findChild<QPushButton*>(QStringLiteral("BitBtn3P"))->click();
+        Control<QPushButton>(&d, "BitBtn3P")->click();
     };
     w->Link->N11Click();
-    EXPECT_EQ(w->Home().Settings.PortChoiceMode, uint32_t(PortChoice::Fixed));
-    EXPECT_EQ(w->Home().Settings.FixedPort, 3);
-    EXPECT_TRUE(w->Link->Label1S->text().startsWith(
-        QStringLiteral("порт COM3 (/nonexistent/zorg-port-3) недоступен: ")));
+    EXPECT_EQ(w->Home().Settings().PortChoiceMode, uint32_t(PortChoice::Fixed));
+    EXPECT_EQ(w->Home().Settings().FixedPort, 3);
+    EXPECT_TRUE(
+        Control<QLabel>(w->statusBar(), "Label1S")
+            ->text()
+            .startsWith(QStringLiteral("порт COM3 (/nonexistent/zorg-port-3) недоступен: ")));
     EXPECT_EQ(seams.executed, (QStringList{"TForm2", "TForm2"}));
 }
 
@@ -427,25 +431,24 @@ TEST_F(Window, HelpDocumentsAndAbout)
     QFile readme(QDir(dir.path()).filePath("readme.txt"));
     ASSERT_TRUE(readme.open(QIODevice::WriteOnly));
     readme.close();
-    w->findChild<QAction*>(QStringLiteral("N_Help"))->trigger();
+    Control<QAction>(w.get(), "N_Help")->trigger();
     EXPECT_EQ(seams.opened, QStringList{QDir(dir.path()).filePath("readme.txt")});
-    EXPECT_EQ(w->findChild<QAction*>(QStringLiteral("N_Help"))->shortcut(),
-              QKeySequence(Qt::Key_F1));
+    EXPECT_EQ(Control<QAction>(w.get(), "N_Help")->shortcut(), QKeySequence(Qt::Key_F1));
 
     w->ShowAbout();
     EXPECT_EQ(seams.executed, QStringList{"TAboutBox"});
     for (const char* picture : {"ProgramIcon", "Picture2"})
-        EXPECT_FALSE(w->AboutBox()->findChild<QLabel*>(QLatin1String(picture))->pixmap().isNull())
-            << picture;
+        EXPECT_FALSE(Control<QLabel>(w->AboutBox(), picture)->pixmap().isNull()) << picture;
 }
 
 TEST_F(Window, ControlsCarryAccessibleNamesAndTheirControlNames)
 {
     startQuiet();
     w->show();
-    EXPECT_EQ(w->Readings->ReadingEdits[ChCO]->accessibleName(), QStringLiteral("CO, %"));
-    EXPECT_EQ(w->Readings->ReadingEdits[ChCO]->accessibleDescription(), QStringLiteral("Edit8v"));
-    EXPECT_EQ(w->Buttons->BitBtn23v->accessibleDescription(), QStringLiteral("BitBtn23v"));
+    EXPECT_EQ(ReadingEdit(w->Readings, ChCO)->accessibleName(), QStringLiteral("CO, %"));
+    EXPECT_EQ(ReadingEdit(w->Readings, ChCO)->accessibleDescription(), QStringLiteral("Edit8v"));
+    EXPECT_EQ(Control<QPushButton>(w->Buttons, "BitBtn23v")->accessibleDescription(),
+              QStringLiteral("BitBtn23v"));
     EXPECT_EQ(Unnamed(w.get()), QStringList());
 }
 
@@ -461,7 +464,7 @@ TEST_F(Window, EveryDialogNamesItsControlsWhenShown)
         d.hide();
     };
     w->Link->N11Click();
-    w->findChild<QAction*>(QStringLiteral("N_Options"))->trigger();
+    Control<QAction>(w.get(), "N_Options")->trigger();
     w->ShowAbout();
     w->Report->BitBtn9gClick();
     w->Number->BitBtn24NClick();
@@ -483,9 +486,12 @@ TEST_F(Window, WhatTheExchangeReportsReachesThePageItConcerns)
 {
     startQuiet();
     Station& s = w->Home();
-    s.Table.Set(1, 6, "0.125"); // CO, coefficient row 1
+    s.Link().Table().Set(1, 6, "0.125"); // CO, coefficient row 1
     w->CoefficientsRead();
-    EXPECT_TRUE(w->Coefficients->SG2->item(1, 1)->text().contains(QStringLiteral("0.125")));
+    EXPECT_TRUE(Control<QTableWidget>(w->Coefficients, "SG2")
+                    ->item(1, 1)
+                    ->text()
+                    .contains(QStringLiteral("0.125")));
 
     w->IdentityRead(QStringLiteral("  "));
     EXPECT_EQ(w->windowTitle(), QStringLiteral("Прибор неизвестен!"));
@@ -493,14 +499,17 @@ TEST_F(Window, WhatTheExchangeReportsReachesThePageItConcerns)
     EXPECT_EQ(w->windowTitle(), QStringLiteral("К-72 №001234"));
 
     w->StatusRead(1, PumpStatus::Running);
-    EXPECT_EQ(w->Buttons->BitBtn1v->text(), QStringLiteral("ПРОП"));
-    EXPECT_EQ(TextColour(w->Buttons->BitBtn23v), Green);
+    EXPECT_EQ(Control<QPushButton>(w->Buttons, "BitBtn1v")->text(), QStringLiteral("ПРОП"));
+    EXPECT_EQ(TextColour(Control<QPushButton>(w->Buttons, "BitBtn23v")), Green);
 
-    Inside(s.Engine).PrinterHeader[0] = 0xC0; // "А"
+    Inside(s.Link()).PrinterHeader[0] = 0xC0; // "А"
     w->PrinterJobDone(PrinterJob::ReadHeader);
-    EXPECT_EQ(w->Printer->Memo1p->toPlainText().section(QLatin1Char('\n'), 0, 0),
+    EXPECT_EQ(Control<QPlainTextEdit>(w->Printer, "Memo1p")
+                  ->toPlainText()
+                  .section(QLatin1Char('\n'), 0, 0),
               QStringLiteral("А"));
-    EXPECT_EQ(w->Link->Label3S->text(), QStringLiteral("Заголовок прочитан из принтера."));
+    EXPECT_EQ(Control<QLabel>(w->statusBar(), "Label3S")->text(),
+              QStringLiteral("Заголовок прочитан из принтера."));
 
     w->ReceiveStopped(ReceiveFault::RingFull);
     EXPECT_EQ(seams.informed.last(), QStringLiteral("Буфер переполнен"));
@@ -510,56 +519,56 @@ TEST_F(Window, TheDisplayTickAndTheSearchBothSeeTheSameAnswers)
 {
     startQuiet([](TProgramSettings& s) { s.PortChoiceMode = uint32_t(PortChoice::Polled); });
     w->Link->BitBtn1SClick();
-    ASSERT_TRUE(w->Home().Probe.TimerSwz.isActive());
-    ++Inside(w->Home().Engine).Answers;
+    ASSERT_TRUE(w->Home().Link().Searching());
+    ++Inside(w->Home().Link()).Answers;
     // The display tick comes first and turns "Связь" green; the search still sees the answer.
     w->TimerIndTimer();
-    EXPECT_EQ(TextColour(w->Link->BitBtn1S), Green);
-    w->Home().Probe.TimerSwzTimer();
-    EXPECT_TRUE(w->Home().Probe.Status.Answered);
-    EXPECT_FALSE(w->Home().Probe.TimerSwz.isActive());
+    EXPECT_EQ(TextColour(Control<QPushButton>(w->statusBar(), "BitBtn1S")), Green);
+    LinkTestAccess::Probe(w->Home().Link()).TimerSwzTimer();
+    EXPECT_TRUE(w->Home().Link().Probe().Answered);
+    EXPECT_FALSE(w->Home().Link().Searching());
 }
 
 TEST_F(Window, WithoutALinkTheReadingsAreMarkedStaleAndNotCaptured)
 {
     startQuiet();
     Station& s = w->Home();
-    s.Table.Set(1, 1, "0.5");
-    ++Inside(s.Engine).Answers;
+    s.Link().Table().Set(1, 1, "0.5");
+    ++Inside(s.Link()).Answers;
     w->TimerIndTimer();
-    QLineEdit* co = w->Readings->ReadingEdits[ChCO];
+    QLineEdit* co = ReadingEdit(w->Readings, ChCO);
     EXPECT_EQ(co->text(), " 0,500");
     EXPECT_EQ(co->accessibleName(), QStringLiteral("CO, %"));
     // Nothing ever came for CH since the link came up: no made-up 0.
-    EXPECT_EQ(w->Readings->ReadingEdits[ChCH]->text(), " - - - -");
+    EXPECT_EQ(ReadingEdit(w->Readings, ChCH)->text(), " - - - -");
 
     w->TimerIndTimer(); // a tick without answers: the link is silent
-    EXPECT_EQ(TextColour(w->Link->BitBtn1S), Red);
+    EXPECT_EQ(TextColour(Control<QPushButton>(w->statusBar(), "BitBtn1S")), Red);
     EXPECT_EQ(co->text(), " 0,500") << "the last value stays, marked";
     EXPECT_EQ(co->palette().color(QPalette::Text), QColor(Qt::gray));
     EXPECT_TRUE(co->accessibleName().contains(QStringLiteral("нет связи")));
-    s.Table.Set(5, 1, "800"); // n would suit the capture at minimum idle speed
+    s.Link().Table().Set(5, 1, "800"); // n would suit the capture at minimum idle speed
     w->TimerIndTimer();
-    EXPECT_NE(TextColour(w->Buttons->BitBtn25v), QColor(0, 0x80, 0));
+    EXPECT_NE(TextColour(Control<QPushButton>(w->Buttons, "BitBtn25v")), QColor(0, 0x80, 0));
     w->Buttons->BitBtn25vClick();
-    EXPECT_TRUE(s.Cells[0][ChCO].trimmed().isEmpty()) << "nothing captured";
-    EXPECT_FALSE(s.ReportUnsaved);
+    EXPECT_TRUE(s.Cells()[0][ChCO].trimmed().isEmpty()) << "nothing captured";
+    EXPECT_FALSE(s.ReportUnsaved());
     EXPECT_EQ(seams.informed.last(),
               QStringLiteral("Нет связи с прибором: показания не записаны."));
 
     // The demonstration has no link and is never stale.
     w->Link->DemoClick();
-    w->Link->TimerDemoTimer();
+    w->Demo().TimerDemoTimer();
     w->TimerIndTimer();
     EXPECT_NE(co->palette().color(QPalette::Text), QColor(Qt::gray));
     w->Buttons->BitBtn25vClick();
-    EXPECT_FALSE(s.Cells[0][ChCO].trimmed().isEmpty());
+    EXPECT_FALSE(s.Cells()[0][ChCO].trimmed().isEmpty());
 }
 
 TEST_F(Window, OutOfRangeSettingsAreToldOnceWhenTheWindowShows)
 {
     startQuiet([](TProgramSettings& s) { s.IndIntervalFast = 2000000000; });
-    EXPECT_EQ(w->Home().Settings.IndIntervalFast, TProgramSettings{}.IndIntervalFast);
+    EXPECT_EQ(w->Home().Settings().IndIntervalFast, TProgramSettings{}.IndIntervalFast);
     EXPECT_TRUE(seams.informed.isEmpty());
     w->FormShow(QSize(1280, 1000));
     ASSERT_EQ(seams.informed.size(), 1);
@@ -598,7 +607,7 @@ TEST_F(Window, HintsComeAtOnceWithTheControlsText)
 {
     startQuiet();
     w->show();
-    QPushButton* link = w->Link->BitBtn1S;
+    QPushButton* link = Control<QPushButton>(w->statusBar(), "BitBtn1S");
     link->setAttribute(Qt::WA_AlwaysShowToolTips); // offscreen no window is ever active
     EXPECT_EQ(link->style()->styleHint(QStyle::SH_ToolTip_WakeUpDelay), Hints::ShowAfterMs);
     QHelpEvent help(QEvent::ToolTip, QPoint(5, 5), link->mapToGlobal(QPoint(5, 5)));

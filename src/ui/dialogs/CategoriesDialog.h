@@ -24,6 +24,7 @@ public:
     void BitBtn1Click(); // "ОК"
     void BitBtn2Click(); // "Отмена"
 
+private:
     QPlainTextEdit* Memo1 = nullptr;
     QListWidget* ListBox1 = nullptr;
     QPushButton *BitBtn1 = nullptr, *BitBtn2 = nullptr;

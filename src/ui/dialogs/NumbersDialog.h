@@ -35,14 +35,14 @@ public:
     // What "ОК" accepted; nothing after "Отмена".
     const std::optional<DialogNumbers>& Entered() const { return entered_; }
 
-    QCheckBox *CheckBox9, *CheckBox1;
-    QLineEdit *Edit1, *Edit4; // "K7", "Lors"
-    QPushButton *BitBtn1, *BitBtn2;
-
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    QCheckBox *CheckBox9, *CheckBox1;
+    QLineEdit *Edit1, *Edit4; // "K7", "Lors"
+    QPushButton *BitBtn1, *BitBtn2;
+
     void ShowNumbers();
 
     TProgramSettings& settings_;

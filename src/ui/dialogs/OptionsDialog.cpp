@@ -387,9 +387,14 @@ int TPagesDlg::RadioGroup3Index() const
 
 void TPagesDlg::FormShow()
 {
-    ShowSettings(station_.Settings);
+    ShowSettings(station_.Settings());
     Timer5.stop();
-    GestureArmed = false;
+    gestureArmed_ = false;
+}
+
+void TPagesDlg::ShowPage(int page)
+{
+    PageControl1->setCurrentIndex(page);
 }
 
 void TPagesDlg::OKBtnClick()
@@ -397,14 +402,14 @@ void TPagesDlg::OKBtnClick()
     for (QSpinBox* spin : SpinEdits)
         spin->interpretText(); // what is still being typed counts
     // Nothing is stored that would stop the graph or a timer.
-    TProgramSettings trial = station_.Settings;
+    TProgramSettings trial = station_.Settings();
     StoreControls(trial);
     const QString problem = OptionsProblem(trial);
     if (!problem.isEmpty()) {
         seams_.Inform(this, problem);
         return;
     }
-    StoreControls(station_.Settings);
+    StoreControls(station_.Settings());
     emit Applied();
     accept();
 }
@@ -424,7 +429,7 @@ void TPagesDlg::Button24Click()
     if (seams_.Ask(this, QStringLiteral("Вы действительно хотите восстановить значения по "
                                         "умолчанию ?")) != UiSeams::Yes)
         return;
-    TProgramSettings defaults = station_.Settings;
+    TProgramSettings defaults = station_.Settings();
     StoreControls(defaults); // what is not reset keeps what the controls show
     LoadOptionDefaults(defaults);
     ShowSettings(defaults);
@@ -434,13 +439,13 @@ void TPagesDlg::CheckBox1Click()
 {
     const bool on = CheckBox1->isChecked();
     Number("SpinEdit5")->setEnabled(!on);
-    station_.Settings.SetShiftByOne(on);
+    station_.Settings().SetShiftByOne(on);
     if (!on) emit ShiftByOneCleared();
 }
 
 void TPagesDlg::RadioGroup2Click(int item)
 {
-    station_.Settings.AlarmStyle = item;
+    station_.Settings().AlarmStyle = item;
     emit AlarmStyleChanged();
 }
 
@@ -458,20 +463,20 @@ void TPagesDlg::ColourButtonClick(QLineEdit* sample, ColourPart part)
 
 void TPagesDlg::IntervalLabelDblClick()
 {
-    GestureArmed = true;
+    gestureArmed_ = true;
     Timer5.start();
 }
 
 void TPagesDlg::Timer5Timer()
 {
-    GestureArmed = false;
+    gestureArmed_ = false;
 }
 
 void TPagesDlg::TotalPointsLabelClick()
 {
-    if (!GestureArmed) return;
-    station_.Folders.MakeServiceFolders();
-    TProgramSettings& s = station_.Settings;
+    if (!gestureArmed_) return;
+    station_.Folders().MakeServiceFolders();
+    TProgramSettings& s = station_.Settings();
     s.ServiceMode = s.ServiceMode == TProgramSettings::ServiceModeOn
                         ? TProgramSettings{}.ServiceMode
                         : TProgramSettings::ServiceModeOn;

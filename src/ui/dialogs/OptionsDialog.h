@@ -32,6 +32,8 @@ public:
 
     // Every setting into its control, the fill estimate, the gesture disarmed.
     void FormShow();
+    // The dialog opens on `page` (`OptionsPage`).
+    void ShowPage(int page);
     void OKBtnClick();     // the controls stored and applied, the dialog closed
     void CancelBtnClick(); // closed, the edits dropped
     void Panel2DblClick(); // the stored settings applied again
@@ -47,27 +49,11 @@ public:
     void IntervalLabelDblClick();
     void TotalPointsLabelClick();
     void Timer5Timer();
+    // The hidden gesture is armed: a click on "Всего точек времени" switches the service mode.
+    bool GestureArmed() const { return gestureArmed_; }
 
-    // The number field of a control name ("SpinEdit3"), or none.
-    QSpinBox* Number(const char* control) const;
     int RadioGroup2Index() const;
     int RadioGroup3Index() const;
-
-    QTabWidget* PageControl1 = nullptr;
-    std::array<QSpinBox*, 15> SpinEdits{}; // in the order of `OptionNumbers`
-    QCheckBox *CheckBox1 = nullptr, *CheckBox3 = nullptr, *CheckBox4 = nullptr;
-    QGroupBox *RadioGroup2 = nullptr, *RadioGroup3 = nullptr;
-    // Series colours: CO, CH, CO2, O2, n, lambda, NOx, Tмас.
-    std::array<QLineEdit*, 8> SeriesSamples{}; // Edit1 ... Edit6, Edit18, Edit19
-    QLineEdit *Edit7 = nullptr, *Edit8 = nullptr, *Edit10 = nullptr, *Edit11 = nullptr,
-              *Edit12 = nullptr, *Edit14 = nullptr, *Edit15 = nullptr;
-    QPlainTextEdit* Memo9 = nullptr;
-    QLabel *LabelIntervalP = nullptr, *LabelIntervalN = nullptr, *LabelPointers = nullptr,
-           *LabelTotalPoints = nullptr;
-    QWidget* Panel2 = nullptr;
-    QPushButton *OKBtn = nullptr, *CancelBtn = nullptr, *Button24 = nullptr;
-    QTimer Timer5;
-    bool GestureArmed = false;
 
     static constexpr int GestureMs = 3000;
 
@@ -88,6 +74,8 @@ private:
     QWidget* BuildReadingsPage();
     QWidget* BuildNormsPage();
     QSpinBox* MakeNumber(int index, QWidget* parent);
+    // The number field of a control name ("SpinEdit3"), or none.
+    QSpinBox* Number(const char* control) const;
     QPushButton* ColourButton(const QString& name, const QString& caption, QLineEdit* sample,
                               ColourPart part, QWidget* parent);
     void ShowSettings(const TProgramSettings& s);
@@ -96,4 +84,20 @@ private:
     Station& station_;
     UiSeams& seams_;
     QButtonGroup *alarm_ = nullptr, *whenFull_ = nullptr;
+
+    QTabWidget* PageControl1 = nullptr;
+    std::array<QSpinBox*, 15> SpinEdits{}; // in the order of `OptionNumbers`
+    QCheckBox *CheckBox1 = nullptr, *CheckBox3 = nullptr, *CheckBox4 = nullptr;
+    QGroupBox *RadioGroup2 = nullptr, *RadioGroup3 = nullptr;
+    // Series colours: CO, CH, CO2, O2, n, lambda, NOx, Tмас.
+    std::array<QLineEdit*, 8> SeriesSamples{}; // Edit1 ... Edit6, Edit18, Edit19
+    QLineEdit *Edit7 = nullptr, *Edit8 = nullptr, *Edit10 = nullptr, *Edit11 = nullptr,
+              *Edit12 = nullptr, *Edit14 = nullptr, *Edit15 = nullptr;
+    QPlainTextEdit* Memo9 = nullptr;
+    QLabel *LabelIntervalP = nullptr, *LabelIntervalN = nullptr, *LabelPointers = nullptr,
+           *LabelTotalPoints = nullptr;
+    QWidget* Panel2 = nullptr;
+    QPushButton *OKBtn = nullptr, *CancelBtn = nullptr, *Button24 = nullptr;
+    QTimer Timer5{this};
+    bool gestureArmed_ = false;
 };

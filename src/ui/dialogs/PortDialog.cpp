@@ -93,6 +93,7 @@ TForm2::TForm2(QWidget* parent) : QDialog(parent)
 
 void TForm2::Fill(const TProgramSettings& s, const PortMap& map)
 {
+    portDialogAccepted_ = false;
     if (auto* b = RadioGroup2->button(int(s.PortChoiceMode))) b->setChecked(true);
     if (auto* b = RadioGroup1->button(s.FixedPort - 1)) b->setChecked(true);
     for (int i = 0; i < Line::Ports::Polled; ++i) {
@@ -119,7 +120,7 @@ void TForm2::Store(TProgramSettings& s) const
 
 void TForm2::BitBtn3PClick()
 {
-    PortDialogAccepted = true;
+    portDialogAccepted_ = true;
     accept();
 }
 

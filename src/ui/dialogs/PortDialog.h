@@ -16,7 +16,8 @@ class TForm2 : public QDialog {
 public:
     explicit TForm2(QWidget* parent = nullptr);
 
-    // Fills the controls from the settings, the device names from the map.
+    // Fills the controls from the settings, the device names from the map; the dialog is not
+    // accepted until "ОК" is pressed.
     void Fill(const TProgramSettings& settings, const PortMap& map);
     // "ОК": the dialog's choice into the settings.
     void Store(TProgramSettings& settings) const;
@@ -24,14 +25,15 @@ public:
     void BitBtn3PClick(); // "ОК"
     void BitBtn2PClick(); // "Отмена"
 
-    bool PortDialogAccepted = false;
+    // Whether "ОК" closed the dialog since it was filled.
+    bool PortDialogAccepted() const { return portDialogAccepted_; }
 
+private:
+    bool portDialogAccepted_ = false;
     QButtonGroup* RadioGroup2;  // "Фиксир.", "Опрос", "Все доступные"
     QButtonGroup* RadioGroup1;  // COM1..COM8, the fixed port
     QListWidget* CheckListBox2; // COM1..COM8 for "Опрос"
     QCheckBox* CheckBox5;       // "Связь со старта программы"
     QCheckBox* CheckBoxAuto;    // "  Авто", hidden
-
-private:
     QList<QWidget*> fixedButtons_;
 };

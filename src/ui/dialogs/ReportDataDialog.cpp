@@ -118,7 +118,7 @@ bool TForm3::Store(ExhaustReport& report) const
     report.Make = Edit6->text().trimmed();
     report.Vin = Edit9->text().trimmed();
     report.Additional = Edit7->text().trimmed();
-    const bool unlocked = Edit3->isEnabled();
+    const bool unlocked = OrganisationUnlocked();
     if (unlocked) {
         report.OrgLine1 = Edit3->text();
         report.OrgLine2 = Edit8->text();
@@ -127,6 +127,11 @@ bool TForm3::Store(ExhaustReport& report) const
     report.Decision2 = DecisionOfItem(ListBox2->currentRow());
     CutToLimits(report);
     return unlocked;
+}
+
+bool TForm3::OrganisationUnlocked() const
+{
+    return Edit3->isEnabled();
 }
 
 void TForm3::BitBtnChangeClick()

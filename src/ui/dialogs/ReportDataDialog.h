@@ -21,11 +21,14 @@ public:
     // "ОК": the fields into the record; true when the organisation lines were unlocked.
     bool Store(ExhaustReport& report) const;
     void BitBtnChangeClick(); // "Изменить"
-
-    QLineEdit *Edit1, *Edit2, *Edit6, *Edit9, *Edit7, *Edit3, *Edit8;
-    QListWidget *ListBox1, *ListBox2;
-    QPushButton *BitBtnChange, *BitBtnOk, *BitBtnCancel;
+    // "Изменить" was pressed: the organisation lines are open to editing.
+    bool OrganisationUnlocked() const;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    QLineEdit *Edit1, *Edit2, *Edit6, *Edit9, *Edit7, *Edit3, *Edit8;
+    QListWidget *ListBox1, *ListBox2;
+    QPushButton *BitBtnChange, *BitBtnOk, *BitBtnCancel;
 };

@@ -15,7 +15,7 @@
 
 AnalysisPage::AnalysisPage(Station& station, UiSeams& seams)
     : Page(QStringLiteral("TabSheetAnalysis"), station, seams),
-      editor_(station.Settings.AnalysisLimits)
+      editor_(station.Settings().AnalysisLimits)
 {
     auto* layout = new QVBoxLayout(this);
     auto* box = Named(new QGroupBox(QStringLiteral(" Настройки анализа "), this),
@@ -99,8 +99,14 @@ AnalysisPage::AnalysisPage(Station& station, UiSeams& seams)
 
 void AnalysisPage::Start()
 {
-    editor_.Revert(station_.Settings.AnalysisLimits);
+    editor_.Revert(station_.Settings().AnalysisLimits);
     ShowLimits();
+}
+
+void AnalysisPage::PlaceUnderLimits(QWidget* panel)
+{
+    if (auto* box = qobject_cast<QBoxLayout*>(layout()))
+        box->insertWidget(std::max(0, box->count() - 1), panel);
 }
 
 void AnalysisPage::ShowLimits()
@@ -138,19 +144,19 @@ void AnalysisPage::BitBtn2AClick()
     // What is still being typed counts.
     for (QSpinBox* spin : SpinEdits)
         spin->interpretText();
-    editor_.Save(station_.Settings.AnalysisLimits);
+    editor_.Save(station_.Settings().AnalysisLimits);
     ShowLimits();
 }
 
 void AnalysisPage::BitBtn3AClick()
 {
-    editor_.Revert(station_.Settings.AnalysisLimits);
+    editor_.Revert(station_.Settings().AnalysisLimits);
     ShowLimits();
 }
 
 void AnalysisPage::RefreshAnalysis()
 {
-    if (station_.LinkAlive)
+    if (station_.LinkAlive())
         SelfCheck();
     else
         emit VerdictChanged(NoLinkVerdict().Text, NoLinkVerdict().Colour);
@@ -161,8 +167,8 @@ void AnalysisPage::RefreshAnalysis()
 void AnalysisPage::SelfCheck()
 {
     const AnalysisVerdict v =
-        ::SelfCheck(AnalysisValuesOf(station_.Table), AnalysisGroupOf(station_.ModelItem),
-                    station_.Settings.AnalysisLimits);
+        ::SelfCheck(AnalysisValuesOf(station_.Link().Readings()),
+                    AnalysisGroupOf(station_.ModelItem()), station_.Settings().AnalysisLimits);
     emit VerdictChanged(v.Text, v.Colour);
 }
 

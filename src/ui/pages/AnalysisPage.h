@@ -23,6 +23,9 @@ public:
 
     // The start-up: the spin edits show the stored limits, read-only.
     void Start();
+    // `panel` under the limits of the self-check, above the page's free space (the colours of the
+    // adjustment view).
+    void PlaceUnderLimits(QWidget* panel);
 
     // `RefreshAnalysis`, at the end of every coefficient pass: the self-check while the link is
     // up (else the verdict line says it cannot tell), then "ГЕНЕРИРОВАТЬ" of the number page as
@@ -47,12 +50,6 @@ public:
     // A click on the verdict line: the next pass counts as the first, and "Обновить" is due.
     void Label2SClick();
 
-    // In the order of `AnalysisLimitFields`.
-    std::array<QSpinBox*, AnalysisLimit::Count> SpinEdits{};
-    QPushButton *BitBtn1A = nullptr, *BitBtn2A = nullptr, *BitBtn3A = nullptr;
-    QLabel* Label23A = nullptr;
-    QTimer Timer7;
-
 signals:
     void Label23ADblClicked();
     // The verdict line's text, and its colour unless it keeps the one it has.
@@ -67,6 +64,12 @@ protected:
 private:
     void ShowLimits();
     void SpinEditChanged(int field, int value);
+
+    // In the order of `AnalysisLimitFields`.
+    std::array<QSpinBox*, AnalysisLimit::Count> SpinEdits{};
+    QPushButton *BitBtn1A = nullptr, *BitBtn2A = nullptr, *BitBtn3A = nullptr;
+    QLabel* Label23A = nullptr;
+    QTimer Timer7{this};
 
     AnalysisLimitsEditor editor_;
     GenerateGate gate_;

@@ -23,10 +23,20 @@ CoefficientPage::CoefficientPage(Station& station, UiSeams& seams)
 
 void CoefficientPage::ShowCoefficients()
 {
-    WriteCells(SG2, CoefficientGridCells(station_.Table));
+    WriteCells(SG2, CoefficientGridCells(station_.Link().Readings()));
 }
 
 void CoefficientPage::ResetSelection()
 {
     ResetGridSelection(SG2);
+}
+
+GridCells CoefficientPage::Cells() const
+{
+    return ReadCells(SG2);
+}
+
+void CoefficientPage::ApplyColours(const TProgramSettings& s)
+{
+    PaintField(SG2, s.AnalysisColours[4], s.AnalysisColours[5]);
 }

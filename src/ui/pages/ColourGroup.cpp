@@ -114,7 +114,7 @@ void ColourGroup::ShowColours(const TProgramSettings& s)
 
 void ColourGroup::BitBtn3CClick()
 {
-    TProgramSettings& s = station_.Settings;
+    TProgramSettings& s = station_.Settings();
     for (int i = 0; i < Samples; ++i) {
         const uint32_t font = SampleColour(Edits[size_t(i)], ColourPart::Font);
         const uint32_t back = SampleColour(Edits[size_t(i)], ColourPart::Back);
@@ -133,7 +133,7 @@ void ColourGroup::BitBtn3CClick()
 
 void ColourGroup::BitBtn2CClick()
 {
-    ShowColours(station_.Settings);
+    ShowColours(station_.Settings());
 }
 
 void ColourGroup::BitBtn1CClick()
@@ -141,7 +141,7 @@ void ColourGroup::BitBtn1CClick()
     if (seams_.Ask(this, QStringLiteral("Вы действительно хотите восстановить значения по "
                                         "умолчанию ?")) != UiSeams::Yes)
         return;
-    TProgramSettings defaults = station_.Settings;
+    TProgramSettings defaults = station_.Settings();
     LoadAnalysisColourDefaults(defaults);
     ShowColours(defaults);
 }

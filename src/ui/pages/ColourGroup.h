@@ -28,11 +28,6 @@ public:
     void BitBtn1CClick(); // "По умолч.": the defaults into the samples and the interval
     void ColourButtonClick(int sample, ColourPart part);
 
-    std::array<QLineEdit*, Samples> Edits{}; // Edit1C ... Edit7C, Edit9C, Edit8C
-    std::array<QPushButton*, Samples> FontButtons{}, BackButtons{};
-    QPushButton *BitBtn1C = nullptr, *BitBtn2C = nullptr, *BitBtn3C = nullptr;
-    QSpinBox* SpinEdit2Ind = nullptr;
-
 signals:
     // The stored colours are to be painted onto their controls (`Panel10DblClick`).
     void ColoursStored();
@@ -42,4 +37,9 @@ protected:
 
 private:
     void ShowColours(const TProgramSettings& s);
+
+    std::array<QLineEdit*, Samples> Edits{}; // Edit1C ... Edit7C, Edit9C, Edit8C
+    std::array<QPushButton*, Samples> FontButtons{}, BackButtons{};
+    QPushButton *BitBtn1C = nullptr, *BitBtn2C = nullptr, *BitBtn3C = nullptr;
+    QSpinBox* SpinEdit2Ind = nullptr;
 };

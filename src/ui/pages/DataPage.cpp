@@ -2,6 +2,7 @@
 
 #include "common/SystemFormats.h"
 #include "measure/Grids.h"
+#include "recording/DataRecording.h"
 #include "station/Station.h"
 #include "ui/Accessibility.h"
 #include "ui/Colours.h"
@@ -36,8 +37,10 @@ constexpr uint32_t CountdownBlue = 0xFF0000, CountdownRed = 0x0000FF; // 0x00BBG
 } // namespace
 
 DataPage::DataPage(Station& station, UiSeams& seams)
-    : Page(QStringLiteral("TabSheetData"), station, seams)
+    : Page(QStringLiteral("TabSheetData"), station, seams), recorder_(station.Data())
 {
+    connect(&station_, &Station::ClockTicked, this, &DataPage::ShowClock);
+    connect(&station_, &Station::SignalsDue, this, &DataPage::ShowSignals);
     // The signals across the page; under them what goes into the file and the recording.
     auto* page = new QVBoxLayout(this);
     SG1 = MakeGrid(QStringLiteral("SG1"), GridHeadings::SignalCols, GridHeadings::SignalRows,
@@ -214,14 +217,24 @@ DataPage::DataPage(Station& station, UiSeams& seams)
     connect(BitBtn5, &QPushButton::clicked, this, [this] { BitBtn5Click(); });
     connect(ListBox2Z, &QListWidget::itemClicked, this,
             [this](QListWidgetItem* item) { ListBox2ZClick(ListBox2Z->row(item)); });
-    connect(CheckBox3Z, &QCheckBox::toggled, this, [this](bool on) { recorder_.SetOnePoint(on); });
+    connect(CheckBox3Z, &QCheckBox::toggled, &recorder_, &DataRecorder::SetOnePoint);
+    // What a record holds follows the lists, the comment field and its number as they change.
+    for (QListWidget* list : {CheckListBox1, CheckListBox2, CheckListBox3})
+        connect(list, &QListWidget::itemChanged, &recorder_,
+                [this] { recorder_.SetMarks(Marks()); });
+    connect(Edit15Z, &QLineEdit::textChanged, &recorder_, &DataRecorder::SetCommentField);
+    connect(SpinEdit10Z, &QSpinBox::valueChanged, &recorder_, &DataRecorder::SetCommentNumber);
+    recorder_.SetMarks(Marks());
+    recorder_.SetCommentField(Edit15Z->text());
+    recorder_.SetCommentNumber(SpinEdit10Z->value());
     // An interval takes effect when it is chosen from the list or its typing is finished.
     connect(ComboBox1Z, &QComboBox::textActivated, this,
             [this](const QString& text) { ComboBox1ZChange(text); });
     connect(ComboBox1Z->lineEdit(), &QLineEdit::editingFinished, this,
             [this] { ComboBox1ZChange(ComboBox1Z->currentText()); });
-    TimerZap.setObjectName(QStringLiteral("TimerZap"));
-    connect(&TimerZap, &QTimer::timeout, this, [this] { TimerZapTimer(); });
+    connect(&recorder_, &DataRecorder::Changed, this, [this] { ShowState(); });
+    connect(&recorder_, &DataRecorder::Failed, this,
+            [this](const QString& text) { ShowMessage(text); });
     ShowState();
 }
 
@@ -231,14 +244,9 @@ void DataPage::ShowAtScale(double scale)
     FitGridColumns(SG1, SignalColumnSamples());
 }
 
-DataPage::~DataPage()
-{
-    EndRecording();
-}
-
 void DataPage::Start()
 {
-    const TProgramSettings& s = station_.Settings;
+    const TProgramSettings& s = station_.Settings();
     for (int i = 0; i < RowMarkCount; ++i)
         SetTicked(CheckListBox2, i, s.RowMarks[i]);
     for (int i = 0; i < ColumnMarkCount; ++i)
@@ -251,7 +259,7 @@ void DataPage::Start()
     recorder_.SetOnePoint(s.OnePoint != 0);
     SpinEdit11Z->setValue(s.CountdownSeconds);
     ListBox2Z->clear();
-    ListBox2Z->addItems(station_.GasList.isEmpty() ? BuiltInGasList() : station_.GasList);
+    ListBox2Z->addItems(station_.GasList().isEmpty() ? BuiltInGasList() : station_.GasList());
     // The list starts on its first item: the first gas step ("OK") takes the one after it.
     if (ListBox2Z->count() > 0) ListBox2Z->setCurrentRow(0);
     ShowState();
@@ -272,9 +280,10 @@ void DataPage::Store(TProgramSettings& settings) const
 
 void DataPage::ShowClock(const QDateTime& now)
 {
-    SetFieldText(Edit6Z, QStringLiteral("   ") + SystemFormats::LongTime(now.time()));
-    SetFieldText(Edit3Z, QStringLiteral(" ") + SystemFormats::ShortDate(now.date()));
-    if (const auto show = countdown_.Tick(SecondsOfDay(now.time()))) {
+    const std::optional<GasCountdown::Show> show = recorder_.ClockTick(now);
+    SetFieldText(Edit6Z, recorder_.TimeText());
+    SetFieldText(Edit3Z, recorder_.DateText());
+    if (show) {
         if (show->Text) SetFieldText(Edit16Z, *show->Text);
         ShowCountdownColour(show->Red);
     }
@@ -288,11 +297,11 @@ void DataPage::ShowSignals()
         rows[i] = Ticked(CheckListBox2, i);
     for (int i = 0; i < ColumnMarkCount; ++i)
         columns[i] = Ticked(CheckListBox1, i);
-    const ExchangeState& s = station_.Engine.State();
+    const ExchangeState& s = station_.Link().State();
     auto wanted = s.SignalEnabled;
-    WriteCells(SG1, SignalGridCells(station_.Table, rows, columns, s.CellPowerText,
+    WriteCells(SG1, SignalGridCells(station_.Link().Readings(), rows, columns, s.CellPowerText,
                                     s.CellTemperatureText, wanted));
-    station_.Engine.SetSignalsWanted(wanted);
+    station_.Link().SetSignalsWanted(wanted);
 }
 
 void DataPage::ResetSelection()
@@ -312,6 +321,20 @@ RecordMarks DataPage::Marks() const
     return m;
 }
 
+void DataPage::ApplyColours(const TProgramSettings& s)
+{
+    const auto pair = [&s](int i, std::initializer_list<QWidget*> targets) {
+        for (QWidget* w : targets)
+            PaintField(w, s.AnalysisColours[2 * i], s.AnalysisColours[2 * i + 1]);
+    };
+    pair(0, {SG1});
+    pair(1, {CheckListBox1, CheckListBox2, CheckListBox3});
+    pair(3, {Edit6Z});
+    pair(4, {Edit3Z});
+    for (QWidget* w : std::initializer_list<QWidget*>{ListBox2Z, Edit15Z, SpinEdit10Z})
+        PaintField(w, s.ChoiceFontColour, s.ChoiceBackColour);
+}
+
 void DataPage::SetMarks(const RecordMarks& m)
 {
     for (int i = 0; i < RowMarkCount; ++i)
@@ -324,7 +347,7 @@ void DataPage::SetMarks(const RecordMarks& m)
 
 QString DataPage::DataFolder() const
 {
-    return station_.Folders.OutputDir;
+    return station_.Folders().OutputDir;
 }
 
 // The buttons, the counter and the record timer as the recording's state says.
@@ -343,14 +366,6 @@ void DataPage::ShowState()
 {
     ShowControls(recorder_.Controls());
     Label7Z->setText(QString::number(recorder_.Counter()));
-    if (recorder_.TimerRuns()) {
-        if (TimerZap.interval() != recorder_.TimerInterval())
-            TimerZap.setInterval(recorder_.TimerInterval());
-        if (!TimerZap.isActive()) TimerZap.start();
-    } else {
-        TimerZap.stop();
-    }
-    station_.DataRecording = TimerZap.isActive();
 }
 
 void DataPage::ShowMessage(const QString& text)
@@ -384,27 +399,22 @@ void DataPage::BitBtn1ZClick()
     // The question may have taken a while: the name is that of the moment the file is made.
     path = folder.filePath(DataFileName(Edit14Z->text(), seams_.Now()));
     recorder_.Start(path, HeaderLine(Marks(), ComboBox1Z->currentText()));
-    ShowState();
 }
 
 void DataPage::BitBtn2ZClick()
 {
     if (const std::optional<QString> comment = recorder_.Pause()) Edit15Z->setText(*comment);
-    ShowState();
 }
 
 void DataPage::BitBtn3ZClick()
 {
     recorder_.Continue();
-    ShowState();
 }
 
 void DataPage::BitBtn4ZClick()
 {
     recorder_.Stop();
-    countdown_.Stop();
     ShowCountdownColour(false);
-    ShowState();
 }
 
 void DataPage::EndRecording()
@@ -420,7 +430,6 @@ void DataPage::BitBtn14ZClick()
     if (path.isEmpty() || !QFileInfo(path).isFile()) return;
     Edit14Z->setText(QDir::toNativeSeparators(path));
     recorder_.Open(path);
-    ShowState();
 }
 
 void DataPage::BitBtn10ZClick()
@@ -457,19 +466,15 @@ void DataPage::BitBtn5Click()
         Edit15Z->setText(ListBox2Z->item(next)->text());
     }
     QApplication::beep();
-    recorder_.RequestComment();
-    countdown_.Begin(SpinEdit11Z->value(), SecondsOfDay(seams_.Now().time()));
-    SetFieldText(Edit16Z, QStringLiteral("  ") + QString::number(countdown_.Remaining()));
+    recorder_.BeginGasStep(SpinEdit11Z->value(), seams_.Now().time());
+    SetFieldText(Edit16Z, QStringLiteral("  ") + QString::number(recorder_.CountdownRemaining()));
     ShowCountdownColour(false);
 }
 
 void DataPage::ComboBox1ZChange(const QString& text)
 {
-    if (!recorder_.EnterInterval(text, SystemFormats::Locale())) {
+    if (!recorder_.EnterInterval(text, SystemFormats::Locale()))
         seams_.Inform(this, RecordTexts::BadEntry());
-        return;
-    }
-    ShowState();
 }
 
 void DataPage::ApplyPreset(MarkPreset preset)
@@ -477,16 +482,7 @@ void DataPage::ApplyPreset(MarkPreset preset)
     RecordMarks m = Marks();
     ::ApplyPreset(preset, m);
     SetMarks(m);
-    if (station_.Engine.State().ExchangeMode == PollMode::Signals) ShowSignals();
-}
-
-void DataPage::TimerZapTimer()
-{
-    const ExchangeState& e = station_.Engine.State();
-    const RecordSource source{station_.Table, e.CellPowerText, e.CellTemperatureText,
-                              Edit6Z->text(), Edit3Z->text()};
-    recorder_.Tick(Marks(), source, Edit15Z->text(), SpinEdit10Z->value());
-    ShowState();
+    if (station_.Link().State().ExchangeMode == PollMode::Signals) ShowSignals();
 }
 
 bool DataPage::eventFilter(QObject* watched, QEvent* event)

@@ -1,15 +1,15 @@
 #pragma once
-// "ДАННЫЕ": the signal grid, the data recording into a table file (its choices, the buttons that
-// start, pause, continue, stop and append, the comments and gas steps with their countdown, the
-// coefficients export) and the clock. A click on "Интервал записи, с" is the second half of the
-// hidden gesture.
+// "ДАННЫЕ": the signal grid, the view of the station's data recording (`DataRecorder`: its
+// choices, the buttons that start, pause, continue, stop and append, the comments and gas steps
+// with their countdown), the coefficients export and the clock. The recording's file, timer,
+// counter and countdown are the recorder's; the page shows them and forwards what the user does.
+// A click on "Интервал записи, с" is the second half of the hidden gesture.
 
 #include "common/MessageSink.h"
 #include "measure/Grids.h"
-#include "recording/DataRecording.h"
+#include "recording/DataLines.h"
 #include "ui/pages/Page.h"
 
-#include <QTimer>
 #include <functional>
 
 class QCheckBox;
@@ -21,6 +21,8 @@ class QListWidget;
 class QPushButton;
 class QSpinBox;
 class QTableWidget;
+class DataRecorder;
+struct RecordingControls;
 struct TProgramSettings;
 
 class DataPage : public Page, private MessageSink {
@@ -28,7 +30,6 @@ class DataPage : public Page, private MessageSink {
 public:
     DataPage(Station& station, UiSeams& seams);
     void ShowAtScale(double scale) override; // the signal grid's columns fitted to their texts
-    ~DataPage() override;
 
     // The choices as the settings keep them.
     void Start();
@@ -55,10 +56,25 @@ public:
     void BitBtn5Click(); // "OK": the next gas step
     void ComboBox1ZChange(const QString& text);
     void ApplyPreset(MarkPreset preset); // BitBtn1Y..BitBtn5Y
-    void TimerZapTimer();
 
-    const DataRecorder& Recorder() const { return recorder_; }
     RecordMarks Marks() const;
+    // The colour group's colours of the grid, the lists and the clock, and the choice colours of
+    // the gas list and the comment.
+    void ApplyColours(const TProgramSettings& s);
+
+signals:
+    void Label29ZClicked();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void ShowMessage(const QString& text) override; // the recording's and the export's failures
+    void ShowControls(const RecordingControls& controls);
+    void ShowState();
+    void SetMarks(const RecordMarks& marks);
+    QString DataFolder() const;
+    void ShowCountdownColour(bool red);
 
     QTableWidget* SG1 = nullptr;
     QListWidget *CheckListBox1 = nullptr, *CheckListBox2 = nullptr, *CheckListBox3 = nullptr;
@@ -72,22 +88,6 @@ public:
         *BitBtn5;
     QPushButton *BitBtn1Y, *BitBtn2Y, *BitBtn3Y, *BitBtn4Y, *BitBtn5Y;
     QListWidget* ListBox2Z = nullptr;
-    QTimer TimerZap;
 
-signals:
-    void Label29ZClicked();
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
-
-private:
-    void ShowMessage(const QString& text) override; // the recorder's failures
-    void ShowControls(const RecordingControls& controls);
-    void ShowState();
-    void SetMarks(const RecordMarks& marks);
-    QString DataFolder() const;
-    void ShowCountdownColour(bool red);
-
-    DataRecorder recorder_{*this};
-    GasCountdown countdown_;
+    DataRecorder& recorder_;
 };

@@ -32,6 +32,9 @@ QString MechanismButton(Mechanism m)
 DebugPage::DebugPage(Station& station, UiSeams& seams)
     : Page(QStringLiteral("TabSheetDebug"), station, seams)
 {
+    // The frames the link logs, and what it has to say besides.
+    connect(&station_.Link(), &AnalyserLink::FrameLogged, this, &DebugPage::LogFrame);
+    connect(&station_.Link(), &AnalyserLink::Note, this, &DebugPage::AddNote);
     auto* outer = new QVBoxLayout(this);
     Panel7 = Named(new QWidget(this), QStringLiteral("Panel7"));
     auto* layout = new QHBoxLayout(Panel7);
@@ -89,9 +92,8 @@ void DebugPage::Start()
 {
     Memo1->setPlainText(FrameLogHeading);
     ListBox1->setCurrentRow(0);
-    const Mechanism m = station_.Settings.Mechanism == 0 ? Mechanism::Old : Mechanism::New;
+    const Mechanism m = station_.Settings().Mechanism == 0 ? Mechanism::Old : Mechanism::New;
     if (auto* b = RadioGroup1->findChild<QAbstractButton*>(MechanismButton(m))) b->setChecked(true);
-    station_.Old.Note = [this](const QString& text) { AddNote(text); };
     RadioGroup1Click(static_cast<int>(m));
 }
 
@@ -99,6 +101,12 @@ void DebugPage::Store(TProgramSettings& settings) const
 {
     if (auto* b = RadioGroup1->findChild<QAbstractButton*>(MechanismButton(Mechanism::Old)))
         settings.Mechanism = b->isChecked() ? 0 : 1;
+}
+
+void DebugPage::ApplyColours(const TProgramSettings& s)
+{
+    constexpr int Pair = 7; // the log's pair of the analysis colours
+    PaintField(Memo1, s.AnalysisColours[2 * Pair], s.AnalysisColours[2 * Pair + 1]);
 }
 
 void DebugPage::SetShown(bool on)
@@ -109,23 +117,19 @@ void DebugPage::SetShown(bool on)
 void DebugPage::RadioGroup1Click(int item)
 {
     const Mechanism m = item == static_cast<int>(Mechanism::Old) ? Mechanism::Old : Mechanism::New;
-    station_.Engine.SetMechanism(m);
-    if (m == Mechanism::Old) station_.Old.Resume();
+    station_.Link().SetMechanism(m);
 }
 
 void DebugPage::ListBox1Click()
 {
     // The rows are the exchange modes in their order.
-    station_.Engine.SetMode(
+    station_.Link().SetMode(
         static_cast<PollMode>(ListBox1->currentRow() + static_cast<int>(PollMode::Readings)));
 }
 
-void DebugPage::LogFrame(const TProtokol& frame)
+void DebugPage::LogFrame(const QString& line)
 {
-    const QString text = station_.Engine.State().ExchangeMechanism == Mechanism::Old
-                             ? station_.Old.LastText()
-                             : AnswerText(frame);
-    Memo1->appendPlainText(FrameLogLine(frame, text));
+    Memo1->appendPlainText(line);
 }
 
 void DebugPage::AddNote(const QString& text)
@@ -140,7 +144,7 @@ void DebugPage::BitBtn1Click()
 
 void DebugPage::BitBtn2Click()
 {
-    const QString path = station_.Folders.ProgramDir + LogFileName;
+    const QString path = station_.Folders().ProgramDir + LogFileName;
     const QString reason =
         Text1251::WriteLinesReason(path, Memo1->toPlainText().split(QLatin1Char('\n')));
     if (!reason.isEmpty())
@@ -150,7 +154,7 @@ void DebugPage::BitBtn2Click()
 
 void DebugPage::BitBtn3Click()
 {
-    const bool on = !station_.Engine.State().DebugLog;
-    station_.Engine.SetDebugLog(on);
+    const bool on = !station_.Link().State().DebugLog;
+    station_.Link().SetDebugLog(on);
     BitBtn3->setChecked(on);
 }

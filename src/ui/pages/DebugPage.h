@@ -10,7 +10,6 @@ class QListWidget;
 class QPlainTextEdit;
 class QPushButton;
 class QWidget;
-class TProtokol;
 struct TProgramSettings;
 
 class DebugPage : public Page {
@@ -24,8 +23,8 @@ public:
     // The page's content is shown only with the debug pages.
     void SetShown(bool on);
 
-    // One frame the receive step handled, as it stands after its handler.
-    void LogFrame(const TProtokol& frame);
+    // The line of one frame the receive step handled (`FrameLogLine`).
+    void LogFrame(const QString& line);
     // A line of its own, said whether or not frames are logged.
     void AddNote(const QString& text);
 
@@ -35,6 +34,10 @@ public:
     void ListBox1Click();
     void RadioGroup1Click(int item); // "Механизм": 0 "OLD", 1 "NEW"
 
+    // The colour group's colours of the log.
+    void ApplyColours(const TProgramSettings& s);
+
+private:
     QWidget* Panel7 = nullptr;
     QPlainTextEdit* Memo1 = nullptr;
     QPushButton* BitBtn1 = nullptr;

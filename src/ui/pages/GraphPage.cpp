@@ -3,7 +3,7 @@
 #include "measure/ChannelCaptions.h"
 #include "measure/PageLayout.h"
 #include "picture/EmfDevice.h"
-#include "recording/GraphFile.h"
+#include "recording/GraphRecorder.h"
 #include "settings/DisplayOptions.h"
 #include "station/Station.h"
 #include "ui/Accessibility.h"
@@ -38,8 +38,9 @@ const std::array<QString, ChannelCount> BoxCaptions = {
 } // namespace
 
 GraphPage::GraphPage(Station& station, UiSeams& seams)
-    : Page(QStringLiteral("TabSheetGraph"), station, seams)
+    : Page(QStringLiteral("TabSheetGraph"), station, seams), recorder_(station.Graph())
 {
+    connect(&station_, &Station::ReadingsShown, this, &GraphPage::ShowReadings);
     // The chart and, beside it, each channel's box above its value field; placed by `resizeEvent`.
     Chart3 = new GraphChart(this);
     PanelChannels = Named(new QWidget(this), QStringLiteral("PanelChannels"));
@@ -62,15 +63,36 @@ GraphPage::GraphPage(Station& station, UiSeams& seams)
                 [this, ch](bool on) { CheckBoxClick(Channel(ch), on); });
     }
 
-    TimerGRP.setObjectName(QStringLiteral("TimerGRP"));
-    connect(&TimerGRP, &QTimer::timeout, this, [this] { TimerGRPTimer(); });
     connect(Chart3, &GraphChart::PlotClicked, this, [this](double x) { Chart3Click(x); });
-    connect(Chart3, &GraphChart::Panned, this,
-            [this](double min, double max) { Model.PanAxis(min, max); });
+    connect(Chart3, &GraphChart::Panned, &recorder_, &GraphRecorder::PanAxis);
     connect(Chart3, &GraphChart::LegendClicked, this,
             [this] { emit OptionsRequested(int(OptionsPage::Scale)); });
     connect(Chart3, &GraphChart::AxisClicked, this,
             [this] { emit OptionsRequested(int(OptionsPage::Graph)); });
+
+    // What the recorder does, the chart shows.
+    connect(&recorder_, &GraphRecorder::PointAdded, this, [this] {
+        Chart3->Follow(recorder_.Model());
+        Chart3->replot(QCustomPlot::rpQueuedReplot);
+    });
+    connect(&recorder_, &GraphRecorder::Cleared, this, [this] {
+        Chart3->HideCursor();
+        Chart3->Rebuild(recorder_.Model());
+    });
+    connect(&recorder_, &GraphRecorder::ModelChanged, this, [this] {
+        Chart3->Rebuild(recorder_.Model());
+        Chart3->replot();
+    });
+    connect(&recorder_, &GraphRecorder::TitleChanged, this, [this](const QStringList& title) {
+        Chart3->SetTitle(title);
+        Chart3->replot();
+    });
+    connect(&recorder_, &GraphRecorder::RecordingChanged, this, [this] {
+        Chart3->HideCursor();
+        Chart3->replot();
+    });
+    connect(&recorder_, &GraphRecorder::Full, this,
+            [this] { seams_.Inform(this, GraphFullMessage.toString()); });
 }
 
 QSize GraphPage::minimumSizeHint() const
@@ -112,7 +134,7 @@ void GraphPage::PlaceChart()
 
 void GraphPage::Start()
 {
-    const TProgramSettings& s = station_.Settings;
+    const TProgramSettings& s = station_.Settings();
     for (int ch = 0; ch < ChannelCount; ++ch)
         CheckBoxes[size_t(ch)]->setChecked(s.SeriesHidden[ch] == 0);
     ApplySettings();
@@ -121,8 +143,7 @@ void GraphPage::Start()
 
 void GraphPage::ApplySettings()
 {
-    const TProgramSettings& s = station_.Settings;
-    TimerGRP.setInterval(std::max(1, s.GraphInterval));
+    const TProgramSettings& s = station_.Settings();
     ChartLook look;
     for (int ch = 0; ch < ChannelCount; ++ch) {
         look.SeriesColour[size_t(ch)] = s.SeriesColour[ch];
@@ -136,14 +157,12 @@ void GraphPage::ApplySettings()
     look.LineWidth = s.LineWidth;
     look.LegendHidden = s.LegendHidden != 0;
     Chart3->ApplyLook(look);
-    Model.ApplySettings(station_.GraphOptions());
-    Chart3->Rebuild(Model);
-    Chart3->replot();
+    recorder_.ApplySettings();
 }
 
 void GraphPage::ShowReadings(const ReadingFields& texts, bool stale)
 {
-    if (!station_.GraphFrozen) ShowReadingFields(GraphEdits, texts, stale);
+    if (!recorder_.Frozen()) ShowReadingFields(GraphEdits, texts, stale);
 }
 
 void GraphPage::ShowCOCorrected(bool on)
@@ -156,70 +175,29 @@ ReadingFields GraphPage::Fields() const
     return ReadingFieldTexts(GraphEdits);
 }
 
-void GraphPage::RefreshTitle()
-{
-    const QDate today = seams_.Now().date();
-    Model.SetDate(today);
-    Chart3->SetTitle(RefreshGraphTitle(station_.Report, today));
-    Chart3->replot();
-}
-
 void GraphPage::ClearGraph()
 {
-    Model.ClearGraph(seams_.Now().date(), station_.Settings.PointsOnScreen);
-    station_.GraphFrozen = false;
-    station_.GraphUnsaved = false;
-    Chart3->HideCursor();
-    Chart3->Rebuild(Model);
-    RefreshTitle();
+    recorder_.Clear();
 }
 
 void GraphPage::BitBtn7gClick()
 {
-    if (!station_.LinkAlive && !station_.Demonstration && StartDemonstration) StartDemonstration();
+    if (!station_.LinkAlive() && !station_.Demonstration()) emit DemonstrationWanted();
     Chart3->HideCursor();
-    station_.GraphFrozen = false;
-    TimerGRP.start();
-    station_.GraphRecording = true;
-    station_.GraphUnsaved = true;
+    recorder_.Start();
     Chart3->replot();
-    emit RecordingChanged(true);
 }
 
 void GraphPage::BitBtn6gClick()
 {
     Chart3->HideCursor();
-    TimerGRP.stop();
-    station_.GraphRecording = false;
+    recorder_.Stop();
     Chart3->replot();
-    emit RecordingChanged(false);
-}
-
-void GraphPage::TimerGRPTimer()
-{
-    const GraphSettings options = station_.GraphOptions();
-    const QTime now = seams_.Now().time();
-    GraphTick tick;
-    try {
-        // Readings from before the link went silent are not measurements of this moment.
-        tick = station_.ReadingsStale()
-                   ? Model.TickWithoutValues(now, options)
-                   : Model.Tick(ReadReadings(station_.Table, station_.COCorrected), now, options);
-        Chart3->Follow(Model);
-        Chart3->replot(QCustomPlot::rpQueuedReplot);
-    } catch (const std::exception&) {
-        // A tick that failed loses only its own point.
-    }
-    if (tick.Stopped) {
-        BitBtn6gClick();
-        seams_.Inform(this, GraphFullMessage.toString());
-    }
 }
 
 void GraphPage::Chart3Click(double x)
 {
-    if (station_.GraphRecording) return;
-    const std::optional<GraphCursor> cursor = Model.CursorAt(x, station_.GraphOptions().FullScale);
+    const std::optional<GraphCursor> cursor = recorder_.PointAt(x);
     if (!cursor) return;
     if (cursor->Failed) {
         emit OptionsRequested(int(OptionsPage::Graph));
@@ -231,19 +209,18 @@ void GraphPage::Chart3Click(double x)
     }
     Chart3->ShowCursor(cursor->Position);
     Chart3->replot();
-    station_.GraphFrozen = true;
 }
 
 void GraphPage::CheckBoxClick(Channel channel, bool on)
 {
-    station_.Settings.SeriesHidden[channel] = on ? 0 : 1;
+    station_.Settings().SeriesHidden[channel] = on ? 0 : 1;
     Chart3->SetSeriesVisible(channel, on);
     Chart3->replot();
 }
 
 void GraphPage::BitBtn3gClick()
 {
-    if (station_.GraphUnsaved &&
+    if (recorder_.Unsaved() &&
         seams_.Ask(this, QStringLiteral("Вы действительно хотите стереть текущий график ?")) !=
             UiSeams::Yes)
         return;
@@ -253,19 +230,16 @@ void GraphPage::BitBtn3gClick()
 void GraphPage::BitBtn1gClick()
 {
     BitBtn6gClick();
-    station_.GraphFrozen = false;
-    const DanTexts texts{station_.Report.VehicleNumber, station_.Report.Owner};
+    recorder_.SetFrozen(false);
     const QString proposed =
-        QDir(station_.Folders.GraphDir).filePath(ProposedGraphFileName(texts, seams_.Now()));
+        QDir(station_.Folders().GraphDir).filePath(recorder_.ProposedFileName());
     const QString path = seams_.SaveFileName(this, proposed, SaveFilter, QStringLiteral("dan"));
     if (path.isEmpty()) return;
     const QString suffix = QFileInfo(path).suffix().toLower();
-    const FullScales scales = station_.GraphOptions().FullScale;
     QString error;
     bool saved = false;
     if (suffix == QLatin1String("txt")) {
-        const GraphFileResult r =
-            SaveGraphText(path, GraphTextLines(Model, scales, Chart3->TitleLines(), {}));
+        const GraphFileResult r = recorder_.SaveText(path);
         saved = r.Ok;
         error = r.Error;
     } else if (suffix == QLatin1String("bmp")) {
@@ -274,14 +248,14 @@ void GraphPage::BitBtn1gClick()
     } else if (suffix == QLatin1String("emf")) {
         saved = SaveEmf(path, error);
     } else {
-        GraphFileResult r = SaveDanFile(path, Model, scales, texts);
+        GraphFileResult r = recorder_.SaveDan(path);
         if (r.TooManyPoints &&
             seams_.Ask(this, QStringLiteral("В графике %1 точек, а файл графика вмещает не более "
                                             "%2. Сохранить последние %2 точек?\n(Все точки "
                                             "сохраняет текстовый файл.)")
-                                 .arg(Model.GraphPointCount())
+                                 .arg(recorder_.Model().GraphPointCount())
                                  .arg(DanMaxPoints)) == UiSeams::Yes)
-            r = SaveDanFile(path, Model, scales, texts, DanOverflow::KeepNewest);
+            r = recorder_.SaveDan(path, DanOverflow::KeepNewest);
         else if (r.TooManyPoints)
             return;
         saved = r.Ok;
@@ -292,27 +266,20 @@ void GraphPage::BitBtn1gClick()
         seams_.Inform(this, QStringLiteral("График не сохранен: ") + error);
         return;
     }
-    station_.GraphUnsaved = false;
+    // The recorder knows of its own files; a picture is the chart's.
+    if (suffix == QLatin1String("bmp") || suffix == QLatin1String("emf")) recorder_.PictureSaved();
 }
 
 void GraphPage::BitBtn2gClick()
 {
     BitBtn6gClick();
-    const QString path = seams_.OpenFileName(this, station_.Folders.GraphDir, OpenFilter);
+    const QString path = seams_.OpenFileName(this, station_.Folders().GraphDir, OpenFilter);
     if (path.isEmpty()) return;
-    const DanLoad load = LoadDanFile(path, station_.GraphOptions().FullScale);
+    const DanLoad load = recorder_.Open(path);
     if (load.Refused) {
         seams_.Inform(this, QStringLiteral("График не открыт: ") + load.Error);
         return;
     }
-    ClearGraph();
-    LoadIntoGraph(Model, load, station_.Settings.PointsOnScreen);
-    if (load.Texts) {
-        station_.Report.VehicleNumber = load.Texts->VehicleNumber;
-        station_.Report.Owner = load.Texts->Owner;
-    }
-    Chart3->Rebuild(Model);
-    RefreshTitle();
     emit ReportDataChanged();
     if (!load.Error.isEmpty())
         seams_.Inform(this, QStringLiteral("График открыт не полностью: ") + load.Error);
@@ -329,7 +296,7 @@ QImage GraphPage::Picture(bool white)
 void GraphPage::BitBtn4gClick()
 {
     BitBtn6gClick();
-    station_.GraphFrozen = false;
+    recorder_.SetFrozen(false);
     QPrinter printer(QPrinter::HighResolution);
     printer.setPageOrientation(QPageLayout::Landscape);
     if (!seams_.ChoosePrinter(this, printer)) return;

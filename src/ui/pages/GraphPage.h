@@ -1,17 +1,17 @@
 #pragma once
-// "График": the live graph of the eight readings (`Chart3`), its recording timer, the cursor that
-// shows a point's values in the value fields, the channel check boxes, and the graph's files:
-// ".dan" saved and opened, ".txt", ".emf" and ".bmp" exports, and printing.
+// "График": the view of the station's graph recorder (`GraphRecorder`): the chart of its points
+// (`Chart3`), the cursor that shows a point's values in the value fields, the channel check
+// boxes, and the buttons' work that needs the window: the file dialogs, the ".emf" and ".bmp"
+// pictures of the chart, and printing. The recording, its timer, its flags and the ".dan" and
+// ".txt" files are the recorder's.
 
 #include "measure/Capture.h"
-#include "recording/GraphModel.h"
 #include "ui/pages/Page.h"
 
-#include <QTimer>
 #include <array>
-#include <functional>
 
 class GraphChart;
+class GraphRecorder;
 class QCheckBox;
 class QLineEdit;
 
@@ -32,8 +32,7 @@ public:
     void ShowCOCorrected(bool on);
     ReadingFields Fields() const;
 
-    // The title from the report record; the graph's date becomes today's.
-    void RefreshTitle();
+    // The recorder's graph emptied (no question asked).
     void ClearGraph();
 
     void BitBtn7gClick(); // "Запись"
@@ -42,7 +41,6 @@ public:
     void BitBtn1gClick(); // "Сохранить"
     void BitBtn2gClick(); // "Открыть"
     void BitBtn4gClick(); // "Печать"
-    void TimerGRPTimer();
     void Chart3Click(double x);
     void CheckBoxClick(Channel channel, bool on);
 
@@ -51,18 +49,9 @@ public:
     // Writes the chart as an enhanced metafile; false with the reason when it could not.
     bool SaveEmf(const QString& path, QString& error);
 
-    GraphModel Model;
-    GraphChart* Chart3 = nullptr;
-    QWidget* PanelChannels = nullptr; // beside the chart: the channel boxes and value fields
-    std::array<QCheckBox*, ChannelCount> CheckBoxes{}; // CheckBox1..CheckBox8
-    std::array<QLineEdit*, ChannelCount> GraphEdits{}; // Edit1g..Edit8g
-    QTimer TimerGRP;
-
-    // "Запись" with no link: the demonstration takes its place.
-    std::function<void()> StartDemonstration;
-
 signals:
-    void RecordingChanged(bool on);
+    // "Запись" with no link: the demonstration is to take its place.
+    void DemonstrationWanted();
     // A graph file was opened: the report's vehicle number and owner are those of the file.
     void ReportDataChanged();
     // The options dialog is wanted on its page `page` (`OptionsPage`): a click on the legend, on
@@ -74,4 +63,11 @@ protected:
 
 private:
     void PlaceChart();
+
+    GraphChart* Chart3 = nullptr;
+    QWidget* PanelChannels = nullptr; // beside the chart: the channel boxes and value fields
+    std::array<QCheckBox*, ChannelCount> CheckBoxes{}; // CheckBox1..CheckBox8
+    std::array<QLineEdit*, ChannelCount> GraphEdits{}; // Edit1g..Edit8g
+
+    GraphRecorder& recorder_;
 };

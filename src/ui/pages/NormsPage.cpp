@@ -346,13 +346,13 @@ void NormsPage::ScaleDiagram()
 
 void NormsPage::Start()
 {
-    SelectRow(ListBox1k, station_.Settings.NormGroup);
-    SelectRow(ListBox2k, station_.Settings.NormRow);
-    SelectRow(ListBox3k, station_.Settings.NormIdleMode);
-    NormRaised = RaisedForIdleMode(IdleMode());
+    SelectRow(ListBox1k, station_.Settings().NormGroup);
+    SelectRow(ListBox2k, station_.Settings().NormRow);
+    SelectRow(ListBox3k, station_.Settings().NormIdleMode);
+    normRaised_ = RaisedForIdleMode(IdleMode());
     ShowIdleMode();
     ShowNormGrid();
-    TimerDia.setInterval(DiagramInterval(station_.Settings));
+    TimerDia.setInterval(DiagramInterval(station_.Settings()));
 }
 
 void NormsPage::SetDiagramRunning(bool on)
@@ -361,29 +361,29 @@ void NormsPage::SetDiagramRunning(bool on)
         TimerDia.stop();
         return;
     }
-    TimerDia.setInterval(DiagramInterval(station_.Settings));
+    TimerDia.setInterval(DiagramInterval(station_.Settings()));
     if (!TimerDia.isActive()) TimerDia.start();
 }
 
 void NormsPage::ApplyOptions()
 {
-    TimerDia.setInterval(DiagramInterval(station_.Settings));
+    TimerDia.setInterval(DiagramInterval(station_.Settings()));
     ShowNormBars();
 }
 
 NormIdleMode NormsPage::IdleMode() const
 {
-    return NormIdleMode(std::clamp(station_.Settings.NormIdleMode, 0, 2));
+    return NormIdleMode(std::clamp(station_.Settings().NormIdleMode, 0, 2));
 }
 
 NormAlarm NormsPage::Alarm() const
 {
-    return NormAlarm(std::clamp(station_.Settings.AlarmStyle, 0, 4));
+    return NormAlarm(std::clamp(station_.Settings().AlarmStyle, 0, 4));
 }
 
 const NormEntry& NormsPage::SelectedEntry() const
 {
-    return station_.Norms.Entry(station_.Settings.NormGroup, station_.Settings.NormRow);
+    return station_.Norms().Entry(station_.Settings().NormGroup, station_.Settings().NormRow);
 }
 
 // ---- the lists ----
@@ -392,7 +392,7 @@ void NormsPage::ListBox1kClick()
 {
     const int row = ListBox1k->currentRow();
     if (row < 0) return;
-    station_.Settings.NormGroup = row;
+    station_.Settings().NormGroup = row;
     EndEdit(); // its text belongs to the entry that was selected
     ShowNormGrid();
 }
@@ -401,7 +401,7 @@ void NormsPage::ListBox2kClick()
 {
     const int row = ListBox2k->currentRow();
     if (row < 0) return;
-    station_.Settings.NormRow = row;
+    station_.Settings().NormRow = row;
     EndEdit();
     ShowNormGrid();
 }
@@ -410,8 +410,8 @@ void NormsPage::ListBox3kClick()
 {
     const int row = ListBox3k->currentRow();
     if (row < 0) return;
-    station_.Settings.NormIdleMode = row;
-    NormRaised = RaisedForIdleMode(IdleMode());
+    station_.Settings().NormIdleMode = row;
+    normRaised_ = RaisedForIdleMode(IdleMode());
     ShowIdleMode();
     ShowNormBars();
 }
@@ -420,7 +420,7 @@ void NormsPage::ListBox3kClick()
 
 void NormsPage::ShowNormGrid()
 {
-    const NormGridView view = NormGridFor(station_.Settings.NormGroup, SelectedEntry());
+    const NormGridView view = NormGridFor(station_.Settings().NormGroup, SelectedEntry());
     WriteCells(StringGrid5n, view.Cells);
     StringGrid5n->setToolTip(view.Hint);
     ShowNormBars();
@@ -428,7 +428,7 @@ void NormsPage::ShowNormGrid()
 
 void NormsPage::BitBtn8kClick()
 {
-    const QString refusal = NormEditRefusal(station_.Settings.NormGroup);
+    const QString refusal = NormEditRefusal(station_.Settings().NormGroup);
     if (!refusal.isEmpty()) {
         seams_.Inform(this, refusal);
         return;
@@ -447,13 +447,13 @@ void NormsPage::Edit2kAccept()
     if (Edit2k->isHidden()) return;
     const QString text = Edit2k->text();
     EndEdit();
-    const int group = station_.Settings.NormGroup, row = station_.Settings.NormRow;
+    const int group = station_.Settings().NormGroup, row = station_.Settings().NormRow;
     const NormEdit edit = EditNormEntry(SelectedEntry(), group, editColumn_, text);
     if (!edit.Refusal.isEmpty()) {
         seams_.Inform(this, edit.Refusal);
         return;
     }
-    if (!edit.Entry || !station_.Norms.SetUserEntry(group, row, *edit.Entry)) return;
+    if (!edit.Entry || !station_.Norms().SetUserEntry(group, row, *edit.Entry)) return;
     ShowNormGrid();
 }
 
@@ -505,10 +505,10 @@ TForm8* NormsPage::Categories()
 void NormsPage::BitBtn10Click()
 {
     TForm8* dialog = Categories();
-    dialog->FormShow(station_.Settings.NormGroup);
+    dialog->FormShow(station_.Settings().NormGroup);
     if (seams_.Exec(*dialog)) {
-        station_.Settings.NormGroup = dialog->ChosenGroup();
-        SelectRow(ListBox1k, station_.Settings.NormGroup);
+        station_.Settings().NormGroup = dialog->ChosenGroup();
+        SelectRow(ListBox1k, station_.Settings().NormGroup);
         EndEdit();
     }
     ShowNormGrid();
@@ -518,7 +518,7 @@ void NormsPage::BitBtn10Click()
 
 void NormsPage::ShowIdleMode()
 {
-    const IdleModeLook look = IdleModeShown(NormRaised);
+    const IdleModeLook look = IdleModeShown(normRaised_);
     SetFieldText(Edit7, look.Text);
     const QColor colour = ToQColor(look.Colour);
     if (Edit7->palette().color(QPalette::Base) != colour) {
@@ -532,7 +532,7 @@ void NormsPage::ShowIdleMode()
 void NormsPage::ShowNormBars()
 {
     const NormEntry& entry = SelectedEntry();
-    bars_ = NormBarsFor(entry, NormRaised);
+    bars_ = NormBarsFor(entry, normRaised_);
     // The charts' look follows the norms at once, not only at the next tick.
     charts_ = Judged(entry);
     DrawMarks();
@@ -543,11 +543,11 @@ void NormsPage::ShowNormBars()
 void NormsPage::TimerDiaTimer()
 {
     try {
-        readings_ = ReadReadings(station_.Table, station_.COCorrected);
+        readings_ = ReadReadings(station_.Link().Readings(), station_.COCorrected());
         const NormEntry& entry = SelectedEntry();
-        const bool raised = NextNormRaised(IdleMode(), NormRaised, readings_.n, entry);
-        if (raised != NormRaised) {
-            NormRaised = raised;
+        const bool raised = NextNormRaised(IdleMode(), normRaised_, readings_.n, entry);
+        if (raised != normRaised_) {
+            normRaised_ = raised;
             ShowIdleMode();
             ShowNormBars(); // judges and draws with the marks of the new mode
             return;
@@ -573,16 +573,16 @@ void NormsPage::TimerDiaTimer()
 
 std::array<NormChart, NormCharts> NormsPage::Judged(const NormEntry& entry) const
 {
-    auto charts = JudgeReadings(readings_, entry, NormRaised, Alarm());
-    MarkUnknownReadings(charts, readings_, entry, NormRaised,
-                        ChannelsReceived(station_.Table, station_.COCorrected),
+    auto charts = JudgeReadings(readings_, entry, normRaised_, Alarm());
+    MarkUnknownReadings(charts, readings_, entry, normRaised_,
+                        ChannelsReceived(station_.Link().Readings(), station_.COCorrected()),
                         station_.ReadingsStale());
     return charts;
 }
 
 void NormsPage::DrawMarks()
 {
-    const QColor pointer = ToQColor(station_.Settings.PointerColour);
+    const QColor pointer = ToQColor(station_.Settings().PointerColour);
     const QPen pen(pointer, 2);
     for (int ch = 0; ch < NormCharts; ++ch) {
         const std::vector<NormMark>& marks = bars_.Marks[ch];
@@ -618,7 +618,7 @@ void NormsPage::DrawCharts()
         const auto colour = [&](ChartColour part, const QColor& asWindow) -> QColor {
             switch (part) {
             case ChartColour::Quantity:
-                return ToQColor(station_.Settings.SeriesColour[ch]);
+                return ToQColor(station_.Settings().SeriesColour[ch]);
             case ChartColour::Window:
                 return asWindow;
             case ChartColour::Plain:

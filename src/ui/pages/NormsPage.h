@@ -57,24 +57,11 @@ public:
 
     // The diagram judges by the raised-idle norms. It belongs to this page alone: set from the
     // chosen mode and switched by the automatic mode at the ticks.
-    bool NormRaised = false;
+    bool NormRaised() const { return normRaised_; }
     // What the diagram shows: the readings of the last tick (zeros before the first) judged
     // against the selected entry in the idle mode in force, and that entry's marks.
     const std::array<NormChart, NormCharts>& Charts() const { return charts_; }
     const NormBars& Bars() const { return bars_; }
-
-    QTableWidget* StringGrid5n = nullptr;
-    QListWidget *ListBox1k = nullptr, *ListBox2k = nullptr, *ListBox3k = nullptr;
-    QLineEdit *Edit7 = nullptr, *Edit2k = nullptr;
-    QPushButton *BitBtn8k = nullptr, *BitBtn10 = nullptr;
-    QAction* ChangeCellItem = nullptr; // "Изменить ячейку"
-    QTimer TimerDia;
-
-    // The diagram: one plot, a column per chart (title, chart, foot text), in channel order.
-    QCustomPlot* ChartNorms = nullptr;
-    std::array<QCPAxisRect*, NormCharts> ChartRects{};
-    std::array<QCPBars*, NormCharts> ValueBars{};
-    std::array<QCPTextElement*, NormCharts> ChartTitles{}, ChartFeet{};
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -98,6 +85,21 @@ private:
     void DrawCharts();
     void Replot();
 
+    QTableWidget* StringGrid5n = nullptr;
+    QListWidget *ListBox1k = nullptr, *ListBox2k = nullptr, *ListBox3k = nullptr;
+    QLineEdit *Edit7 = nullptr, *Edit2k = nullptr;
+    QPushButton *BitBtn8k = nullptr, *BitBtn10 = nullptr;
+    QAction* ChangeCellItem = nullptr; // "Изменить ячейку"
+    QTimer TimerDia{this};
+
+    // The diagram: one plot, a column per chart (title, chart, foot text), in channel order; the
+    // value bars are its plottables in that order.
+    QCustomPlot* ChartNorms = nullptr;
+    std::array<QCPAxisRect*, NormCharts> ChartRects{};
+    std::array<QCPBars*, NormCharts> ValueBars{};
+    std::array<QCPTextElement*, NormCharts> ChartTitles{}, ChartFeet{};
+
+    bool normRaised_ = false;
     TReadings readings_; // the diagram's own copy, from the last tick
     std::array<NormChart, NormCharts> charts_{};
     NormBars bars_;

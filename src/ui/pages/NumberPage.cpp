@@ -187,7 +187,7 @@ NumberPage::NumberPage(Station& station, UiSeams& seams)
         connect(cell, &QLineEdit::returnPressed, BitBtn25N, qOverload<>(&QWidget::setFocus));
     }
     connect(CheckBox8n, &QCheckBox::clicked, this, [this](bool on) {
-        station_.Settings.Vernik9 = on ? 1 : 0;
+        station_.Settings().Vernik9 = on ? 1 : 0;
         ShowCellsAndDateLines();
     });
     const auto pickerChanged = [this] {
@@ -217,7 +217,7 @@ NumberPage::~NumberPage() = default;
 
 void NumberPage::Start()
 {
-    const TProgramSettings& s = station_.Settings;
+    const TProgramSettings& s = station_.Settings();
     const QDateTime now = seams_.Now();
     starting_ = true;
     CheckBox8n->setChecked(s.Vernik9 == 1);
@@ -234,7 +234,8 @@ void NumberPage::Start()
         const QSignalBlocker blocker(ListBox1N);
         ListBox1N->setCurrentRow(NumberModel::K73);
     }
-    state_.Model = station_.ModelItem = NumberModel::K73;
+    station_.SetModelItem(NumberModel::K73);
+    state_.Model = NumberModel::K73;
     LoadNumbers();
     ComposeType();
     emit PickedDateChanged(PickedDate());
@@ -250,8 +251,8 @@ void NumberPage::SetShown(bool on)
 void NumberPage::LoadNumbers()
 {
     const LoadedNumbers loaded =
-        ::LoadNumbers(station_.Folders.ProgramDir, station_.Settings.SharedNumbers == 1);
-    station_.Folders.NumberDir = loaded.NumberDir;
+        ::LoadNumbers(station_.Folders().ProgramDir, station_.Settings().SharedNumbers == 1);
+    station_.Folders().NumberDir = loaded.NumberDir;
     numbers_ = loaded.Record;
 }
 
@@ -283,7 +284,8 @@ void NumberPage::ListBox1NClick()
 {
     const int row = ListBox1N->currentRow();
     if (row < 0) return;
-    state_.Model = station_.ModelItem = row;
+    station_.SetModelItem(row);
+    state_.Model = row;
     ComposeType();
     emit ModelChanged(row);
 }
@@ -332,8 +334,8 @@ void NumberPage::BitBtn32NClick()
 
 void NumberPage::BitBtn24NClick()
 {
-    TForm4 dialog(station_.Settings, station_.Folders.ProgramDir, seams_, this);
-    dialog.Fill(station_.Folders.NumberDir, numbers_);
+    TForm4 dialog(station_.Settings(), station_.Folders().ProgramDir, seams_, this);
+    dialog.Fill(station_.Folders().NumberDir, numbers_);
     if (seams_.Exec(dialog) && dialog.Entered()) {
         const NumberFileResult stored = StoreDialogNumbers(dialog.NumberDir(), dialog.Shown(),
                                                            *dialog.Entered(), LockOptions());
@@ -364,6 +366,13 @@ void NumberPage::ShowControls()
 void NumberPage::ShowGenerateEnabled(bool on)
 {
     BitBtn22N->setEnabled(on);
+}
+
+void NumberPage::ApplyColours(const TProgramSettings& s)
+{
+    PaintBackground(DateTimePicker2, s.AnalysisColours[7]);
+    PaintBackground(DateTimePicker1, s.AnalysisColours[9]);
+    PaintField(Memo1N, s.AnalysisColours[10], s.AnalysisColours[11]);
 }
 
 // ---- the record ----
@@ -406,7 +415,7 @@ void NumberPage::ShowDateLine()
 
 void NumberPage::StorePickers()
 {
-    TProgramSettings& s = station_.Settings;
+    TProgramSettings& s = station_.Settings();
     s.CalibrationDateChecked = DateTimePicker1Check->isChecked() ? 1 : 0;
     s.CalibrationTimeChecked = DateTimePicker2Check->isChecked() ? 1 : 0;
     s.CalibrationDate = PickerDays(DateTimePicker1->date());
@@ -416,19 +425,19 @@ void NumberPage::StorePickers()
 void NumberPage::ShowCoefficients()
 {
     QStringList lines = RecordLines();
-    PutCoefficientListing(lines, CoefficientRowsOf(station_.Table));
+    PutCoefficientListing(lines, CoefficientRowsOf(station_.Link().Readings()));
     SetRecord(lines);
 }
 
 void NumberPage::BitBtn25NClick()
 {
-    if (station_.UserView == View::User) {
+    if (station_.UserView() == View::User) {
         const bool printer = PrinterPageShown && PrinterPageShown();
-        station_.Engine.SetMode(printer ? PollMode::Printer : PollMode::Readings);
+        station_.Link().SetMode(printer ? PollMode::Printer : PollMode::Readings);
         return;
     }
     ShowGenerateEnabled(false);
-    station_.Engine.StartCoefficientPass();
+    station_.Link().StartCoefficientPass();
     SetRecord(EmptyRecord());
     if (!state_.ManualNumber) LoadNumbers();
     ComposeType();
@@ -442,10 +451,10 @@ void NumberPage::BitBtn22NClick()
     request.Model = state_.Model;
     request.Serial = Edit9N->text();
     request.ManualNumber = state_.ManualNumber;
-    request.CopyToNumGen = station_.Settings.CopyToNumGen == 1;
-    request.CoeffDir = station_.Folders.CoeffDir;
-    request.SharedDir = SharedNumberFolder(station_.Folders.ProgramDir);
-    request.NumberDir = station_.Folders.NumberDir;
+    request.CopyToNumGen = station_.Settings().CopyToNumGen == 1;
+    request.CoeffDir = station_.Folders().CoeffDir;
+    request.SharedDir = SharedNumberFolder(station_.Folders().ProgramDir);
+    request.NumberDir = station_.Folders().NumberDir;
     const GenerateResult result = GenerateRecord(
         request,
         [this](const QString& question) { return seams_.Ask(this, question) == UiSeams::Yes; },
@@ -500,8 +509,9 @@ void NumberPage::BitBtn27NClick()
 
 void NumberPage::BitBtn23NClick()
 {
-    const QString path = seams_.OpenFileName(
-        this, RecordFolder(station_.Folders.CoeffDir, state_.Model), TextFileOpenFilter.toString());
+    const QString path =
+        seams_.OpenFileName(this, RecordFolder(station_.Folders().CoeffDir, state_.Model),
+                            TextFileOpenFilter.toString());
     if (path.isEmpty()) return;
     const std::optional<OpenedRecord> opened = OpenRecordFile(path);
     if (!opened) return; // a file that cannot be read leaves the page as it was
@@ -514,10 +524,10 @@ void NumberPage::BitBtn23NClick()
         if (opened->OxygenCell) Edit10N->setText(*opened->OxygenCell);
         if (opened->NOxCell) Edit2N->setText(*opened->NOxCell);
     }
-    station_.ModelItem = state_.Model;
+    station_.SetModelItem(state_.Model);
     if (opened->SensorMark) {
         CheckBox8n->setChecked(*opened->SensorMark);
-        station_.Settings.Vernik9 = *opened->SensorMark ? 1 : 0;
+        station_.Settings().Vernik9 = *opened->SensorMark ? 1 : 0;
     }
     SetRecord(opened->Lines);
     ShowControls();

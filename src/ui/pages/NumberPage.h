@@ -23,6 +23,7 @@ class QPlainTextEdit;
 class QProgressDialog;
 class QPushButton;
 class QTimeEdit;
+struct TProgramSettings;
 
 class NumberPage : public Page, private MessageSink {
     Q_OBJECT
@@ -45,6 +46,9 @@ public:
     void ShowCoefficients();
     // "ГЕНЕРИРОВАТЬ" as the coefficient passes allow it.
     void ShowGenerateEnabled(bool on);
+    // The colour group's colours: " время" and "  дата" behind the pickers, "таб.коэ." for the
+    // record.
+    void ApplyColours(const TProgramSettings& s);
 
     // The date of the record: the picker's when its box is ticked, else today.
     QDate CalibrationDate() const;
@@ -77,20 +81,6 @@ public:
     // says so and lets the user give up.
     NumberLockOptions Lock;
 
-    QWidget* Panel4 = nullptr;
-    QPlainTextEdit* Memo1N = nullptr;
-    QListWidget* ListBox1N = nullptr;
-    QPushButton *BitBtn9N = nullptr, *BitBtn20N = nullptr;
-    QLineEdit *Edit8N = nullptr, *Edit9N = nullptr, *Edit10N = nullptr, *Edit2N = nullptr;
-    QPushButton *BitBtn28N = nullptr, *BitBtn29N = nullptr, *BitBtn32N = nullptr,
-                *BitBtn24N = nullptr;
-    QCheckBox* CheckBox8n = nullptr; // "Верник 9"
-    QCheckBox *DateTimePicker1Check = nullptr, *DateTimePicker2Check = nullptr;
-    QDateEdit* DateTimePicker1 = nullptr;
-    QTimeEdit* DateTimePicker2 = nullptr;
-    QPushButton *BitBtn25N = nullptr, *BitBtn22N = nullptr, *BitBtn27N = nullptr,
-                *BitBtn23N = nullptr;
-
 signals:
     // `ComposeType` ran: the protocol's `Edit4PRO` and `Edit5PRO` follow.
     void TypeComposed(const QString& type, const QString& serial);
@@ -116,6 +106,20 @@ private:
     void StorePickers();
     NumberLockOptions LockOptions();
     void EndWaiting();
+
+    QWidget* Panel4 = nullptr;
+    QPlainTextEdit* Memo1N = nullptr;
+    QListWidget* ListBox1N = nullptr;
+    QPushButton *BitBtn9N = nullptr, *BitBtn20N = nullptr;
+    QLineEdit *Edit8N = nullptr, *Edit9N = nullptr, *Edit10N = nullptr, *Edit2N = nullptr;
+    QPushButton *BitBtn28N = nullptr, *BitBtn29N = nullptr, *BitBtn32N = nullptr,
+                *BitBtn24N = nullptr;
+    QCheckBox* CheckBox8n = nullptr; // "Верник 9"
+    QCheckBox *DateTimePicker1Check = nullptr, *DateTimePicker2Check = nullptr;
+    QDateEdit* DateTimePicker1 = nullptr;
+    QTimeEdit* DateTimePicker2 = nullptr;
+    QPushButton *BitBtn25N = nullptr, *BitBtn22N = nullptr, *BitBtn27N = nullptr,
+                *BitBtn23N = nullptr;
 
     NumberPageState state_;
     NumberRecord numbers_;

@@ -91,12 +91,12 @@ PrinterPage::PrinterPage(Station& station, UiSeams& seams)
 
 void PrinterPage::Start()
 {
-    if (!station_.PrinterHeaderLines.isEmpty()) {
-        Memo1p->setPlainText(station_.PrinterHeaderLines.join(QLatin1Char('\n')));
+    if (!station_.PrinterHeaderLines().isEmpty()) {
+        Memo1p->setPlainText(station_.PrinterHeaderLines().join(QLatin1Char('\n')));
         FitHeader();
     }
-    CheckBox9p->setChecked(station_.Settings.PrinterAddressOld != 0);
-    station_.Engine.SetPrinterAddress(PrinterAddressFor(CheckBox9p->isChecked()));
+    CheckBox9p->setChecked(station_.Settings().PrinterAddressOld != 0);
+    station_.Link().SetPrinterAddress(PrinterAddressFor(CheckBox9p->isChecked()));
 }
 
 QStringList PrinterPage::Lines() const
@@ -119,14 +119,14 @@ void PrinterPage::FitHeader()
 
 void PrinterPage::ShowClock(const QDateTime& now)
 {
-    const ExchangeState& s = station_.Engine.State();
+    const ExchangeState& s = station_.Link().State();
     WriteCells(StringGrid2p, PrinterClockCells(now, s.PrinterDateText, s.PrinterTimeText));
 }
 
 void PrinterPage::ShowHeader()
 {
     Memo1p->setPlainText(
-        PrinterHeaderMemoLines(station_.Engine.State().PrinterHeader).join(QLatin1Char('\n')));
+        PrinterHeaderMemoLines(station_.Link().State().PrinterHeader).join(QLatin1Char('\n')));
 }
 
 void PrinterPage::ResetSelection()
@@ -137,7 +137,7 @@ void PrinterPage::ResetSelection()
 void PrinterPage::BitBtn11pClick()
 {
     const QString proposed =
-        QDir(station_.Folders.ProgramDir).filePath(QString::fromLatin1(PrinterHeaderFileName));
+        QDir(station_.Folders().ProgramDir).filePath(QString::fromLatin1(PrinterHeaderFileName));
     const QString chosen = seams_.OpenFileName(this, proposed, HeaderFileFilter.toString());
     if (chosen.isEmpty()) return;
     Memo1p->clear();
@@ -149,7 +149,7 @@ void PrinterPage::BitBtn11pClick()
 void PrinterPage::BitBtn12pClick()
 {
     const QString proposed =
-        QDir(station_.Folders.ProgramDir).filePath(QString::fromLatin1(PrinterHeaderFileName));
+        QDir(station_.Folders().ProgramDir).filePath(QString::fromLatin1(PrinterHeaderFileName));
     const QString chosen =
         seams_.SaveFileName(this, proposed, HeaderFileFilter.toString(), QStringLiteral("set"));
     if (chosen.isEmpty()) return;
@@ -165,28 +165,34 @@ void PrinterPage::BitBtn13pClick()
 
 void PrinterPage::BitBtn14pClick()
 {
-    station_.Engine.SetPrinterClock(ClockDigits(ClockValues(seams_.Now())));
+    station_.Link().SetPrinterClock(ClockDigits(ClockValues(seams_.Now())));
     emit JobStarted(PrinterJob::SetClock);
 }
 
 void PrinterPage::BitBtn15pClick()
 {
     Memo1p->clear();
-    station_.Engine.ReadPrinterHeader();
+    station_.Link().ReadPrinterHeader();
     emit JobStarted(PrinterJob::ReadHeader);
 }
 
 void PrinterPage::BitBtn16pClick()
 {
     FitHeader();
-    station_.Engine.WritePrinterHeader(PrinterHeaderFromLines(Lines()));
+    station_.Link().WritePrinterHeader(PrinterHeaderFromLines(Lines()));
     emit JobStarted(PrinterJob::WriteHeader);
 }
 
 void PrinterPage::CheckBox9pClick(bool on)
 {
-    station_.Settings.PrinterAddressOld = on ? 1 : 0;
-    station_.Engine.SetPrinterAddress(PrinterAddressFor(on));
+    station_.Settings().PrinterAddressOld = on ? 1 : 0;
+    station_.Link().SetPrinterAddress(PrinterAddressFor(on));
+}
+
+void PrinterPage::ApplyColours(const TProgramSettings& s)
+{
+    PaintField(Memo1p, s.HeaderFontColour, s.HeaderBackColour);
+    PaintField(StringGrid2p, s.DateTimeFontColour, s.DateTimeBackColour);
 }
 
 bool PrinterPage::eventFilter(QObject* watched, QEvent* event)

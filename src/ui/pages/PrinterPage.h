@@ -3,7 +3,7 @@
 // header the printer puts on every printout (edited here, kept in "*.set" files, read from and
 // written to the printer), the printer's clock set from the computer's, and the printer's address.
 
-#include "link/ExchangeView.h"
+#include "link/ExchangeEvents.h"
 #include "ui/pages/Page.h"
 
 class QCheckBox;
@@ -11,6 +11,7 @@ class QDateTime;
 class QPlainTextEdit;
 class QPushButton;
 class QTableWidget;
+struct TProgramSettings;
 
 class PrinterPage : public Page {
     Q_OBJECT
@@ -35,10 +36,8 @@ public:
     void BitBtn16pClick(); // "Записать"
     void CheckBox9pClick(bool on);
 
-    QTableWidget* StringGrid2p = nullptr;
-    QPlainTextEdit* Memo1p = nullptr;
-    QPushButton *BitBtn11p, *BitBtn12p, *BitBtn13p, *BitBtn14p, *BitBtn15p, *BitBtn16p;
-    QCheckBox* CheckBox9p = nullptr;
+    // The options' colours of the header and of the clocks.
+    void ApplyColours(const TProgramSettings& s);
 
 signals:
     // A printer job was started: the status bar shows its text and the gauge its colour.
@@ -49,4 +48,9 @@ protected:
 
 private:
     QStringList Lines() const;
+
+    QTableWidget* StringGrid2p = nullptr;
+    QPlainTextEdit* Memo1p = nullptr;
+    QPushButton *BitBtn11p, *BitBtn12p, *BitBtn13p, *BitBtn14p, *BitBtn15p, *BitBtn16p;
+    QCheckBox* CheckBox9p = nullptr;
 };

@@ -51,6 +51,7 @@ ProtocolPage::ProtocolPage(Station& station, UiSeams& seams)
         protocol_.SetSerial(serial, Date());
         Show();
     });
+    connect(Edit5PRO, &QLineEdit::returnPressed, this, &ProtocolPage::SerialEntered);
     column->addLayout(identity);
     column->addSpacing(8);
 
@@ -92,8 +93,8 @@ QDate ProtocolPage::Date() const
 
 ProtocolHeader ProtocolPage::Header() const
 {
-    return {station_.Report.OrgLine1, station_.Report.OrgLine2, Edit4PRO->text(), Edit5PRO->text(),
-            Date()};
+    return {station_.Report().OrgLine1, station_.Report().OrgLine2, Edit4PRO->text(),
+            Edit5PRO->text(), Date()};
 }
 
 void ProtocolPage::Show()
@@ -116,7 +117,7 @@ void ProtocolPage::BuildCalibrationProtocol()
 
 void ProtocolPage::CoefficientPassDone()
 {
-    if (station_.LinkAlive) protocol_.LoadReferenceGases(station_.Table);
+    if (station_.LinkAlive()) protocol_.LoadReferenceGases(station_.Link().Readings());
     BuildCalibrationProtocol();
 }
 
@@ -127,13 +128,13 @@ void ProtocolPage::CaptureReferenceGas(int gas)
         seams_.Inform(this, QStringLiteral("Нет связи с прибором: показания не записаны."));
         return;
     }
-    protocol_.Capture(gas, station_.Table, station_.COCorrected, Date());
+    protocol_.Capture(gas, station_.Link().Readings(), station_.COCorrected(), Date());
     Show();
 }
 
 void ProtocolPage::BitBtn5PROClick()
 {
-    protocol_.Clear(station_.Table, Header());
+    protocol_.Clear(station_.Link().Readings(), Header());
     Show();
 }
 
@@ -146,7 +147,7 @@ void ProtocolPage::BitBtn15PROClick()
 
 void ProtocolPage::BitBtn11PROClick()
 {
-    const QString path = ProtocolFilePath(station_.Folders.ProtokolDir, Edit4PRO->text(),
+    const QString path = ProtocolFilePath(station_.Folders().ProtokolDir, Edit4PRO->text(),
                                           Edit5PRO->text(), seams_.Now());
     const ProtocolGenerateResult r = GenerateProtocol(
         path, Lines(), [this](const QString& q) { return seams_.Ask(this, q) == UiSeams::Yes; },
@@ -170,7 +171,7 @@ void ProtocolPage::BitBtn12PROClick()
 void ProtocolPage::BitBtn13PROClick()
 {
     const QString path =
-        seams_.OpenFileName(this, station_.Folders.ProtokolDir, TextFileOpenFilter.toString());
+        seams_.OpenFileName(this, station_.Folders().ProtokolDir, TextFileOpenFilter.toString());
     if (path.isEmpty()) return;
     const std::optional<QStringList> lines = ReadProtocolFile(path);
     if (!lines) return; // a file that cannot be read leaves the protocol as it is
@@ -192,6 +193,17 @@ void ProtocolPage::AllowHandEditing()
 {
     protocol_.MakeEditable();
     Memo3P->setReadOnly(false);
+}
+
+void ProtocolPage::SetTypeAndSerial(const QString& type, const QString& serial)
+{
+    Edit4PRO->setText(type);
+    Edit5PRO->setText(serial);
+}
+
+void ProtocolPage::ApplyColours(const TProgramSettings& s)
+{
+    PaintField(Memo3P, s.AnalysisColours[12], s.AnalysisColours[13]);
 }
 
 void ProtocolPage::ShowMessage(const QString& text)

@@ -2,8 +2,8 @@
 // "ПРОТОКОЛ": the calibration check protocol against the reference gases ПГС1..ПГС3. Captures
 // fill a gas's block, "Возврат" brings back the two versions before, "ГЕНЕРИРОВАТЬ" files the text
 // in "Protokol" and prints it on the default printer, "Открыть" reads a filed protocol back. The
-// type and serial number (`Edit4PRO`, `Edit5PRO`) are set by the number page; the date is its
-// picker's when that is ticked, else today.
+// type and serial number (`Edit4PRO`, `Edit5PRO`) are set by the number page
+// (`SetTypeAndSerial`); the date is its picker's when that is ticked, else today.
 
 #include "common/MessageSink.h"
 #include "reports/CalibrationProtocol.h"
@@ -16,6 +16,7 @@
 class QLineEdit;
 class QPlainTextEdit;
 class QPushButton;
+struct TProgramSettings;
 
 class ProtocolPage : public Page, private MessageSink {
     Q_OBJECT
@@ -42,8 +43,22 @@ public:
     void SetPickedDate(std::optional<QDate> date);
     // "EDIT": the protocol can be edited by hand until the program ends.
     void AllowHandEditing();
+    // The type and serial number the number page composed head the protocol.
+    void SetTypeAndSerial(const QString& type, const QString& serial);
+    // The colour group's "  прот." colours.
+    void ApplyColours(const TProgramSettings& s);
 
     QStringList Lines() const;
+
+signals:
+    // Enter in the serial number: the number page takes it as the number typed by hand.
+    void SerialEntered();
+
+private:
+    void ShowMessage(const QString& text) override;
+    ProtocolHeader Header() const;
+    QDate Date() const;
+    void Show();
 
     QPlainTextEdit* Memo3P = nullptr;
     QLineEdit* Edit4PRO = nullptr; // type
@@ -51,12 +66,6 @@ public:
     QPushButton *BitBtn6PRO = nullptr, *BitBtn7PRO = nullptr, *BitBtn8PRO = nullptr;
     QPushButton *BitBtn5PRO = nullptr, *BitBtn15PRO = nullptr, *BitBtn11PRO = nullptr;
     QPushButton *BitBtn12PRO = nullptr, *BitBtn13PRO = nullptr;
-
-private:
-    void ShowMessage(const QString& text) override;
-    ProtocolHeader Header() const;
-    QDate Date() const;
-    void Show();
 
     CalibrationProtocol protocol_;
     std::optional<QDate> pickedDate_;

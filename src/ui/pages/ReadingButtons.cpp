@@ -20,6 +20,7 @@ ReadingButtons::ReadingButtons(Station& station, UiSeams& seams, ReadingsPage& r
     : station_(station), seams_(seams), readings_(readings), graph_(graph),
       userPage_(std::move(userPage))
 {
+    connect(&station_, &Station::CaptureHintsShown, this, &ReadingButtons::ShowCaptureHints);
     setObjectName(QStringLiteral("Panel26g"));
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -57,29 +58,30 @@ ReadingButtons::ReadingButtons(Station& station, UiSeams& seams, ReadingsPage& r
         Named(new QCheckBox(QStringLiteral("повторная"), this), QStringLiteral("CheckBox9g"));
     // Ticking brings the repeated analysis into the report; unticking leaves it there.
     connect(CheckBox9g, &QCheckBox::toggled, this, [this](bool on) {
-        if (on) station_.RepeatShown = true;
+        if (on) station_.SetRepeatShown(true);
     });
     layout->addWidget(CheckBox9g);
 }
 
 void ReadingButtons::BitBtn23vClick()
 {
-    station_.Engine.Command(InstrumentCommand::Pump);
+    station_.Link().Command(InstrumentCommand::Pump);
 }
 
 void ReadingButtons::BitBtn24vClick()
 {
-    station_.Engine.Command(InstrumentCommand::Zero);
+    station_.Link().Command(InstrumentCommand::Zero);
 }
 
 void ReadingButtons::BitBtn1vClick()
 {
-    station_.Engine.Command(InstrumentCommand::FuelType);
+    station_.Link().Command(InstrumentCommand::FuelType);
 }
 
 void ReadingButtons::BitBtn17vClick()
 {
-    const bool on = station_.COCorrected = !station_.COCorrected;
+    const bool on = !station_.COCorrected();
+    station_.SetCOCorrected(on);
     BitBtn17v->setText(on ? QStringLiteral("CO") : QStringLiteral("COкор"));
     SetLabelColour(BitBtn17v, on ? Bgr::Olive : Bgr::Black);
     readings_.ShowCOCorrected(on);
@@ -88,10 +90,11 @@ void ReadingButtons::BitBtn17vClick()
 
 void ReadingButtons::BitBtn18vClick()
 {
-    const bool held = station_.DisplayHeld = !station_.DisplayHeld;
+    const bool held = !station_.DisplayHeld();
+    station_.SetDisplayHeld(held);
     BitBtn18v->setText(held ? QStringLiteral("Старт") : QStringLiteral("Стоп"));
     SetLabelColour(BitBtn18v, held ? Bgr::Red : Bgr::Black);
-    if (!held) station_.GraphFrozen = false; // live values in the graph's fields again
+    if (!held) station_.Graph().SetFrozen(false); // live values in the graph's fields again
     emit HoldChanged();
 }
 
@@ -108,12 +111,12 @@ void ReadingButtons::BitBtn26vClick()
 void ReadingButtons::StoreCaptureInto(int column)
 {
     const bool readingsPage = userPage_() == PageReadings;
-    if (!CaptureAllowed(station_.ShownStale, readingsPage, station_.GraphFrozen)) {
+    if (!CaptureAllowed(station_.ShownStale(), readingsPage, station_.Graph().Frozen())) {
         seams_.Inform(this, QStringLiteral("Нет связи с прибором: показания не записаны."));
         return;
     }
-    StoreCapture(station_.Cells, column, readingsPage, readings_.Fields(), graph_.Fields());
-    station_.ReportUnsaved = true;
+    StoreCapture(station_.Cells(), column, readingsPage, readings_.Fields(), graph_.Fields());
+    station_.SetReportUnsaved(true);
     emit Captured();
 }
 
@@ -139,4 +142,9 @@ void ReadingButtons::SetButtonsShown(bool on)
     for (QPushButton* b :
          {BitBtn23v, BitBtn24v, BitBtn25v, BitBtn26v, BitBtn1v, BitBtn17v, BitBtn18v})
         b->setVisible(on);
+}
+
+void ReadingButtons::ShowRepeatTicked(bool ticked)
+{
+    CheckBox9g->setChecked(ticked);
 }

@@ -37,6 +37,8 @@ public:
     void ShowCaptureHints(const CaptureHints& hints);
     // The seven buttons stand in the user view only.
     void SetButtonsShown(bool on);
+    // "повторная" follows the report: ticked when a protocol was opened, unticked when cleared.
+    void ShowRepeatTicked(bool ticked);
 
 signals:
     // A capture went into the report's cells.
@@ -48,12 +50,11 @@ signals:
     // "SWITCH" in the same menu: the number page's guarded buttons are unlocked.
     void SwitchRequested();
 
-public:
-    QPushButton *BitBtn23v, *BitBtn24v, *BitBtn1v, *BitBtn17v, *BitBtn18v, *BitBtn25v, *BitBtn26v;
-    QCheckBox* CheckBox9g; // "повторная"
-
 private:
     void StoreCaptureInto(int column);
+
+    QPushButton *BitBtn23v, *BitBtn24v, *BitBtn1v, *BitBtn17v, *BitBtn18v, *BitBtn25v, *BitBtn26v;
+    QCheckBox* CheckBox9g; // "повторная"
 
     Station& station_;
     UiSeams& seams_;

@@ -1,7 +1,10 @@
 #include "ui/pages/ReadingsPage.h"
 
+#include "station/Station.h"
+
 #include "measure/ChannelCaptions.h"
 #include "ui/Accessibility.h"
+#include "ui/Colours.h"
 #include "ui/Widgets.h"
 
 #include <QGridLayout>
@@ -11,6 +14,7 @@
 ReadingsPage::ReadingsPage(Station& station, UiSeams& seams)
     : Page(QStringLiteral("TabSheetReadings"), station, seams)
 {
+    connect(&station_, &Station::ReadingsShown, this, &ReadingsPage::ShowReadings);
     auto* layout = new QGridLayout(this);
     QFont big = font();
     big.setPointSize(34);
@@ -57,4 +61,16 @@ void ReadingsPage::ShowCOCorrected(bool on)
 ReadingFields ReadingsPage::Fields() const
 {
     return ReadingFieldTexts(ReadingEdits);
+}
+
+void ReadingsPage::ApplyColours(const TProgramSettings& s)
+{
+    for (int ch = 0; ch < ChannelCount; ++ch) {
+        const bool like = s.ReadingsLikeGraphs != 0;
+        SetFieldColours(ReadingEdits[size_t(ch)],
+                        ToQColor(like ? s.SeriesColour[ch] : s.ReadingsFontColour),
+                        ToQColor(like ? s.ChartBackColour : s.ReadingsBackColour));
+    }
+    for (QLabel* label : findChildren<QLabel*>())
+        SetLabelColour(label, s.LabelsFontColour);
 }

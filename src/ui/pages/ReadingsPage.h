@@ -8,6 +8,7 @@
 
 class QLabel;
 class QLineEdit;
+struct TProgramSettings;
 
 class ReadingsPage : public Page {
     Q_OBJECT
@@ -19,7 +20,11 @@ public:
     // "COкор" beside the CO field while the corrected CO is shown.
     void ShowCOCorrected(bool on);
     ReadingFields Fields() const;
+    // The options' colours: the fields in the readings' colours (or each in its graph's), the
+    // captions in the labels' colour.
+    void ApplyColours(const TProgramSettings& s);
 
+private:
     std::array<QLineEdit*, ChannelCount> ReadingEdits{}; // Edit8v..Edit15v
     QLabel* LabelCOv = nullptr;
 };

@@ -9,7 +9,6 @@
 #include "ui/dialogs/ReportDataDialog.h"
 
 #include <QDir>
-#include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPrinter>
 #include <QVBoxLayout>
@@ -33,14 +32,14 @@ ReportPage::ReportPage(Station& station, UiSeams& seams)
 
 void ReportPage::Start()
 {
-    ClearReportCells(station_.Cells, station_.Report);
+    ClearReportCells(station_.Cells(), station_.Report());
     Rebuild();
 }
 
 void ReportPage::Rebuild()
 {
-    const QStringList lines =
-        BuildExhaustReport(station_.Report, station_.Cells, station_.RepeatShown, seams_.Now());
+    const QStringList lines = BuildExhaustReport(station_.Report(), station_.Cells(),
+                                                 station_.RepeatShown(), seams_.Now());
     Memo10->setPlainText(lines.join(QLatin1Char('\n')));
 }
 
@@ -51,8 +50,8 @@ QStringList ReportPage::Lines() const
 
 void ReportPage::BitBtn1gClick()
 {
-    const QString proposed = QDir(station_.Folders.TextDir)
-                                 .filePath(ProposedReportFileName(station_.Report, seams_.Now()));
+    const QString proposed = QDir(station_.Folders().TextDir)
+                                 .filePath(ProposedReportFileName(station_.Report(), seams_.Now()));
     const QString path = seams_.SaveFileName(this, proposed, SaveFilter, QStringLiteral("txt"));
     if (path.isEmpty()) return;
     const ReportFileResult saved = SaveReportLines(path, Lines());
@@ -61,12 +60,12 @@ void ReportPage::BitBtn1gClick()
         seams_.Inform(this, QStringLiteral("Отчет не сохранен: ") + saved.Error);
         return;
     }
-    station_.ReportUnsaved = false;
+    station_.SetReportUnsaved(false);
 }
 
 void ReportPage::BitBtn2gClick()
 {
-    const QString path = seams_.OpenFileName(this, station_.Folders.TextDir, OpenFilter);
+    const QString path = seams_.OpenFileName(this, station_.Folders().TextDir, OpenFilter);
     if (!path.isEmpty()) {
         QStringList lines;
         const ReportFileResult loaded = LoadReportLines(path, lines);
@@ -77,17 +76,17 @@ void ReportPage::BitBtn2gClick()
     }
     // As after a successful open even when nothing was opened: the fields are read back from
     // whatever the page shows.
-    station_.RepeatShown = true;
+    station_.SetRepeatShown(true);
     emit RepeatBoxChanged(true);
-    ParseExhaustReport(Lines(), station_.Report, station_.Cells);
+    ParseExhaustReport(Lines(), station_.Report(), station_.Cells());
     emit ReportRead();
 }
 
 void ReportPage::BitBtn3gClick()
 {
-    station_.RepeatShown = false;
+    station_.SetRepeatShown(false);
     emit RepeatBoxChanged(false);
-    ClearReportCells(station_.Cells, station_.Report);
+    ClearReportCells(station_.Cells(), station_.Report());
     Rebuild();
 }
 
@@ -102,12 +101,17 @@ void ReportPage::BitBtn4gClick()
 void ReportPage::BitBtn9gClick()
 {
     TForm3 dialog(this);
-    dialog.Fill(station_.Report);
+    dialog.Fill(station_.Report());
     const bool accepted = seams_.Exec(dialog);
     // "Изменить" alone marks the organisation lines for saving, as the dialog promises.
-    if (dialog.Edit3->isEnabled()) station_.OrgChanged = true;
-    if (accepted) dialog.Store(station_.Report);
+    if (dialog.OrganisationUnlocked()) station_.SetOrgChanged(true);
+    if (accepted) dialog.Store(station_.Report());
     Rebuild();
+}
+
+void ReportPage::ApplyColours(const TProgramSettings& s)
+{
+    PaintField(Memo10, s.ReportFontColour, s.ReportBackColour);
 }
 
 void ReportPage::AllowHandEditing()

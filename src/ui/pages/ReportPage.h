@@ -7,6 +7,7 @@
 #include <QStringList>
 
 class QPlainTextEdit;
+struct TProgramSettings;
 
 class ReportPage : public Page {
     Q_OBJECT
@@ -25,12 +26,15 @@ public:
     // "EDIT": the protocol can be edited by hand until the program ends.
     void AllowHandEditing();
     QStringList Lines() const;
-
-    QPlainTextEdit* Memo10 = nullptr;
+    // The options' colours of the protocol's text.
+    void ApplyColours(const TProgramSettings& s);
 
 signals:
     // "Открыть" ticks "повторная", "Стереть" unticks it.
     void RepeatBoxChanged(bool ticked);
     // "Открыть" read the protocol's fields back from the page: the graph's title follows them.
     void ReportRead();
+
+private:
+    QPlainTextEdit* Memo10 = nullptr;
 };

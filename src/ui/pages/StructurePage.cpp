@@ -2,6 +2,7 @@
 
 #include "link/DeviceFiles.h"
 #include "link/MethodCall.h"
+#include "measure/LinkDisplay.h"
 #include "reports/ReportFiles.h"
 #include "station/Station.h"
 #include "ui/Accessibility.h"
@@ -44,7 +45,7 @@ StructurePage::StructurePage(Station& station, UiSeams& seams)
 
     TreeView1 = Named(new QTreeView(Panel6), QStringLiteral("TreeView1"));
     TreeView1->setProperty(ShowsProperty, QStringLiteral("Структура прибора"));
-    model_ = new StructureModel(station_.System.Tree, TreeView1);
+    model_ = new StructureModel(station_.Link().Tree(), TreeView1);
     TreeView1->setModel(model_);
     TreeView1->setHeaderHidden(true);
     TreeView1->setUniformRowHeights(true); // thousands of variables scroll smoothly
@@ -113,9 +114,20 @@ StructurePage::StructurePage(Station& station, UiSeams& seams)
     layout->addLayout(side, 2);
     outer->addWidget(Panel6);
 
-    Timer3.setObjectName(QStringLiteral("Timer3"));
+    Timer3.setObjectName(QStringLiteral("Timer3")); // a child of the page, found by its name
     Timer3.setInterval(RecordingInterval);
     connect(&Timer3, &QTimer::timeout, this, [this] { Timer3Timer(); });
+
+    // What the link reports: the connection the probing made, the discovery task and cursor
+    // after each poll, the count of damaged frames, a method's result.
+    const AnalyserLink* link = &station_.Link();
+    connect(link, &AnalyserLink::ProbeChanged, this, [this] {
+        const QString text = DisplayOf(station_.Link().Probe()).ConnectionLabel;
+        if (!text.isEmpty()) ShowConnection(text);
+    });
+    connect(link, &AnalyserLink::Polled, this, &StructurePage::ShowTask);
+    connect(link, &AnalyserLink::ErrorCount, this, &StructurePage::ShowErrorCount);
+    connect(link, &AnalyserLink::MethodResultRead, this, &StructurePage::ShowMethodResult);
 }
 
 StructurePage::~StructurePage()
@@ -172,11 +184,6 @@ void StructurePage::ShowErrorCount(int count)
     Label9->setText(QStringLiteral("Ошибки %1").arg(count));
 }
 
-void StructurePage::TellDebugLog(const QString& text)
-{
-    if (station_.Old.Note) station_.Old.Note(text);
-}
-
 // ---- the tree ----
 
 void StructurePage::TreeView1Expanded(TreeNode* node)
@@ -184,8 +191,7 @@ void StructurePage::TreeView1Expanded(TreeNode* node)
     if (!node) return;
     node->Expanded = true;
     // A variable just expanded is asked for at once rather than at the next polling second.
-    if (station_.Engine.State().ExchangeMechanism == Mechanism::Old && station_.Engine.Polling())
-        station_.Engine.Timer1Timer();
+    station_.Link().PollNow();
 }
 
 void StructurePage::TreeView1Collapsed(TreeNode* node)
@@ -195,9 +201,7 @@ void StructurePage::TreeView1Collapsed(TreeNode* node)
 
 void StructurePage::ShowChoice(const CallChoice& c)
 {
-    TESystem& system = station_.System;
-    system.SelectedObject = c.Object;
-    system.SelectedMethod = c.Method;
+    station_.Link().SelectCall(c);
     if (!c.Method) return; // no method 5: the grid stays as it was
     const int rows = static_cast<int>(c.Names.size());
     StringGrid1->setRowCount(rows);
@@ -215,13 +219,14 @@ void StructurePage::ShowChoice(const CallChoice& c)
 void StructurePage::TreeView1Click()
 {
     if (const auto c =
-            PrepareVariableCall(station_.System, model_->Node(TreeView1->currentIndex())))
+            PrepareVariableCall(station_.Link().Model(), model_->Node(TreeView1->currentIndex())))
         ShowChoice(*c);
 }
 
 void StructurePage::TreeView1DblClick()
 {
-    if (const auto c = ChooseMethod(station_.System, model_->Node(TreeView1->currentIndex())))
+    if (const auto c =
+            ChooseMethod(station_.Link().Model(), model_->Node(TreeView1->currentIndex())))
         ShowChoice(*c);
 }
 
@@ -234,7 +239,7 @@ void StructurePage::Button1Click()
         const QTableWidgetItem* cell = StringGrid1->item(row, 1);
         values << (cell ? cell->text() : QString());
     }
-    const CallSent sent = ExecuteCall(station_.System, values);
+    const CallSent sent = station_.Link().ExecuteCall(values);
     if (!sent.Error.isEmpty()) {
         seams_.Warn(this, sent.Error);
         return;
@@ -244,7 +249,7 @@ void StructurePage::Button1Click()
 
 void StructurePage::ShowMethodResult(const TProtokol& frame)
 {
-    const TMetod* method = station_.System.SelectedMethod;
+    const TMetod* method = station_.Link().Model().SelectedMethod;
     if (!method) return;
     const CallResult r = ReadCallResult(frame, *method, StringGrid1->rowCount());
     RESL->setText(r.Value);
@@ -258,43 +263,41 @@ void StructurePage::ShowMethodResult(const TProtokol& frame)
 
 void StructurePage::N8Click()
 {
-    station_.Old.RequestTypes();
+    station_.Link().RequestTypes();
 }
 
 // ---- description files ----
 
 void StructurePage::N4Click()
 {
-    TESystem& system = station_.System;
-    if (system.Task != OldExchange::SearchSystem) {
+    if (station_.Link().Model().Task != OldExchange::SearchSystem) {
         seams_.Inform(this, QStringLiteral("СИСТЕМА ЗАГРУЖАЕТСЯ!"));
         return;
     }
-    const QString path = seams_.OpenFileName(this, station_.Folders.ProgramDir, DescriptionFilter);
+    const QString path =
+        seams_.OpenFileName(this, station_.Folders().ProgramDir, DescriptionFilter);
     if (path.isEmpty()) return;
-    const DeviceFileResult r = OpenDeviceFile(path, system);
+    // Its notes go to the debug log.
+    const DeviceFileResult r = station_.Link().OpenDescription(path);
     if (!r.Ok) {
         seams_.Warn(this, QStringLiteral("Описание %1 не прочитано: %2")
                               .arg(QDir::toNativeSeparators(path), r.Error));
         return;
     }
-    for (const QString& note : r.Read.Notes)
-        TellDebugLog(note);
     if (!r.Read.Message.isEmpty()) seams_.Inform(this, r.Read.Message);
-    station_.Old.DescriptionLoaded();
+    station_.Link().DescriptionLoaded();
 }
 
 void StructurePage::N5Click()
 {
-    const TESystem& system = station_.System;
-    if (system.Task != OldExchange::PollVariables) {
+    if (station_.Link().Model().Task != OldExchange::PollVariables) {
         seams_.Inform(this, QStringLiteral("СИСТЕМА НЕ ЗАГРУЖЕНА!"));
         return;
     }
-    const QString path = seams_.SaveFileName(this, station_.Folders.ProgramDir, DescriptionFilter,
+    const QString path = seams_.SaveFileName(this, station_.Folders().ProgramDir, DescriptionFilter,
                                              QStringLiteral("prb"));
     if (path.isEmpty()) return;
-    const QString error = SaveDeviceFile(path, system);
+    const QString error = station_.Link().SaveDescription(path);
     if (!error.isEmpty())
         seams_.Warn(this, QStringLiteral("Описание %1 не записано: %2")
                               .arg(QDir::toNativeSeparators(path), error));
@@ -311,9 +314,9 @@ void StructurePage::N9Click()
 {
     if (recorder_.Recording()) return;
     // The system's name comes from the instrument: it names one file in the working folder.
-    const QString name = SafeFileName(QStringLiteral("output_") + station_.System.SystemName() +
-                                      QStringLiteral(".txt"));
-    if (!recorder_.Start(station_.Folders.ProgramDir + name)) {
+    const QString name = SafeFileName(
+        QStringLiteral("output_") + station_.Link().Model().SystemName() + QStringLiteral(".txt"));
+    if (!recorder_.Start(station_.Folders().ProgramDir + name)) {
         seams_.Inform(this, QStringLiteral("Запись невозможна"));
         return;
     }
@@ -337,9 +340,8 @@ void StructurePage::PauseTreeRecording(bool paused)
 
 void StructurePage::Timer3Timer()
 {
-    const TSerial* port = station_.System.Port.get();
-    if (!recorder_.Recording() || !port || !port->IsOpen() || station_.Demonstration) return;
-    if (!recorder_.Write(station_.System)) {
+    if (!recorder_.Recording() || !station_.Link().PortOpen() || station_.Demonstration()) return;
+    if (!recorder_.Write(station_.Link().Model())) {
         Timer3.stop();
         seams_.Inform(this, QStringLiteral("Запись невозможна: %1").arg(recorder_.Error()));
     }

@@ -57,6 +57,10 @@ public:
     StructureModel* Model() const { return model_; }
     const TreeRecorder& Recorder() const { return recorder_; }
 
+private:
+    void ShowChoice(const CallChoice& choice);
+    void ShowRecords();
+
     QWidget* Panel6 = nullptr;
     QTreeView* TreeView1 = nullptr;
     QLabel* Label1 = nullptr;  // connection
@@ -72,12 +76,7 @@ public:
     QLabel* RESL = nullptr;
     QLabel* Label6 = nullptr; // records written
     QLabel* Label9 = nullptr; // checksum errors
-    QTimer Timer3;            // the tree recording
-
-private:
-    void ShowChoice(const CallChoice& choice);
-    void ShowRecords();
-    void TellDebugLog(const QString& text);
+    QTimer Timer3{this};      // the tree recording
 
     StructureModel* model_ = nullptr;
     TreeRecorder recorder_;

@@ -1,17 +1,18 @@
-// The program's exchange against k7sim on a line that corrupts and drops bytes: damaged answers
-// are thrown away and counted, the conversation goes on, and the readings table ends up holding
-// only texts the simulator really sent.
+// The program's exchange against k7sim's instrument (in memory) on a line that corrupts and drops
+// bytes: damaged answers are thrown away and counted, the conversation goes on, and the readings
+// table ends up holding only texts the simulator really sent.
 
-#include "SimProcess.h"
+#include "MemoryAnalyser.h"
 #include "link/ExchangeTestAccess.h"
 
 #include "common/Text1251.h"
 #include "link/Exchange.h"
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
-#include <QThread>
+#include <cstdio>
 #include <gtest/gtest.h>
 #include <map>
 #include <set>
@@ -49,33 +50,41 @@ TEST(NoisyLine, OnlyWhatTheSimulatorSentReachesTheTable)
 {
     QTemporaryDir dir;
     const QString logPath = dir.filePath(QStringLiteral("frames.log"));
+    std::FILE* log = std::fopen(QFile::encodeName(logPath).constData(), "w");
+    ASSERT_TRUE(log);
     // Steady values and a fixed seed make the byte stream the same on every run.
-    Sim sim({"--no-pace", "--steady", "--seed", "7", "--corrupt", "0.01", "--drop", "0.01", "--log",
-             logPath});
+    k7sim::LineOptions options;
+    options.pace = false;
+    options.steady = true;
+    options.seed = 7;
+    options.faults.corrupt = options.faults.drop = 0.01;
+    k7sim::MemoryAnalyser analyser(options, log);
     TESystem system;
     ReadingsTable table;
     ExchangeEngine engine{system, table};
-    system.Port = OpenSimPort(sim);
-    ASSERT_TRUE(system.Port);
+    system.Port = analyser.MakePort();
+    ASSERT_TRUE(system.Port->Open(1, 9600));
 
-    // The ticks are driven by hand so that a lost answer costs 40 ms here instead of a second.
+    // The ticks are driven by hand so that a lost answer costs no polling second. The unpaced line
+    // in memory has brought the whole answer by the first receive tick; the ticks after it only
+    // show that nothing more comes.
     int requests = 0, answered = 0;
     while (requests < 400) {
-        engine.Timer1Timer();
+        ExchangeTestAccess::PollTick(engine);
         ++requests;
         for (int wait = 0; wait < 40; ++wait) {
-            engine.Timer2Timer();
+            ExchangeTestAccess::ReceiveTick(engine);
             // An accepted answer brings the next poll to 1 or 2 ms; a rejected one only to the
             // quiet time.
             if (ExchangeTestAccess::Timer1(engine).interval() <= 2) {
                 ++answered;
                 break;
             }
-            QThread::msleep(1);
         }
     }
     std::printf("noisy line: %d requests, %d answered, %d rejected\n", requests, answered,
                 system.Receive.ChecksumErrors);
+    std::fclose(log);
     EXPECT_GT(system.Receive.ChecksumErrors, 0) << "the line was noisy";
     EXPECT_GT(answered, 250) << "the conversation went on";
     EXPECT_LT(answered, requests) << "some answers were lost";
@@ -98,12 +107,15 @@ TEST(NoisyLine, OnlyWhatTheSimulatorSentReachesTheTable)
 
 TEST(NoisyLine, PollingGoesOnOnItsOwnTimers)
 {
-    Sim sim({"--no-pace", "--corrupt", "0.02", "--drop", "0.02"});
+    k7sim::LineOptions options;
+    options.pace = false;
+    options.faults.corrupt = options.faults.drop = 0.02;
+    k7sim::MemoryAnalyser analyser(options);
     TESystem system;
     ReadingsTable table;
     ExchangeEngine engine{system, table};
-    system.Port = OpenSimPort(sim);
-    ASSERT_TRUE(system.Port);
+    system.Port = analyser.MakePort();
+    ASSERT_TRUE(system.Port->Open(1, 9600));
     engine.Start();
     const auto written = [&] { return system.Port->TotalWritten(); };
     QElapsedTimer t;
