@@ -319,15 +319,16 @@ void ExchangeEngine::LookAfterBytes()
     portListening_ = !answerLook_;
 }
 
-void ExchangeEngine::LearnPace()
+void ExchangeEngine::LearnPace(bool whole)
 {
     // The first bytes after a request, heard as they came: an answer cannot begin before its
-    // request has crossed the line, so bytes much sooner than that say the line is faster than
-    // its rate (a pseudo-terminal without pacing). Answer looks only after a few answers in a row
-    // that kept the pace.
+    // request has crossed the line and comes a byte at a time, so bytes much sooner than that, or
+    // a whole answer at once, say the line is faster than its rate (a pseudo-terminal without
+    // pacing, or the program was held up: either way listening is right). Answer looks only after
+    // a few answers in a row that kept the pace.
     const double after = static_cast<double>(clock_.nsecsElapsed()) / 1e6 - sentAt_;
-    pacedAnswers_ =
-        after >= sentBytes_ * ByteTime() / 2 ? std::min(pacedAnswers_ + 1, PaceEvidence) : 0;
+    const bool paced = !whole && after >= sentBytes_ * ByteTime() / 2;
+    pacedAnswers_ = paced ? std::min(pacedAnswers_ + 1, PaceEvidence) : 0;
 }
 
 void ExchangeEngine::LearnFromAnswer(int size)
@@ -370,7 +371,7 @@ bool ExchangeEngine::Receive()
         WatchCutFrame(arrived);
         if (std::exchange(firstBytesAfterRequest_, false) && awaitingAnswer_ && portListening_ &&
             inPortReport_)
-            LearnPace();
+            LearnPace(taken);
     }
     for (const auto& [start, size] : taken_)
         RememberPause(PauseInside(start, size));

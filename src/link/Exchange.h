@@ -262,7 +262,7 @@ private:
     void LookAfterBytes();
     int GapBytes(int method) const; // the answer's gap before the next request, in byte times
     void LearnFromAnswer(int size);
-    void LearnPace();
+    void LearnPace(bool whole); // `whole`: the first bytes after the request made an answer
 
     TESystem& system_;
     ReadingsTable& readings_;
