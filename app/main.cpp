@@ -60,8 +60,8 @@ void AutostartRecording(TForm1& form1, QObject* parent)
         if (!form1.Home().LinkAlive()) return;
         wait->stop();
         wait->deleteLater();
-        if (data) form1.Data->BitBtn1ZClick();
-        if (graph) form1.Graph->BitBtn7gClick();
+        if (data) form1.findChild<DataPage*>()->BitBtn1ZClick();
+        if (graph) form1.findChild<GraphPage*>()->BitBtn7gClick();
     });
     wait->start(100);
 }

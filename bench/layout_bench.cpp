@@ -66,7 +66,7 @@ int main(int argc, char** argv)
     QElapsedTimer clock;
     clock.start();
     for (int i = 0; i < scales; ++i)
-        window.Data->ShowAtScale(0.5 + i % 10 * 0.15);
+        window.findChild<DataPage*>()->ShowAtScale(0.5 + i % 10 * 0.15);
     std::printf("\"ДАННЫЕ\" shown at a new scale by itself: %.2f ms (mean of %d)\n",
                 clock.nsecsElapsed() / 1e6 / scales, scales);
     return 0;

@@ -88,31 +88,11 @@ public:
     static void RefitPage(QWidget* page);
     double PageScaleShown() const { return pageScale_; } // the scale first tried
     void TimerResTimer();
-    QSize WorkArea{32767, 32767};   // the desktop's work area, read when the window is shown
-    ColourGroup* Colours = nullptr; // on "АНАЛИЗ"
+    QSize WorkArea{32767, 32767}; // the desktop's work area, read when the window is shown
 
     QTimer Timer5;   // disarms the hidden gesture
     QTimer TimerRes; // re-lays out the panels after a resize
     bool DebugGestureArmed = false;
-
-    QTabWidget *PageControl2, *PageControl1; // the user view, the adjustment view
-    ReadingsPage* Readings;
-    ReportPage* Report;
-    GraphPage* Graph;
-    PrinterPage* Printer;
-    NormsPage* Norms;
-    DataPage* Data;
-    CoefficientPage* Coefficients;
-    ProtocolPage* Protocol;
-    AnalysisPage* Analysis;
-    DebugPage* Debug;
-    StructurePage* Structure;
-    NumberPage* Number;
-    ReadingButtons* Buttons;
-    ReportButtons* ReportPanel;
-    QWidget* ButtonColumn; // beside the user pages: `Buttons` above `ReportPanel`
-    LinkPanel* Link;
-    QPushButton* SpeedButtonView; // "нал\пол"
 
     // What the link reports to the window and to more than one page.
     void IdentityRead(const QString& identity);
@@ -131,6 +111,27 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
+    // The window's parts: tests and the accessibility bus find them by type or name.
+    QTabWidget *PageControl2, *PageControl1; // the user view, the adjustment view
+    ReadingsPage* Readings;
+    ReportPage* Report;
+    GraphPage* Graph;
+    PrinterPage* Printer;
+    NormsPage* Norms;
+    DataPage* Data;
+    CoefficientPage* Coefficients;
+    ProtocolPage* Protocol;
+    AnalysisPage* Analysis;
+    DebugPage* Debug;
+    StructurePage* Structure;
+    NumberPage* Number;
+    ReadingButtons* Buttons;
+    ReportButtons* ReportPanel;
+    QWidget* ButtonColumn; // beside the user pages: `Buttons` above `ReportPanel`
+    LinkPanel* Link;
+    QPushButton* SpeedButtonView;   // "нал\пол"
+    ColourGroup* Colours = nullptr; // on "АНАЛИЗ"
+
     void FormCreate();
     void BuildPages();
     void ConnectLink();

@@ -11,7 +11,14 @@
 #include "ui/pages/ReportPage.h"
 #include "ui/pages/StructurePage.h"
 
+#include "common/WorkingFolder.h"
+#include "ui/Seams.h"
+#include "ui/dialogs/AboutBox.h"
+
 #include <QAction>
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
@@ -127,4 +134,33 @@ void TForm1::BuildMenus()
         [this] { Structure->N10Click(); });
     add(fileM_, QStringLiteral("N7"), QStringLiteral("Выход"), [this] { N7Click(); });
     fileM_->menuAction()->setVisible(false);
+}
+
+// ---- help ----
+
+void TForm1::OpenHelpDocument(const QString& fileName)
+{
+    QString path = station_.Folders().ProgramDir + fileName;
+    if (!QFileInfo::exists(path)) {
+        // A working folder apart from the program (--home, the user's data folder) finds the
+        // documents that came with the program beside the executable.
+        const QString exeDir = QCoreApplication::applicationDirPath();
+        for (const QString& dir : {exeDir, InstalledDataDir(exeDir)}) {
+            const QString shipped = QDir(dir).filePath(fileName);
+            if (!dir.isEmpty() && QFileInfo::exists(shipped)) {
+                path = shipped;
+                break;
+            }
+        }
+    }
+    if (!QFileInfo::exists(path)) {
+        seams_.Warn(this, QStringLiteral("Файл не найден :") + QDir::toNativeSeparators(path));
+        return;
+    }
+    seams_.OpenDocument(path); // any other failure is ignored
+}
+
+void TForm1::ShowAbout()
+{
+    seams_.Exec(*AboutBox());
 }

@@ -55,7 +55,7 @@ TEST_F(Window, AFirstStartFindsTheAnalyserAndShowsLiveReadings)
         << w->windowTitle().toStdString();
     EXPECT_TRUE(WaitFor(
         [&] {
-            const QString ch = ReadingEdit(w->Readings, ChCH)->text();
+            const QString ch = ReadingEdit(Part<ReadingsPage>(*w), ChCH)->text();
             return !ch.isEmpty() && ch != QStringLiteral(" 0");
         },
         15000));
@@ -68,10 +68,10 @@ TEST_F(Window, AFirstStartFindsTheAnalyserAndShowsLiveReadings)
     EXPECT_TRUE(sawGreen);
     EXPECT_EQ(Control<QLabel>(w->statusBar(), "Label1S")->text(), QStringLiteral("порт COM1"));
     for (int ch = 0; ch < ChannelCount; ++ch) {
-        QLineEdit* e = ReadingEdit(w->Readings, ch);
+        QLineEdit* e = ReadingEdit(Part<ReadingsPage>(*w), ch);
         EXPECT_TRUE(e->text().startsWith(' ')) << e->objectName().toStdString();
     }
-    EXPECT_NE(ReadingEdit(w->Readings, ChCO)->text(), QStringLiteral(" 0,000"));
+    EXPECT_NE(ReadingEdit(Part<ReadingsPage>(*w), ChCO)->text(), QStringLiteral(" 0,000"));
 
     // The analyser falls silent: red within one indication tick, polling goes on once a second.
     sim.Signal(SIGUSR1);
@@ -117,7 +117,7 @@ TEST_F(Window, AnAdapterPluggedInAfterTheStartIsFoundAndItsBurstyAnswersShowLive
     Environment ports("ZORG_PORTS", QString());
     startQuiet();
 
-    w->Link->BitBtn1SClick(); // nothing plugged in yet
+    Part<LinkPanel>(*w)->BitBtn1SClick(); // nothing plugged in yet
     EXPECT_TRUE(
         Control<QLabel>(w->statusBar(), "Label1S")->text().contains(QStringLiteral("недоступен")))
         << Control<QLabel>(w->statusBar(), "Label1S")->text().toStdString();
@@ -128,17 +128,17 @@ TEST_F(Window, AnAdapterPluggedInAfterTheStartIsFoundAndItsBurstyAnswersShowLive
     seams.onExec = [&](QDialog& d) {
         listed = Control<QListWidget>(&d, "CheckListBox2")->item(0)->text();
     };
-    w->Link->N11Click();
+    Part<LinkPanel>(*w)->N11Click();
     EXPECT_TRUE(listed.contains(QStringLiteral("ttyUSB0"))) << listed.toStdString();
 
-    w->Link->BitBtn1SClick();
+    Part<LinkPanel>(*w)->BitBtn1SClick();
     EXPECT_TRUE(WaitFor([&] { return w->windowTitle() == QStringLiteral("К-72 №001234"); }, 10000))
         << w->windowTitle().toStdString();
     EXPECT_EQ(Control<QLabel>(w->statusBar(), "Label1S")->text(), QStringLiteral("порт COM1"));
     EXPECT_TRUE(WaitFor(
         [&] {
             for (int ch = 0; ch < ChannelCount; ++ch)
-                if (ReadingEdit(w->Readings, ch)->text() == QStringLiteral(" - - - -"))
+                if (ReadingEdit(Part<ReadingsPage>(*w), ch)->text() == QStringLiteral(" - - - -"))
                     return false;
             return true;
         },
@@ -271,11 +271,11 @@ TEST_F(Window, ThePrinterPageWritesAHeaderReadsItBackAndSetsTheClock)
     start();
     qputenv("ZORG_PORTS", ports);
     ASSERT_TRUE(WaitFor([&] { return w->windowTitle() == QStringLiteral("К-72 №001234"); }, 15000));
-    w->PageControl2->setCurrentIndex(PagePrinter);
+    Control<QTabWidget>(&*w, QStringLiteral("PageControl2"))->setCurrentIndex(PagePrinter);
     w->PageControl2Change();
     const auto idle = [&] { return w->Home().Link().State().PrinterTask == 0; };
 
-    PrinterPage* page = w->Printer;
+    PrinterPage* page = Part<PrinterPage>(*w);
     Control<QPlainTextEdit>(page, "Memo1p")->setPlainText(QStringLiteral("СТО \"Заря\"\nг. Тверь"));
     Control<QPushButton>(page, "BitBtn16p")->click();
     // The job's progress shows on the page, in the job's colour, while it runs.

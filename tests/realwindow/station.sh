@@ -12,7 +12,7 @@ set -euo pipefail
 program=$1 sim=$2 out=$3
 mkdir -p "$out"
 name=station
-on_failure() { if [ -f "$work/sim.log" ]; then grep -B3 -A1 "inside an answer" "$work/sim.log" | head -20 >&2; tail -3 "$work/sim.log" >&2; cp "$work/sim.log" "$out/station-sim.log"; fi; }
+on_failure() { if [ -s "$work/program.log" ]; then tail -20 "$work/program.log" >&2; fi; if [ -f "$work/sim.log" ]; then grep -B3 -A1 "inside an answer" "$work/sim.log" | head -20 >&2; tail -3 "$work/sim.log" >&2; cp "$work/sim.log" "$out/station-sim.log"; fi; }
 source "$(dirname "$0")/display.sh"
 unset ZORG_PORTS
 mkdir -p "$work/dev" "$work/home"

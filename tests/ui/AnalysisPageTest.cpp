@@ -22,7 +22,7 @@ struct Analysis : Window {
     void SetUp() override
     {
         startQuiet();
-        page = w->Analysis;
+        page = Part<AnalysisPage>(*w);
     }
     ReadingsTable& table() { return w->Home().Link().Table(); }
     // A pass whose values all lie inside the default K7 limits.
@@ -149,7 +149,7 @@ TEST_F(Analysis, LimitsAreEditedSavedIntoTheSettingsRecordAndReverted)
     ASSERT_TRUE(w->FormCloseQuery());
     w.reset();
     start(); // on the file it wrote (no link at start-up either)
-    page = w->Analysis;
+    page = Part<AnalysisPage>(*w);
     EXPECT_EQ(spin(AnalysisLimit::K7GainMax)->value(), 249);
     EXPECT_EQ(spin(AnalysisLimit::LorsoCuvetteMax)->value(), 45);
 }

@@ -49,8 +49,8 @@ struct OnLine : Window {
 
 TEST_F(OnLine, ACommandPressedTwiceBeforeATickSendsOneFrame)
 {
-    w->Buttons->BitBtn23vClick();
-    w->Buttons->BitBtn23vClick();
+    Part<ReadingButtons>(*w)->BitBtn23vClick();
+    Part<ReadingButtons>(*w)->BitBtn23vClick();
     std::vector<Frame> sent = sentByTwoTicks();
     ASSERT_EQ(sent.size(), 2u);
     EXPECT_EQ(sent[0].object, 47);
@@ -58,8 +58,8 @@ TEST_F(OnLine, ACommandPressedTwiceBeforeATickSendsOneFrame)
     EXPECT_EQ(sent[1].method, 0); // then the readings list again (pump status first)
 
     // Pump, then zero before the tick: only zero goes out.
-    w->Buttons->BitBtn23vClick();
-    w->Buttons->BitBtn24vClick();
+    Part<ReadingButtons>(*w)->BitBtn23vClick();
+    Part<ReadingButtons>(*w)->BitBtn24vClick();
     sent = sentByTwoTicks();
     ASSERT_EQ(sent.size(), 2u);
     EXPECT_EQ(sent[0].method, 18);
@@ -71,7 +71,7 @@ TEST_F(OnLine, AnUnpluggedAdapterShowsThePortUnavailableOnTheNextLink)
 {
     w->Home().Settings().PortChoiceMode = uint32_t(PortChoice::Fixed);
     w->Home().Settings().FixedPort = 1;
-    w->Link->BitBtn1SClick();
+    Part<LinkPanel>(*w)->BitBtn1SClick();
     EXPECT_EQ(Control<QLabel>(w->statusBar(), "Label1S")->text(), QStringLiteral("порт COM1"));
     pty.closeMaster();
     PortMap gone;
@@ -79,7 +79,7 @@ TEST_F(OnLine, AnUnpluggedAdapterShowsThePortUnavailableOnTheNextLink)
     LinkTestAccess::System(w->Home().Link()).Port->SetMap(gone);
     LinkTestAccess::PollTick(w->Home().Link());
     LinkTestAccess::ReceiveTick(w->Home().Link());
-    w->Link->BitBtn1SClick();
+    Part<LinkPanel>(*w)->BitBtn1SClick();
     EXPECT_TRUE(
         Control<QLabel>(w->statusBar(), "Label1S")
             ->text()

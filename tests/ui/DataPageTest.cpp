@@ -23,7 +23,7 @@ struct Data : Window {
     void SetUp() override
     {
         startQuiet();
-        page = w->Data;
+        page = Part<DataPage>(*w);
         control<QLineEdit>("Edit14Z")->setText(QStringLiteral("Out"));
         page->ApplyPreset(MarkPreset::Clear); // the header is then just the comment and interval
     }
@@ -136,18 +136,18 @@ TEST_F(Data, EveryIntervalTheEntryKeepsIsTakenBackAtTheNextStart)
         {"0", "0"}, {"0,5", "0"}, {"2,5", "2"}, {"86401", "86401"}, {"2147483", "2147483"}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.typed);
-        w->Data->ComboBox1ZChange(QString::fromUtf8(c.typed));
+        Part<DataPage>(*w)->ComboBox1ZChange(QString::fromUtf8(c.typed));
         ASSERT_TRUE(w->FormCloseQuery());
         w.reset();
         seams.informed.clear();
         w = std::make_unique<TForm1>(dir.path(), seams);
         w->FormShow(QSize(1024, 768));
         EXPECT_EQ(seams.informed, QStringList());
-        EXPECT_EQ(Control<QComboBox>(w->Data, "ComboBox1Z")->currentText(),
+        EXPECT_EQ(Control<QComboBox>(Part<DataPage>(*w), "ComboBox1Z")->currentText(),
                   QString::fromUtf8(c.shown));
     }
     // Beyond what the timer can count the entry refuses, so no such value is ever kept.
-    w->Data->ComboBox1ZChange(QStringLiteral("2147484"));
+    Part<DataPage>(*w)->ComboBox1ZChange(QStringLiteral("2147484"));
     EXPECT_EQ(seams.informed, QStringList{"Ошибочный ввод !"});
 }
 
@@ -201,7 +201,9 @@ TEST_F(Data, GasStepsCommentTheNextRecordAndCountDown)
 
 TEST_F(Data, TheCoefficientsExportWritesWhatTheGridShows)
 {
-    Control<QTableWidget>(w->Coefficients, "SG2")->item(1, 1)->setText(QStringLiteral(" 1.2345"));
+    Control<QTableWidget>(Part<CoefficientPage>(*w), "SG2")
+        ->item(1, 1)
+        ->setText(QStringLiteral(" 1.2345"));
     control<QLineEdit>("Edit15Z")->setText(QStringLiteral("поверка"));
     control<QPushButton>("BitBtn10Z")->click();
     const QStringList l = lines(file(QStringLiteral("Out_05-17_13-05-01_koeff.txt")));

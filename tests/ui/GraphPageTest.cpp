@@ -32,16 +32,16 @@ struct Graph : Window {
         s.PointsOnScreen = 20;
         s.TotalPoints = 50;
         s.ShiftPercent = 25;
-        w->Graph->ApplySettings();
-        w->Graph->ClearGraph();
-        w->PageControl2->setCurrentIndex(PageGraph);
+        Part<GraphPage>(*w)->ApplySettings();
+        Part<GraphPage>(*w)->ClearGraph();
+        Control<QTabWidget>(&*w, QStringLiteral("PageControl2"))->setCurrentIndex(PageGraph);
         w->PageControl2Change();
     }
     Station& home() { return w->Home(); }
-    GraphChart* chart() { return Control<GraphChart>(w->Graph, "Chart3"); }
+    GraphChart* chart() { return Control<GraphChart>(Part<GraphPage>(*w), "Chart3"); }
     QCheckBox* box(int ch)
     {
-        return Control<QCheckBox>(w->Graph, QStringLiteral("CheckBox%1").arg(1 + ch));
+        return Control<QCheckBox>(Part<GraphPage>(*w), QStringLiteral("CheckBox%1").arg(1 + ch));
     }
     // The analyser answers with these readings (CO %, CH ppm) and the graph takes a point.
     void tick(double co = 1.23, int ch = 1999)
@@ -79,9 +79,9 @@ struct Graph : Window {
 TEST_F(Graph, AGraphNarrowerThanTheScreenShowsAllItHolds)
 {
     home().Settings().PointsOnScreen = 80;
-    w->Graph->ApplySettings();
-    w->Graph->ClearGraph();
-    w->Graph->BitBtn7gClick();
+    Part<GraphPage>(*w)->ApplySettings();
+    Part<GraphPage>(*w)->ClearGraph();
+    Part<GraphPage>(*w)->BitBtn7gClick();
     for (int k = 0; k < 130; ++k)
         tick(1 + k % 3, 100 * k);
     const GraphModel& m = home().Graph().Model();
@@ -96,12 +96,12 @@ TEST_F(Graph, AGraphNarrowerThanTheScreenShowsAllItHolds)
 
 TEST_F(Graph, RecordingWithoutALinkStartsTheDemonstrationAndStopsWithTheButtons)
 {
-    ReportButtons* panel = w->ReportPanel;
+    ReportButtons* panel = Part<ReportButtons>(*w);
     EXPECT_TRUE(Control<QPushButton>(panel, "BitBtn7g")->isVisibleTo(panel));
     EXPECT_FALSE(Control<QPushButton>(panel, "BitBtn6g")->isVisibleTo(panel));
     Control<QPushButton>(panel, "BitBtn7g")->click();
     EXPECT_TRUE(home().Demonstration());
-    EXPECT_TRUE(w->Link->DemoRunning());
+    EXPECT_TRUE(Part<LinkPanel>(*w)->DemoRunning());
     EXPECT_TRUE(home().Graph().TimerGRP().isActive());
     EXPECT_TRUE(home().Graph().Recording() && home().Graph().Unsaved());
     EXPECT_FALSE(Control<QPushButton>(panel, "BitBtn7g")->isVisibleTo(panel));
@@ -123,9 +123,9 @@ TEST_F(Graph, TheChartFollowsTheGraphThroughEveryKindOfShift)
         SCOPED_TRACE(c.name);
         home().Settings().SetShiftByOne(c.byOne);
         home().Settings().StopWhenFull = c.stop;
-        w->Graph->ClearGraph();
+        Part<GraphPage>(*w)->ClearGraph();
         seams.informed.clear();
-        w->Graph->BitBtn7gClick();
+        Part<GraphPage>(*w)->BitBtn7gClick();
         for (int k = 0; k < 140 && home().Graph().TimerGRP().isActive(); ++k) {
             tick(0.01 * k, k);
             expectChartEqualsModel();
@@ -139,13 +139,13 @@ TEST_F(Graph, TheChartFollowsTheGraphThroughEveryKindOfShift)
             EXPECT_TRUE(home().Graph().Recording());
         }
         EXPECT_EQ(chart()->xAxis->range().lower, home().Graph().Model().AxisMin());
-        w->Graph->BitBtn6gClick();
+        Part<GraphPage>(*w)->BitBtn6gClick();
     }
 }
 
 TEST_F(Graph, ReadingsFromBeforeTheLinkWentSilentLeaveAGap)
 {
-    w->Graph->BitBtn7gClick();
+    Part<GraphPage>(*w)->BitBtn7gClick();
     home().SetDemonstration(false);
     w->Demo().TimerDemo.stop();
     tick();
@@ -162,25 +162,25 @@ TEST_F(Graph, ReadingsFromBeforeTheLinkWentSilentLeaveAGap)
 
 TEST_F(Graph, TheCursorShowsAPointUntilRecordingGoesOn)
 {
-    w->Graph->BitBtn7gClick();
+    Part<GraphPage>(*w)->BitBtn7gClick();
     for (int k = 0; k < 5; ++k)
         tick(1.23, 1999);
-    w->Graph->Chart3Click(2.2); // while recording: nothing
+    Part<GraphPage>(*w)->Chart3Click(2.2); // while recording: nothing
     EXPECT_FALSE(home().Graph().Frozen());
-    w->Graph->BitBtn6gClick();
+    Part<GraphPage>(*w)->BitBtn6gClick();
 
-    w->Graph->Chart3Click(4.0); // the newest point: nothing
+    Part<GraphPage>(*w)->Chart3Click(4.0); // the newest point: nothing
     EXPECT_FALSE(home().Graph().Frozen());
-    w->Graph->Chart3Click(2.2);
+    Part<GraphPage>(*w)->Chart3Click(2.2);
     EXPECT_TRUE(home().Graph().Frozen());
     EXPECT_TRUE(chart()->CursorShown());
-    EXPECT_EQ(GraphEdit(w->Graph, ChCO)->text(), QStringLiteral(" 1,23"));
-    EXPECT_EQ(GraphEdit(w->Graph, ChCH)->text(), QStringLiteral(" 1999"));
+    EXPECT_EQ(GraphEdit(Part<GraphPage>(*w), ChCO)->text(), QStringLiteral(" 1,23"));
+    EXPECT_EQ(GraphEdit(Part<GraphPage>(*w), ChCH)->text(), QStringLiteral(" 1999"));
     // The live readings do not overwrite the point's values.
-    w->Graph->ShowReadings({QStringLiteral(" 9,999")}, false);
-    EXPECT_EQ(GraphEdit(w->Graph, ChCO)->text(), QStringLiteral(" 1,23"));
+    Part<GraphPage>(*w)->ShowReadings({QStringLiteral(" 9,999")}, false);
+    EXPECT_EQ(GraphEdit(Part<GraphPage>(*w), ChCO)->text(), QStringLiteral(" 1,23"));
 
-    w->Graph->BitBtn7gClick();
+    Part<GraphPage>(*w)->BitBtn7gClick();
     EXPECT_FALSE(home().Graph().Frozen());
     EXPECT_FALSE(chart()->CursorShown());
 }
@@ -189,14 +189,14 @@ TEST_F(Graph, SavedAsDanAndOpenedAgainTheCurvesAndTheVehicleComeBack)
 {
     home().Report().VehicleNumber = QStringLiteral("А123ВС");
     home().Report().Owner = QStringLiteral("Петров");
-    w->Graph->BitBtn7gClick();
+    Part<GraphPage>(*w)->BitBtn7gClick();
     for (int k = 0; k < 30; ++k)
         tick(0.5 + 0.01 * k, 100 * k);
     ASSERT_TRUE(home().Graph().Unsaved());
     const GraphModel before = home().Graph().Model();
 
     seams.saveFile = dir.filePath(QStringLiteral("g.dan"));
-    Control<QPushButton>(w->ReportPanel, "BitBtn1g")->click();
+    Control<QPushButton>(Part<ReportButtons>(*w), "BitBtn1g")->click();
     EXPECT_FALSE(home().Graph().Recording());
     EXPECT_FALSE(home().Graph().Unsaved());
     EXPECT_TRUE(seams.proposedSave.contains(QStringLiteral("А123ВС_Петров_05-17_13-05-")));
@@ -204,12 +204,12 @@ TEST_F(Graph, SavedAsDanAndOpenedAgainTheCurvesAndTheVehicleComeBack)
 
     home().Report().VehicleNumber.clear();
     home().Report().Owner.clear();
-    w->Graph->BitBtn3gClick(); // saved: cleared without a question
+    Part<GraphPage>(*w)->BitBtn3gClick(); // saved: cleared without a question
     EXPECT_TRUE(seams.asked.isEmpty());
     EXPECT_EQ(home().Graph().Model().GraphPointCount(), 0);
 
     seams.openFile = seams.saveFile;
-    Control<QPushButton>(w->ReportPanel, "BitBtn2g")->click();
+    Control<QPushButton>(Part<ReportButtons>(*w), "BitBtn2g")->click();
     const GraphModel& after = home().Graph().Model();
     ASSERT_EQ(after.GraphPointCount(), before.GraphPointCount());
     for (int i = 0; i < after.GraphPointCount(); ++i) {
@@ -222,19 +222,19 @@ TEST_F(Graph, SavedAsDanAndOpenedAgainTheCurvesAndTheVehicleComeBack)
     EXPECT_EQ(home().Report().Owner, QStringLiteral("Петров"));
     EXPECT_TRUE(chart()->TitleLines().value(1).startsWith(
         QStringLiteral("№ авт.: А123ВС  Влад.: Петров  Марка: ")));
-    EXPECT_TRUE(w->Report->Lines().join('\n').contains(QStringLiteral("А123ВС")));
+    EXPECT_TRUE(Part<ReportPage>(*w)->Lines().join('\n').contains(QStringLiteral("А123ВС")));
 }
 
 TEST_F(Graph, TextAndPicturesAreWrittenAndAFailureKeepsTheGraphUnsaved)
 {
-    w->Graph->resize(800, 500);
-    w->Graph->BitBtn7gClick();
+    Part<GraphPage>(*w)->resize(800, 500);
+    Part<GraphPage>(*w)->BitBtn7gClick();
     for (int k = 0; k < 10; ++k)
         tick(2.5, 1000);
-    w->Graph->BitBtn6gClick();
+    Part<GraphPage>(*w)->BitBtn6gClick();
 
     seams.saveFile = dir.filePath(QStringLiteral("g.txt"));
-    Control<QPushButton>(w->ReportPanel, "BitBtn1g")->click();
+    Control<QPushButton>(Part<ReportButtons>(*w), "BitBtn1g")->click();
     QFile text(seams.saveFile);
     ASSERT_TRUE(text.open(QIODevice::ReadOnly));
     const QStringList lines = Text1251::Decode(text.readAll()).split(QStringLiteral("\r\n"));
@@ -243,7 +243,7 @@ TEST_F(Graph, TextAndPicturesAreWrittenAndAFailureKeepsTheGraphUnsaved)
 
     seams.saveFile = dir.filePath(QStringLiteral("g.bmp"));
     home().Graph().SetUnsaved(true);
-    Control<QPushButton>(w->ReportPanel, "BitBtn1g")->click();
+    Control<QPushButton>(Part<ReportButtons>(*w), "BitBtn1g")->click();
     EXPECT_FALSE(home().Graph().Unsaved());
     const QImage bmp(seams.saveFile);
     ASSERT_FALSE(bmp.isNull());
@@ -251,7 +251,7 @@ TEST_F(Graph, TextAndPicturesAreWrittenAndAFailureKeepsTheGraphUnsaved)
 
     seams.saveFile = dir.filePath(QStringLiteral("g.emf"));
     home().Graph().SetUnsaved(true);
-    Control<QPushButton>(w->ReportPanel, "BitBtn1g")->click();
+    Control<QPushButton>(Part<ReportButtons>(*w), "BitBtn1g")->click();
     EXPECT_FALSE(home().Graph().Unsaved());
     QFile emf(seams.saveFile);
     ASSERT_TRUE(emf.open(QIODevice::ReadOnly));
@@ -262,7 +262,7 @@ TEST_F(Graph, TextAndPicturesAreWrittenAndAFailureKeepsTheGraphUnsaved)
         seams.informed.clear();
         home().Graph().SetUnsaved(true);
         seams.saveFile = dir.filePath(QStringLiteral("missing/") + QLatin1String(name));
-        Control<QPushButton>(w->ReportPanel, "BitBtn1g")->click();
+        Control<QPushButton>(Part<ReportButtons>(*w), "BitBtn1g")->click();
         EXPECT_TRUE(home().Graph().Unsaved()) << name;
         EXPECT_EQ(seams.informed.size(), 1) << name;
     }
@@ -279,39 +279,39 @@ TEST_F(Graph, AGraphTooLongForADanFileIsSavedAsItsNewestPointsOnlyWhenAsked)
     home().Graph().SetUnsaved(true);
     seams.saveFile = dir.filePath(QStringLiteral("long.dan"));
     seams.answers = {UiSeams::No};
-    w->Graph->BitBtn1gClick();
+    Part<GraphPage>(*w)->BitBtn1gClick();
     EXPECT_FALSE(QFile::exists(seams.saveFile));
     EXPECT_TRUE(home().Graph().Unsaved());
     seams.answers = {UiSeams::Yes};
-    w->Graph->BitBtn1gClick();
+    Part<GraphPage>(*w)->BitBtn1gClick();
     EXPECT_EQ(QFileInfo(seams.saveFile).size(), 22 * (DanMaxPoints + 3));
     EXPECT_FALSE(home().Graph().Unsaved());
 }
 
 TEST_F(Graph, ClearingAnUnsavedGraphAsksFirst)
 {
-    w->Graph->BitBtn7gClick();
+    Part<GraphPage>(*w)->BitBtn7gClick();
     tick();
-    w->Graph->BitBtn6gClick();
+    Part<GraphPage>(*w)->BitBtn6gClick();
     seams.answers = {UiSeams::No};
-    Control<QPushButton>(w->ReportPanel, "BitBtn3g")->click();
+    Control<QPushButton>(Part<ReportButtons>(*w), "BitBtn3g")->click();
     EXPECT_EQ(seams.asked, QStringList{"Вы действительно хотите стереть текущий график ?"});
     EXPECT_EQ(home().Graph().Model().GraphPointCount(), 1);
     seams.answers = {UiSeams::Yes};
-    Control<QPushButton>(w->ReportPanel, "BitBtn3g")->click();
+    Control<QPushButton>(Part<ReportButtons>(*w), "BitBtn3g")->click();
     EXPECT_EQ(home().Graph().Model().GraphPointCount(), 0);
     EXPECT_FALSE(home().Graph().Unsaved());
 }
 
 TEST_F(Graph, TheCloseQuestionSavesAnUnsavedGraph)
 {
-    w->Graph->BitBtn7gClick();
+    Part<GraphPage>(*w)->BitBtn7gClick();
     tick();
-    w->PageControl2->setCurrentIndex(PageReadings);
+    Control<QTabWidget>(&*w, QStringLiteral("PageControl2"))->setCurrentIndex(PageReadings);
     seams.answers = {UiSeams::Yes};
     seams.saveFile = dir.filePath(QStringLiteral("asked.dan"));
     EXPECT_FALSE(w->FormCloseQuery());
-    EXPECT_EQ(w->PageControl2->currentIndex(), PageGraph);
+    EXPECT_EQ(Control<QTabWidget>(&*w, QStringLiteral("PageControl2"))->currentIndex(), PageGraph);
     EXPECT_TRUE(QFile::exists(seams.saveFile));
     EXPECT_FALSE(home().Graph().Unsaved());
 }
@@ -332,11 +332,11 @@ TEST_F(Graph, PrintedInLandscapeWithTheTitleAsText)
 {
     home().Report().VehicleNumber = QStringLiteral("Х777ХХ");
     home().Graph().RefreshTitle();
-    w->Graph->BitBtn7gClick();
+    Part<GraphPage>(*w)->BitBtn7gClick();
     for (int k = 0; k < 10; ++k)
         tick(1.0 + 0.1 * k, 500);
     seams.printToPdf = dir.filePath(QStringLiteral("graph.pdf"));
-    Control<QPushButton>(w->ReportPanel, "BitBtn4g")->click();
+    Control<QPushButton>(Part<ReportButtons>(*w), "BitBtn4g")->click();
     EXPECT_FALSE(home().Graph().Recording());
     ASSERT_TRUE(QFile::exists(seams.printToPdf));
 

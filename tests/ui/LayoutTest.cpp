@@ -50,12 +50,12 @@ void FillWithLongestValues(TForm1& w)
     w.Home().IndicationTimer().stop();
     // The widest a reading field shows: six characters with the sign.
     for (int ch = 0; ch < ChannelCount; ++ch)
-        ReadingEdit(w.Readings, ch)->setText(QStringLiteral("-0,000"));
+        ReadingEdit(Part<ReadingsPage>(w), ch)->setText(QStringLiteral("-0,000"));
     for (int ch = 0; ch < ChannelCount; ++ch)
-        GraphEdit(w.Graph, ch)->setText(QStringLiteral("-0,000"));
-    w.Data->ShowSignals();
-    w.Coefficients->ShowCoefficients();
-    w.Printer->ShowClock(QDateTime(QDate(2024, 12, 28), QTime(23, 58, 59)));
+        GraphEdit(Part<GraphPage>(w), ch)->setText(QStringLiteral("-0,000"));
+    Part<DataPage>(w)->ShowSignals();
+    Part<CoefficientPage>(w)->ShowCoefficients();
+    Part<PrinterPage>(w)->ShowClock(QDateTime(QDate(2024, 12, 28), QTime(23, 58, 59)));
 }
 
 // A control's name, or its kind, and those of the two above it.
@@ -183,7 +183,8 @@ TEST_F(Window, EveryPageShowsAllItsControlsAtEverySize)
         const QString folder = QStringLiteral("%1x%2").arg(size.Width).arg(size.Height);
         if (size.Pictures) pictures.mkpath(folder);
 
-        for (QTabWidget* tabs : {w->PageControl2, w->PageControl1}) {
+        for (QTabWidget* tabs : {Control<QTabWidget>(&*w, QStringLiteral("PageControl2")),
+                                 Control<QTabWidget>(&*w, QStringLiteral("PageControl1"))}) {
             if (!tabs->isVisible()) w->SwitchViewClick();
             for (int i = 0; i < tabs->count(); ++i) {
                 tabs->setCurrentIndex(i);
@@ -193,10 +194,15 @@ TEST_F(Window, EveryPageShowsAllItsControlsAtEverySize)
                 EXPECT_EQ(ShownScrollBars(w.get()), QStringList());
                 EXPECT_EQ(OutsideControls(page), QStringList());
                 EXPECT_LE(tabs->tabBar()->sizeHint().width(), tabs->width()) << "tab captions";
-                if (tabs == w->PageControl2) {
-                    EXPECT_EQ(OutsideControls(w->ButtonColumn), QStringList());
-                    EXPECT_LE(w->ButtonColumn->geometry().bottom(),
-                              w->ButtonColumn->parentWidget()->height());
+                if (tabs == Control<QTabWidget>(&*w, QStringLiteral("PageControl2"))) {
+                    EXPECT_EQ(
+                        OutsideControls(Control<QWidget>(&*w, QStringLiteral("PanelButtons"))),
+                        QStringList());
+                    EXPECT_LE(
+                        Control<QWidget>(&*w, QStringLiteral("PanelButtons"))->geometry().bottom(),
+                        Control<QWidget>(&*w, QStringLiteral("PanelButtons"))
+                            ->parentWidget()
+                            ->height());
                 }
                 if (size.Width >= 1024) {
                     EXPECT_EQ(CutCells(page), QStringList());

@@ -85,7 +85,7 @@ struct NumberPageTest : Window {
         s.LastViewUser = 0;
         ASSERT_TRUE(WriteSettingsFile(program, s));
         w = std::make_unique<TForm1>(program, seams);
-        page = w->Number;
+        page = Part<NumberPage>(*w);
         seams.defaultPrinterPdf = dir.filePath(u"record.pdf"_s);
     }
     QString coeff(const QString& file) const { return program + u"/DbKoeff/"_s + file; }
@@ -104,7 +104,7 @@ TEST_F(NumberPageTest, GeneratingFilesTheRecordIssuesTheNumberAndPrintsRecordAnd
     EXPECT_EQ(Control<QLineEdit>(page, "Edit8N")->text(), u" К72.01"_s);
     ASSERT_EQ(Control<QLineEdit>(page, "Edit9N")->text(), u"1"_s)
         << "no number file: the first number";
-    EXPECT_EQ(Control<QLineEdit>(w->Protocol, "Edit5PRO")->text(), u"1"_s);
+    EXPECT_EQ(Control<QLineEdit>(Part<ProtocolPage>(*w), "Edit5PRO")->text(), u"1"_s);
     w->Home().Settings().CopyToNumGen = 1;
 
     const QStringList record = page->RecordLines();
@@ -118,7 +118,7 @@ TEST_F(NumberPageTest, GeneratingFilesTheRecordIssuesTheNumberAndPrintsRecordAnd
     EXPECT_EQ(fileLines(main).value(0), u" Данные калибровки прибора. Тип: К72.01     Зав.№ 1"_s);
     EXPECT_EQ(NumberAt(program, NumberRecord::K7Offset), 1);
     EXPECT_EQ(Control<QLineEdit>(page, "Edit9N")->text(), u"2"_s);
-    EXPECT_EQ(Control<QLineEdit>(w->Protocol, "Edit5PRO")->text(), u"2"_s);
+    EXPECT_EQ(Control<QLineEdit>(Part<ProtocolPage>(*w), "Edit5PRO")->text(), u"2"_s);
 
     // The record and under it the label: type, serial number and year between two rules.
     const QStringList printed = PdfLines(seams.defaultPrinterPdf);
@@ -219,7 +219,7 @@ TEST_F(NumberPageTest, ANumberTypedByHandIsFiledPrintedButNeverIssued)
     Control<QPushButton>(page, "BitBtn28N")->click(); // "Изменить"
     EXPECT_FALSE(Control<QLineEdit>(page, "Edit9N")->isReadOnly());
     EXPECT_TRUE(Control<QPushButton>(page, "BitBtn22N")->isEnabled()) << "held enabled";
-    w->Analysis->Timer7Timer();
+    Part<AnalysisPage>(*w)->Timer7Timer();
     EXPECT_TRUE(Control<QPushButton>(page, "BitBtn22N")->isEnabled())
         << "Timer7 does not take it back while held";
     Control<QLineEdit>(page, "Edit9N")->setText(u"500"_s);
@@ -286,8 +286,8 @@ TEST_F(NumberPageTest, OpenRestoresModelSwitchesSerialAndCells)
     EXPECT_FALSE(Control<QPlainTextEdit>(page, "Memo1N")->isReadOnly());
     EXPECT_EQ(page->RecordLines().mid(3), lines.mid(3)) << "the file's coefficients";
     EXPECT_EQ(page->RecordLines().mid(0, 2), lines.mid(0, 2));
-    EXPECT_EQ(Control<QLineEdit>(w->Protocol, "Edit4PRO")->text(), u" К71Т.02"_s);
-    EXPECT_EQ(Control<QLineEdit>(w->Protocol, "Edit5PRO")->text(), u"4711"_s);
+    EXPECT_EQ(Control<QLineEdit>(Part<ProtocolPage>(*w), "Edit4PRO")->text(), u" К71Т.02"_s);
+    EXPECT_EQ(Control<QLineEdit>(Part<ProtocolPage>(*w), "Edit5PRO")->text(), u"4711"_s);
 
     // A file that cannot be read leaves the page as it was.
     seams.openFile = coeff(u"K72/none.txt"_s);
@@ -319,17 +319,17 @@ TEST_F(NumberPageTest, RefreshReadsTheCoefficientsIntoTheRecord)
     EXPECT_FALSE(Control<QPushButton>(page, "BitBtn22N")->isEnabled());
     w->CoefficientsRead();
     EXPECT_TRUE(Control<QPushButton>(page, "BitBtn22N")->isEnabled());
-    w->Analysis->Timer7Timer();
+    Part<AnalysisPage>(*w)->Timer7Timer();
     EXPECT_FALSE(Control<QPushButton>(page, "BitBtn22N")->isEnabled());
 
     // In the user view it only chooses what the readings poll asks for.
     Inside(w->Home().Link()).ExchangeMode = PollMode::Signals; // the pass is over
     w->SwitchViewClick();
     ASSERT_EQ(w->Home().UserView(), View::User);
-    w->PageControl2->setCurrentIndex(PagePrinter);
+    Control<QTabWidget>(&*w, QStringLiteral("PageControl2"))->setCurrentIndex(PagePrinter);
     page->BitBtn25NClick();
     EXPECT_EQ(w->Home().Link().State().ExchangeMode, PollMode::Printer);
-    w->PageControl2->setCurrentIndex(PageReadings);
+    Control<QTabWidget>(&*w, QStringLiteral("PageControl2"))->setCurrentIndex(PageReadings);
     page->BitBtn25NClick();
     EXPECT_EQ(w->Home().Link().State().ExchangeMode, PollMode::Readings);
 }
@@ -400,7 +400,7 @@ TEST_F(NumberPageTest, TheMarkAndTheDatePickerGoIntoTheRecordTheProtocolAndTheSe
     EXPECT_TRUE(page->RecordLines()[2].contains(u"17.05.2024"_s)) << "not ticked: today";
     Control<QCheckBox>(page, "DateTimePicker1Check")->setChecked(true);
     EXPECT_TRUE(page->RecordLines()[2].contains(u"01.02.2023"_s));
-    EXPECT_TRUE(w->Protocol->Lines().value(6).contains(u"01.02.2023"_s));
+    EXPECT_TRUE(Part<ProtocolPage>(*w)->Lines().value(6).contains(u"01.02.2023"_s));
     EXPECT_EQ(w->Home().Settings().CalibrationDateChecked, 1);
     EXPECT_EQ(PickerDate(w->Home().Settings().CalibrationDate), QDate(2023, 2, 1));
 }

@@ -51,7 +51,7 @@ struct Options : Window {
 
 TEST_F(Options, OkAppliesEveryChangeToTheGraphTheTimersAndTheColoursAtOnce)
 {
-    w->PageControl2->setCurrentIndex(PageGraph);
+    Control<QTabWidget>(&*w, QStringLiteral("PageControl2"))->setCurrentIndex(PageGraph);
     const QColor purple(0x60, 0x10, 0x90), dark(0x10, 0x20, 0x30), light(0xF0, 0xE0, 0xD0);
     seams.colours = {purple, light, dark, light};
     openFromMenu([&](TPagesDlg& d) {
@@ -84,29 +84,30 @@ TEST_F(Options, OkAppliesEveryChangeToTheGraphTheTimersAndTheColoursAtOnce)
     EXPECT_EQ(s.LegendHidden, 1);
     EXPECT_EQ(s.SeriesColour[0], ToBgr(purple));
     EXPECT_EQ(w->Home().Graph().TimerGRP().interval(), 2000);
-    EXPECT_EQ(Control<QTimer>(w->Norms, "TimerDia")->interval(), 2500);
+    EXPECT_EQ(Control<QTimer>(Part<NormsPage>(*w), "TimerDia")->interval(), 2500);
     EXPECT_EQ(w->Home().IndicationTimer().interval(), 300);
-    GraphChart* chart = Control<GraphChart>(w->Graph, "Chart3");
+    GraphChart* chart = Control<GraphChart>(Part<GraphPage>(*w), "Chart3");
     EXPECT_EQ(chart->Series(ChCO)->pen().width(), 4);
     EXPECT_EQ(chart->Series(ChCO)->pen().color(), purple);
     EXPECT_EQ(chart->Series(ChCO)->name(), QStringLiteral("CO : 10 %"));
     EXPECT_FALSE(chart->legend->visible());
     EXPECT_EQ(chart->xAxis->range().size(), 500);
     EXPECT_EQ(chart->axisRect()->backgroundBrush().color(), light);
-    EXPECT_EQ(text(GraphEdit(w->Graph, ChCO)), purple);
-    EXPECT_EQ(base(GraphEdit(w->Graph, ChCO)), light);
+    EXPECT_EQ(text(GraphEdit(Part<GraphPage>(*w), ChCO)), purple);
+    EXPECT_EQ(base(GraphEdit(Part<GraphPage>(*w), ChCO)), light);
     // Readings in their own colours now, not the graph's.
-    EXPECT_EQ(text(ReadingEdit(w->Readings, ChCO)), ToQColor(s.ReadingsFontColour));
-    EXPECT_EQ(base(ReadingEdit(w->Readings, ChCO)), ToQColor(s.ReadingsBackColour));
-    EXPECT_EQ(text(Control<QPlainTextEdit>(w->Report, "Memo10")), dark);
-    EXPECT_EQ(base(Control<QPlainTextEdit>(w->Report, "Memo10")), light);
-    EXPECT_EQ(base(Control<QPlainTextEdit>(w->Printer, "Memo1p")), ToQColor(s.HeaderBackColour));
+    EXPECT_EQ(text(ReadingEdit(Part<ReadingsPage>(*w), ChCO)), ToQColor(s.ReadingsFontColour));
+    EXPECT_EQ(base(ReadingEdit(Part<ReadingsPage>(*w), ChCO)), ToQColor(s.ReadingsBackColour));
+    EXPECT_EQ(text(Control<QPlainTextEdit>(Part<ReportPage>(*w), "Memo10")), dark);
+    EXPECT_EQ(base(Control<QPlainTextEdit>(Part<ReportPage>(*w), "Memo10")), light);
+    EXPECT_EQ(base(Control<QPlainTextEdit>(Part<PrinterPage>(*w), "Memo1p")),
+              ToQColor(s.HeaderBackColour));
 
     // A full graph now stops with the message.
     home().Settings().TotalPoints = 50;
     home().Settings().PointsOnScreen = 50;
-    w->Graph->ClearGraph();
-    w->Graph->BitBtn7gClick();
+    Part<GraphPage>(*w)->ClearGraph();
+    Part<GraphPage>(*w)->BitBtn7gClick();
     for (int k = 0; k < 60 && w->Home().Graph().TimerGRP().isActive(); ++k)
         w->Home().Graph().TimerGRPTimer();
     EXPECT_EQ(seams.informed, QStringList{QStringLiteral("Запись графика закончена.")});
@@ -114,7 +115,7 @@ TEST_F(Options, OkAppliesEveryChangeToTheGraphTheTimersAndTheColoursAtOnce)
 
 TEST_F(Options, CancelDropsTheEditsButNotWhatActsAtOnce)
 {
-    w->PageControl2->setCurrentIndex(PageReport);
+    Control<QTabWidget>(&*w, QStringLiteral("PageControl2"))->setCurrentIndex(PageReport);
     const TProgramSettings before = home().Settings();
     seams.answers = {UiSeams::Yes};
     openFromMenu([&](TPagesDlg& d) {
@@ -131,7 +132,7 @@ TEST_F(Options, CancelDropsTheEditsButNotWhatActsAtOnce)
         Control<QPushButton>(&d, "CancelBtn")->click();
     });
     EXPECT_EQ(home().Settings().FullScale[0], 5);
-    EXPECT_EQ(Control<GraphChart>(w->Graph, "Chart3")->Series(ChCO)->name(),
+    EXPECT_EQ(Control<GraphChart>(Part<GraphPage>(*w), "Chart3")->Series(ChCO)->name(),
               QStringLiteral("CO : 5 %"));
     EXPECT_FALSE(home().Settings().ShiftByOne());
     EXPECT_EQ(home().Settings().AlarmStyle, 3);
@@ -249,7 +250,7 @@ TEST_F(Options, TheDialogOpensOnThePageThatFits)
                          int(OptionsPage::Graph), int(OptionsPage::Readings),
                          int(OptionsPage::Norms)};
     for (int page = 0; page < 5; ++page) {
-        w->PageControl2->setCurrentIndex(page);
+        Control<QTabWidget>(&*w, QStringLiteral("PageControl2"))->setCurrentIndex(page);
         int shown = -1;
         openFromMenu(
             [&](TPagesDlg& d) { shown = Control<QTabWidget>(&d, "PageControl1")->currentIndex(); });
@@ -261,14 +262,14 @@ TEST_F(Options, TheDialogOpensOnThePageThatFits)
     seams.onExec = [&](QDialog& d) {
         shown = Control<QTabWidget>(&d, "PageControl1")->currentIndex();
     };
-    emit Control<GraphChart>(w->Graph, "Chart3")->LegendClicked();
+    emit Control<GraphChart>(Part<GraphPage>(*w), "Chart3")->LegendClicked();
     EXPECT_EQ(shown, int(OptionsPage::Scale));
-    emit Control<GraphChart>(w->Graph, "Chart3")->AxisClicked();
+    emit Control<GraphChart>(Part<GraphPage>(*w), "Chart3")->AxisClicked();
     EXPECT_EQ(shown, int(OptionsPage::Graph));
     shown = -1;
     for (int k = 0; k < 4; ++k) // no link: every point is a gap
         w->Home().Graph().TimerGRPTimer();
-    w->Graph->Chart3Click(1);
+    Part<GraphPage>(*w)->Chart3Click(1);
     EXPECT_EQ(shown, int(OptionsPage::Graph));
     EXPECT_EQ(seams.executed.size(), 8);
 }
@@ -285,7 +286,7 @@ TEST_F(Options, TheHiddenGestureSwitchesTheServiceMode)
     EXPECT_EQ(Control<QTimer>(&d, "Timer5")->interval(), 3000);
     QTest::mouseClick(Control<QLabel>(&d, "LabelTotalPoints"), Qt::LeftButton);
     EXPECT_EQ(home().Settings().ServiceMode, TProgramSettings::ServiceModeOn);
-    EXPECT_FALSE(w->SpeedButtonView->isHidden());
+    EXPECT_FALSE(Control<QPushButton>(&*w, QStringLiteral("SpeedButtonView"))->isHidden());
     for (const char* sub : {"Protokol", "Output", "DbKoeff/K72", "DbKoeff/Lors"})
         EXPECT_TRUE(QDir(dir.path()).exists(QLatin1String(sub))) << sub;
 
@@ -294,7 +295,7 @@ TEST_F(Options, TheHiddenGestureSwitchesTheServiceMode)
     ASSERT_EQ(home().UserView(), View::Adjustment);
     d.TotalPointsLabelClick();
     EXPECT_EQ(home().Settings().ServiceMode, 32768);
-    EXPECT_TRUE(w->SpeedButtonView->isHidden());
+    EXPECT_TRUE(Control<QPushButton>(&*w, QStringLiteral("SpeedButtonView"))->isHidden());
     EXPECT_EQ(home().UserView(), View::User);
 
     d.Timer5Timer(); // three seconds later
@@ -315,20 +316,22 @@ TEST_F(Options, ShiftByOneAndTheRowNineTickBothSurviveARestart)
             Control<QCheckBox>(&d, "CheckBox1")->click();
             Control<QPushButton>(&d, "OKBtn")->click();
         });
-        SetTicked(Control<QListWidget>(w->Data, "CheckListBox2"), 8, !option);
+        SetTicked(Control<QListWidget>(Part<DataPage>(*w), "CheckListBox2"), 8, !option);
         ASSERT_TRUE(w->FormCloseQuery());
         w = std::make_unique<TForm1>(dir.path(), seams);
         EXPECT_EQ(w->Home().Settings().ShiftByOne(), option);
-        EXPECT_EQ(Ticked(Control<QListWidget>(w->Data, "CheckListBox2"), 8), !option);
+        EXPECT_EQ(Ticked(Control<QListWidget>(Part<DataPage>(*w), "CheckListBox2"), 8), !option);
     }
 }
 
 TEST_F(Options, TheColourGroupPaintsTheAdjustmentViewOnOkOnly)
 {
-    ColourGroup* c = w->Colours;
+    ColourGroup* c = Part<ColourGroup>(*w);
     const TProgramSettings& s = home().Settings();
-    EXPECT_EQ(base(Control<QTableWidget>(w->Data, "SG1")), ToQColor(s.AnalysisColours[1]));
-    EXPECT_EQ(text(Control<QListWidget>(w->Data, "ListBox2Z")), ToQColor(s.ChoiceFontColour));
+    EXPECT_EQ(base(Control<QTableWidget>(Part<DataPage>(*w), "SG1")),
+              ToQColor(s.AnalysisColours[1]));
+    EXPECT_EQ(text(Control<QListWidget>(Part<DataPage>(*w), "ListBox2Z")),
+              ToQColor(s.ChoiceFontColour));
     EXPECT_EQ(Control<QSpinBox>(c, "SpinEdit2Ind")->value(), 1000);
 
     const QColor pink(0xFF, 0xC0, 0xCB), navy(0, 0, 0x80);
@@ -338,7 +341,7 @@ TEST_F(Options, TheColourGroupPaintsTheAdjustmentViewOnOkOnly)
     Control<QPushButton>(c, "Button8B")->click(); // " выбор": navy
     EXPECT_EQ(base(Control<QLineEdit>(c, "Edit1C")), pink);
     EXPECT_EQ(base(Control<QLineEdit>(c, "Edit8C")), navy);
-    EXPECT_EQ(base(Control<QTableWidget>(w->Data, "SG1")),
+    EXPECT_EQ(base(Control<QTableWidget>(Part<DataPage>(*w), "SG1")),
               ToQColor(s.AnalysisColours[1])); // not yet
     Control<QSpinBox>(c, "SpinEdit2Ind")->setValue(3000);
     QTest::keyRelease(Control<QSpinBox>(c, "SpinEdit2Ind"), Qt::Key_Equal);
@@ -348,9 +351,9 @@ TEST_F(Options, TheColourGroupPaintsTheAdjustmentViewOnOkOnly)
     EXPECT_EQ(s.AnalysisColours[1], ToBgr(pink));
     EXPECT_EQ(s.ChoiceBackColour, ToBgr(navy));
     EXPECT_EQ(s.IndIntervalSlow, 700);
-    EXPECT_EQ(base(Control<QTableWidget>(w->Data, "SG1")), pink);
-    EXPECT_EQ(base(Control<QLineEdit>(w->Data, "Edit15Z")), navy);
-    EXPECT_EQ(base(Control<QSpinBox>(w->Data, "SpinEdit10Z")), navy);
+    EXPECT_EQ(base(Control<QTableWidget>(Part<DataPage>(*w), "SG1")), pink);
+    EXPECT_EQ(base(Control<QLineEdit>(Part<DataPage>(*w), "Edit15Z")), navy);
+    EXPECT_EQ(base(Control<QSpinBox>(Part<DataPage>(*w), "SpinEdit10Z")), navy);
 
     // "По умолч." and then "Отмена": nothing stored or painted changes.
     const TProgramSettings stored = s;
@@ -363,7 +366,7 @@ TEST_F(Options, TheColourGroupPaintsTheAdjustmentViewOnOkOnly)
     EXPECT_EQ(home().Settings(), stored);
     EXPECT_EQ(base(Control<QLineEdit>(c, "Edit1C")), pink);
     EXPECT_EQ(Control<QSpinBox>(c, "SpinEdit2Ind")->value(), 700);
-    EXPECT_EQ(base(Control<QTableWidget>(w->Data, "SG1")), pink);
+    EXPECT_EQ(base(Control<QTableWidget>(Part<DataPage>(*w), "SG1")), pink);
 }
 
 TEST_F(Options, TheWindowKeepsFourByThree)

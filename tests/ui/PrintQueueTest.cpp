@@ -200,14 +200,14 @@ struct PrintQueue : Window {
         ASSERT_TRUE(failed.isEmpty()) << failed.toStdString();
         folder = CupsPdfFolder();
         startQuiet();
-        w->PageControl2->setCurrentIndex(PageReport);
+        Control<QTabWidget>(&*w, QStringLiteral("PageControl2"))->setCurrentIndex(PageReport);
         seams.onExec = [](QDialog& d) {
             auto& f = static_cast<TForm3&>(d);
             Control<QLineEdit>(&f, "Edit1")->setText(QStringLiteral("Х001ХХ"));
             Control<QListWidget>(&f, "ListBox1")->setCurrentRow(1);
             Control<QPushButton>(&f, "BitBtnOk")->click();
         };
-        Control<QPushButton>(w->ReportPanel, "BitBtn9g")->click(); // "Оформить"
+        Control<QPushButton>(Part<ReportButtons>(*w), "BitBtn9g")->click(); // "Оформить"
     }
 };
 
@@ -217,14 +217,14 @@ TEST_F(PrintQueue, TheQueuesPdfLooksLikeTheDirectOne)
 {
     seams.paper = QPageSize(QPageSize::A4);
     seams.printToPdf = dir.filePath(QStringLiteral("direct.pdf"));
-    Control<QPushButton>(w->ReportPanel, "BitBtn4g")->click();
+    Control<QPushButton>(Part<ReportButtons>(*w), "BitBtn4g")->click();
     const QImage direct = Inked(seams.printToPdf);
     ASSERT_FALSE(direct.isNull()) << "no ink on the direct PDF (pdftoppm from poppler-utils?)";
 
     const QSet<QString> before = Pdfs(folder);
     seams.printToPdf.clear();
     seams.printerName = Queue;
-    Control<QPushButton>(w->ReportPanel, "BitBtn4g")->click();
+    Control<QPushButton>(Part<ReportButtons>(*w), "BitBtn4g")->click();
     ASSERT_TRUE(seams.informed.isEmpty()) << seams.informed.join('\n').toStdString();
 
     // Done when the queue is empty and cups-pdf has left a new file.

@@ -51,7 +51,7 @@ struct Printer : Window {
     void SetUp() override
     {
         startQuiet();
-        page = w->Printer;
+        page = Part<PrinterPage>(*w);
     }
 };
 
@@ -223,7 +223,7 @@ TEST_F(Printer, AJobInProgressShowsItsGaugeOnThePage)
     QProgressBar* gauge = Control<QProgressBar>(w->statusBar(), "Gauge1S");
     const auto shown = [&] { return gauge->isVisibleTo(w.get()); };
     ASSERT_TRUE(shown()); // the port search's, on the other pages
-    w->PageControl2->setCurrentIndex(PagePrinter);
+    Control<QTabWidget>(&*w, QStringLiteral("PageControl2"))->setCurrentIndex(PagePrinter);
     w->PageControl2Change();
     ASSERT_TRUE(Control<QWidget>(w->statusBar(), "Panel2S")->isHidden());
     Control<QPushButton>(page, "BitBtn16p")->click(); // "Записать"
@@ -233,7 +233,8 @@ TEST_F(Printer, AJobInProgressShowsItsGaugeOnThePage)
     EXPECT_EQ(gauge->palette().color(QPalette::Highlight), QColor(0, 128, 128));
     EXPECT_EQ(gauge->parentWidget(), Control<QWidget>(w->statusBar(), "Panel3S"));
 
-    w->PageControl2->setCurrentIndex(PageReadings); // back beside "Связь"
+    Control<QTabWidget>(&*w, QStringLiteral("PageControl2"))
+        ->setCurrentIndex(PageReadings); // back beside "Связь"
     w->PageControl2Change();
     EXPECT_TRUE(shown());
     EXPECT_EQ(gauge->parentWidget(), Control<QWidget>(w->statusBar(), "Panel2S"));

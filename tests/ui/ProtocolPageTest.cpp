@@ -22,7 +22,7 @@ struct Protocol : Window {
     void SetUp() override
     {
         startQuiet([](TProgramSettings& s) { s.ServiceMode = TProgramSettings::ServiceModeOn; });
-        page = w->Protocol;
+        page = Part<ProtocolPage>(*w);
         seams.defaultPrinterPdf = dir.filePath(QStringLiteral("printed.pdf"));
     }
     ReadingsTable& table() { return w->Home().Link().Table(); }

@@ -69,7 +69,7 @@ struct Replug : Window {
         PortMap map;
         map.Set(1, link);
         LinkTestAccess::System(w->Home().Link()).Port->SetMap(map);
-        w->Link->BitBtn1SClick();
+        Part<LinkPanel>(*w)->BitBtn1SClick();
         ASSERT_TRUE(w->Home().Link().PortOpen());
     }
 };
@@ -81,7 +81,7 @@ TEST_F(Replug, APulledAdapterGoesStaleAndIsOpenedAgainWhenItComesBack)
     first->write(Answer(1, "0.47"));
     ASSERT_TRUE(RunUntil([&] { return s.Link().Table().Received(1, 1); }, 2000));
     w->TimerIndTimer();
-    EXPECT_EQ(ReadingEdit(w->Readings, ChCO)->text(), " 0,470");
+    EXPECT_EQ(ReadingEdit(Part<ReadingsPage>(*w), ChCO)->text(), " 0,470");
 
     // Pulled: the port closes at once, the label says so, and nothing spins meanwhile. The name
     // goes with the device, as /dev/ttyUSB0 does (a pseudo-terminal's number may be reused at
@@ -98,9 +98,10 @@ TEST_F(Replug, APulledAdapterGoesStaleAndIsOpenedAgainWhenItComesBack)
                     .endsWith(QStringLiteral("недоступен: устройство отключено")))
         << Control<QLabel>(w->statusBar(), "Label1S")->text().toStdString();
     w->TimerIndTimer();
-    EXPECT_EQ(ReadingEdit(w->Readings, ChCO)->text(), " 0,470");
-    EXPECT_EQ(ReadingEdit(w->Readings, ChCO)->palette().color(QPalette::Text), QColor(Qt::gray));
-    w->Buttons->BitBtn25vClick();
+    EXPECT_EQ(ReadingEdit(Part<ReadingsPage>(*w), ChCO)->text(), " 0,470");
+    EXPECT_EQ(ReadingEdit(Part<ReadingsPage>(*w), ChCO)->palette().color(QPalette::Text),
+              QColor(Qt::gray));
+    Part<ReadingButtons>(*w)->BitBtn25vClick();
     EXPECT_TRUE(s.Cells()[0][ChCO].trimmed().isEmpty()) << "nothing captured";
 
     // Plugged in again: a new device behind the same name is opened within two seconds, and the
@@ -125,7 +126,7 @@ TEST_F(Replug, APulledAdapterGoesStaleAndIsOpenedAgainWhenItComesBack)
     ASSERT_TRUE(RunUntil([&] { return s.Link().Table().Received(2, 1); }, 2000));
     w->TimerIndTimer();
     EXPECT_EQ(TextColour(Control<QPushButton>(w->statusBar(), "BitBtn1S")), QColor(0, 0xFF, 0));
-    EXPECT_EQ(ReadingEdit(w->Readings, ChCO)->text(), " 0,510");
+    EXPECT_EQ(ReadingEdit(Part<ReadingsPage>(*w), ChCO)->text(), " 0,510");
 }
 
 // The demonstration follows no adapter: pulled and plugged in again meanwhile, it is left alone
@@ -133,7 +134,7 @@ TEST_F(Replug, APulledAdapterGoesStaleAndIsOpenedAgainWhenItComesBack)
 TEST_F(Replug, TheDemonstrationLeavesAPulledAdapterToTheLink)
 {
     Station& s = w->Home();
-    w->Link->DemoClick();
+    Part<LinkPanel>(*w)->DemoClick();
 
     first.reset();
     QFile::remove(link);
@@ -146,9 +147,9 @@ TEST_F(Replug, TheDemonstrationLeavesAPulledAdapterToTheLink)
     EXPECT_FALSE(s.Link().Receiving());
     EXPECT_FALSE(s.Link().Polling());
     EXPECT_EQ(Control<QLabel>(w->statusBar(), "Label1S")->text(), QStringLiteral("  ДЕМОНСТРАЦИЯ"));
-    EXPECT_TRUE(w->Link->DemoRunning());
+    EXPECT_TRUE(Part<LinkPanel>(*w)->DemoRunning());
 
-    w->Link->BitBtn1SClick();
+    Part<LinkPanel>(*w)->BitBtn1SClick();
     EXPECT_TRUE(s.Link().PortOpen());
     EXPECT_EQ(Control<QLabel>(w->statusBar(), "Label1S")->text(), QStringLiteral("порт COM1"));
 }

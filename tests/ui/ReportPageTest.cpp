@@ -29,9 +29,9 @@ struct Report : Window {
     void SetUp() override
     {
         startQuiet();
-        w->PageControl2->setCurrentIndex(PageReport);
+        Control<QTabWidget>(&*w, QStringLiteral("PageControl2"))->setCurrentIndex(PageReport);
     }
-    QStringList lines() const { return w->Report->Lines(); }
+    QStringList lines() const { return Part<ReportPage>(*w)->Lines(); }
     // Columns counted from 1, as a worker counts them on paper.
     static QString at(const QString& line, int column, int length)
     {
@@ -41,10 +41,10 @@ struct Report : Window {
     {
         ++Inside(w->Home().Link()).Answers; // the analyser answers
         w->TimerIndTimer();
-        ReadingEdit(w->Readings, ChCO)->setText(co);
-        w->PageControl2->setCurrentIndex(PageReadings);
-        w->Buttons->BitBtn25vClick();
-        w->PageControl2->setCurrentIndex(PageReport);
+        ReadingEdit(Part<ReadingsPage>(*w), ChCO)->setText(co);
+        Control<QTabWidget>(&*w, QStringLiteral("PageControl2"))->setCurrentIndex(PageReadings);
+        Part<ReadingButtons>(*w)->BitBtn25vClick();
+        Control<QTabWidget>(&*w, QStringLiteral("PageControl2"))->setCurrentIndex(PageReport);
     }
     void format(const QString& number, int decision)
     {
@@ -54,7 +54,7 @@ struct Report : Window {
             Control<QListWidget>(&f, "ListBox1")->setCurrentRow(decision);
             Control<QPushButton>(&f, "BitBtnOk")->click();
         };
-        Control<QPushButton>(w->ReportPanel, "BitBtn9g")->click();
+        Control<QPushButton>(Part<ReportButtons>(*w), "BitBtn9g")->click();
     }
 };
 
@@ -81,7 +81,7 @@ TEST_F(Report, SavedOpenedAndClearedWithTheRepeatedSection)
 
     // The proposed name sits in the text folder and cannot point elsewhere.
     seams.saveFile = dir.filePath(QStringLiteral("report.txt"));
-    Control<QPushButton>(w->ReportPanel, "BitBtn1g")->click();
+    Control<QPushButton>(Part<ReportButtons>(*w), "BitBtn1g")->click();
     EXPECT_TRUE(seams.proposedSave.startsWith(w->Home().Folders().TextDir));
     EXPECT_FALSE(QFileInfo(seams.proposedSave).fileName().contains(QLatin1Char('/')));
     EXPECT_FALSE(seams.proposedSave.contains(QStringLiteral("..")));
@@ -95,41 +95,41 @@ TEST_F(Report, SavedOpenedAndClearedWithTheRepeatedSection)
     // A save that fails says why and the protocol stays unsaved.
     capture(QStringLiteral(" 0,470"));
     seams.saveFile = dir.filePath(QStringLiteral("no-such-folder/report.txt"));
-    Control<QPushButton>(w->ReportPanel, "BitBtn1g")->click();
+    Control<QPushButton>(Part<ReportButtons>(*w), "BitBtn1g")->click();
     EXPECT_TRUE(w->Home().ReportUnsaved());
     EXPECT_TRUE(seams.informed.last().startsWith(QStringLiteral("Отчет не сохранен: ")));
 
     // "Стереть" leaves the vehicle, opening brings it back with the repeated section, and the
     // graph's title names the opened vehicle.
-    Control<QPushButton>(w->ReportPanel, "BitBtn3g")->click();
+    Control<QPushButton>(Part<ReportButtons>(*w), "BitBtn3g")->click();
     EXPECT_TRUE(at(lines()[14], 28, 6).trimmed().isEmpty());
     w->Home().Report().VehicleNumber = QStringLiteral("В999ХХ");
     w->Home().Graph().RefreshTitle();
     seams.openFile = dir.filePath(QStringLiteral("report.txt"));
-    Control<QPushButton>(w->ReportPanel, "BitBtn2g")->click();
-    EXPECT_TRUE(Control<GraphChart>(w->Graph, "Chart3")
+    Control<QPushButton>(Part<ReportButtons>(*w), "BitBtn2g")->click();
+    EXPECT_TRUE(Control<GraphChart>(Part<GraphPage>(*w), "Chart3")
                     ->TitleLines()
                     .value(1)
                     .startsWith(QStringLiteral("№ авт.: ../A/B  Влад.: ")));
     EXPECT_TRUE(w->Home().RepeatShown());
-    EXPECT_TRUE(Control<QCheckBox>(w->Buttons, "CheckBox9g")->isChecked());
+    EXPECT_TRUE(Control<QCheckBox>(Part<ReadingButtons>(*w), "CheckBox9g")->isChecked());
     EXPECT_EQ(w->Home().Cells()[0][ChCO].trimmed(), QStringLiteral("0,480"));
     EXPECT_EQ(w->Home().Report().Decision1, QStringLiteral("НЕ ГОДЕН"));
-    w->Report->Rebuild();
+    Part<ReportPage>(*w)->Rebuild();
     EXPECT_EQ(lines().size(), 35) << "the repeated section follows";
-    Control<QCheckBox>(w->Buttons, "CheckBox9g")->setChecked(false);
-    w->Report->Rebuild();
+    Control<QCheckBox>(Part<ReadingButtons>(*w), "CheckBox9g")->setChecked(false);
+    Part<ReportPage>(*w)->Rebuild();
     EXPECT_EQ(lines().size(), 35) << "unticking keeps it";
-    Control<QPushButton>(w->ReportPanel, "BitBtn3g")->click();
+    Control<QPushButton>(Part<ReportButtons>(*w), "BitBtn3g")->click();
     EXPECT_EQ(lines().size(), 23) << "only \"Стереть\" removes it";
-    EXPECT_FALSE(Control<QCheckBox>(w->Buttons, "CheckBox9g")->isChecked());
+    EXPECT_FALSE(Control<QCheckBox>(Part<ReadingButtons>(*w), "CheckBox9g")->isChecked());
 }
 
 TEST_F(Report, HandEditingAndTheCloseQuestionSavesTheReport)
 {
-    EXPECT_TRUE(Control<QPlainTextEdit>(w->Report, "Memo10")->isReadOnly());
+    EXPECT_TRUE(Control<QPlainTextEdit>(Part<ReportPage>(*w), "Memo10")->isReadOnly());
     Control<QAction>(Control<QLabel>(w.get(), "Label33g"), "N_Edit")->trigger();
-    EXPECT_FALSE(Control<QPlainTextEdit>(w->Report, "Memo10")->isReadOnly());
+    EXPECT_FALSE(Control<QPlainTextEdit>(Part<ReportPage>(*w), "Memo10")->isReadOnly());
 
     capture(QStringLiteral(" 2,000"));
     seams.answers = {UiSeams::Yes};
@@ -144,7 +144,7 @@ TEST_F(Report, PrintedLinesKeepTheirColumns)
     capture(QStringLiteral(" 3,456"));
     format(QStringLiteral("Х001ХХ"), 3);
     seams.printToPdf = dir.filePath(QStringLiteral("report.pdf"));
-    Control<QPushButton>(w->ReportPanel, "BitBtn4g")->click();
+    Control<QPushButton>(Part<ReportButtons>(*w), "BitBtn4g")->click();
     ASSERT_TRUE(QFile::exists(seams.printToPdf));
 
     QProcess text;
@@ -186,5 +186,5 @@ TEST_F(Report, PrintedLinesKeepTheirColumns)
     EXPECT_NEAR(pitch, 18.0, 0.3);
 
     seams.printToPdf.clear(); // the print dialog cancelled: nothing happens
-    Control<QPushButton>(w->ReportPanel, "BitBtn4g")->click();
+    Control<QPushButton>(Part<ReportButtons>(*w), "BitBtn4g")->click();
 }

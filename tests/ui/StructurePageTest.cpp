@@ -52,7 +52,7 @@ struct Structure : Window {
             s.DebugPages = TProgramSettings::DebugPagesOn;
             s.Mechanism = 0; // "OLD"
         });
-        page = w->Structure;
+        page = Part<StructurePage>(*w);
         ASSERT_TRUE(pty.ok());
         PortMap map;
         map.Set(1, pty.devicePath());
@@ -229,7 +229,7 @@ TEST_F(Structure, TheTreeIsRecordedEveryTickWhileThePortIsOpen)
 
 TEST_F(Structure, TheDebugPageLogsFramesSavesTheLogAndSwitchesListsAndMechanisms)
 {
-    DebugPage* debug = w->Debug;
+    DebugPage* debug = Part<DebugPage>(*w);
     const auto lines = [&] {
         return Control<QPlainTextEdit>(debug, "Memo1")->toPlainText().split(u'\n');
     };

@@ -33,6 +33,19 @@ template <class T> T* Control(const QObject* parent, const QString& name)
     return control;
 }
 
+// The one part of its type in the window: a page, the button column, the link panel.
+template <class T> T* Part(const QObject& window)
+{
+    T* part = window.findChild<T*>();
+    if (!part) {
+        const std::string missing = std::string("no ") + T::staticMetaObject.className() + " in " +
+                                    window.objectName().toStdString();
+        ADD_FAILURE() << missing;
+        throw std::runtime_error(missing);
+    }
+    return part;
+}
+
 // The reading field of channel `ch` on a page of readings (`Edit8v` … `Edit15v`).
 inline QLineEdit* ReadingEdit(const QObject* page, int ch)
 {

@@ -87,17 +87,20 @@ TEST_F(Window, FirstStartInAnEmptyFolder)
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Dirs | QDir::NoDotAndDotDot),
               (QStringList{"Graph", "Text"}));
     EXPECT_EQ(w->Home().UserView(), View::User);
-    EXPECT_FALSE(w->PageControl2->parentWidget()->isHidden());
-    EXPECT_TRUE(w->PageControl1->isHidden());
-    EXPECT_TRUE(w->SpeedButtonView->isHidden());
-    EXPECT_EQ(TabCaptions(w->PageControl2),
+    EXPECT_FALSE(
+        Control<QTabWidget>(&*w, QStringLiteral("PageControl2"))->parentWidget()->isHidden());
+    EXPECT_TRUE(Control<QTabWidget>(&*w, QStringLiteral("PageControl1"))->isHidden());
+    EXPECT_TRUE(Control<QPushButton>(&*w, QStringLiteral("SpeedButtonView"))->isHidden());
+    EXPECT_EQ(TabCaptions(Control<QTabWidget>(&*w, QStringLiteral("PageControl2"))),
               (QStringList{"Показания", " Отчет ", "График", "Принтер", "Нормы"}));
     // The debug pages exist without captions until switched on.
-    EXPECT_EQ(TabCaptions(w->PageControl1),
+    EXPECT_EQ(TabCaptions(Control<QTabWidget>(&*w, QStringLiteral("PageControl1"))),
               (QStringList{"ДАННЫЕ", "КОЭФФ.", "ПРОТОКОЛ", "АНАЛИЗ", "", "", ""}));
-    EXPECT_EQ(Control<QTableWidget>(w->Coefficients, "SG2")->item(14, 0)->text(), "   АРУ");
-    EXPECT_EQ(Control<QTableWidget>(w->Data, "SG1")->item(0, 9)->text(), " Коммент.");
-    EXPECT_EQ(Control<QTableWidget>(w->Printer, "StringGrid2p")->item(1, 0)->text(), "  Компьютер");
+    EXPECT_EQ(Control<QTableWidget>(Part<CoefficientPage>(*w), "SG2")->item(14, 0)->text(),
+              "   АРУ");
+    EXPECT_EQ(Control<QTableWidget>(Part<DataPage>(*w), "SG1")->item(0, 9)->text(), " Коммент.");
+    EXPECT_EQ(Control<QTableWidget>(Part<PrinterPage>(*w), "StringGrid2p")->item(1, 0)->text(),
+              "  Компьютер");
     EXPECT_EQ(w->Home().Link().State().ExchangeMode, PollMode::Readings);
 
     // "Связь" at start: polling COM1..COM8, none of which exists here.
@@ -151,8 +154,10 @@ TEST_F(Window, CloseWithNothingUnsavedWritesTheSettingsThatLoadBackEqual)
         s.WindowTop = 20, s.WindowLeft = 30, s.WindowHeight = 500, s.WindowWidth = 700;
     });
     w->FormShow(QSize(1280, 1000));
-    w->PageControl2->setCurrentIndex(PageNorms);
-    Control<QListWidget>(w->Data, "CheckListBox1")->item(2)->setCheckState(Qt::Unchecked);
+    Control<QTabWidget>(&*w, QStringLiteral("PageControl2"))->setCurrentIndex(PageNorms);
+    Control<QListWidget>(Part<DataPage>(*w), "CheckListBox1")
+        ->item(2)
+        ->setCheckState(Qt::Unchecked);
     EXPECT_TRUE(w->FormCloseQuery());
     EXPECT_TRUE(seams.asked.isEmpty());
 
@@ -181,7 +186,7 @@ TEST_F(Window, UnsavedReportIsAskedAboutAtClose)
 
     seams.answers = {UiSeams::Yes};
     EXPECT_FALSE(w->FormCloseQuery());
-    EXPECT_EQ(w->PageControl2->currentIndex(), PageReport);
+    EXPECT_EQ(Control<QTabWidget>(&*w, QStringLiteral("PageControl2"))->currentIndex(), PageReport);
     EXPECT_FALSE(QFile::exists(QDir(dir.path()).filePath(SettingsFileName)));
 
     seams.answers = {UiSeams::No};
@@ -206,11 +211,12 @@ TEST_F(Window, ServiceModeStartsInTheViewItWasClosedIn)
         s.LastViewUser = 0;
     });
     EXPECT_EQ(w->Home().UserView(), View::Adjustment);
-    EXPECT_TRUE(w->PageControl2->parentWidget()->isHidden());
-    EXPECT_FALSE(w->PageControl1->isHidden());
-    EXPECT_FALSE(w->SpeedButtonView->isHidden());
+    EXPECT_TRUE(
+        Control<QTabWidget>(&*w, QStringLiteral("PageControl2"))->parentWidget()->isHidden());
+    EXPECT_FALSE(Control<QTabWidget>(&*w, QStringLiteral("PageControl1"))->isHidden());
+    EXPECT_FALSE(Control<QPushButton>(&*w, QStringLiteral("SpeedButtonView"))->isHidden());
     EXPECT_EQ(w->Home().Link().State().ExchangeMode, PollMode::Signals);
-    EXPECT_TRUE(Control<QPushButton>(w->Buttons, "BitBtn23v")->isHidden());
+    EXPECT_TRUE(Control<QPushButton>(Part<ReadingButtons>(*w), "BitBtn23v")->isHidden());
     for (const char* sub : {"Protokol", "Output", "DbKoeff/K72", "DbKoeff/Lors"})
         EXPECT_TRUE(QDir(dir.path()).exists(QLatin1String(sub))) << sub;
 
@@ -223,11 +229,11 @@ TEST_F(Window, ServiceModeStartsInTheViewItWasClosedIn)
     Inside(w->Home().Link()).ExchangeMode = PollMode::Signals;
     w->SwitchViewClick();
     EXPECT_EQ(w->Home().UserView(), View::User);
-    EXPECT_FALSE(Control<QPushButton>(w->Buttons, "BitBtn23v")->isHidden());
+    EXPECT_FALSE(Control<QPushButton>(Part<ReadingButtons>(*w), "BitBtn23v")->isHidden());
     EXPECT_EQ(w->Home().Link().State().ExchangeMode, PollMode::Readings);
 
     // Leaving "Принтер" for the adjustment view brings back the pump and the zero only.
-    w->PageControl2->setCurrentIndex(PagePrinter);
+    Control<QTabWidget>(&*w, QStringLiteral("PageControl2"))->setCurrentIndex(PagePrinter);
     w->SwitchViewClick();
     ASSERT_EQ(w->Home().UserView(), View::Adjustment);
     for (const auto& [name, enabled] :
@@ -238,26 +244,27 @@ TEST_F(Window, ServiceModeStartsInTheViewItWasClosedIn)
 TEST_F(Window, PrinterPageSwitchesTheExchangeAndTheActions)
 {
     startQuiet();
-    w->PageControl2->setCurrentIndex(PagePrinter);
+    Control<QTabWidget>(&*w, QStringLiteral("PageControl2"))->setCurrentIndex(PagePrinter);
     EXPECT_EQ(w->Home().Link().State().ExchangeMode, PollMode::Printer);
     EXPECT_FALSE(Control<QWidget>(w->statusBar(), "Panel3S")->isHidden());
     EXPECT_TRUE(Control<QWidget>(w->statusBar(), "Panel2S")->isHidden());
     EXPECT_FALSE(Control<QAction>(w.get(), "N_Pump")->isEnabled());
 
     w->Home().Data().Start(dir.filePath(QStringLiteral("data.txt")), QString());
-    w->PageControl2->setCurrentIndex(PageReadings);
+    Control<QTabWidget>(&*w, QStringLiteral("PageControl2"))->setCurrentIndex(PageReadings);
     EXPECT_EQ(seams.informed.last(), QStringLiteral("Идет запись данных"));
     EXPECT_EQ(w->Home().Link().State().ExchangeMode, PollMode::Printer);
     EXPECT_TRUE(Control<QAction>(w.get(), "N_Pump")->isEnabled());
 
     // The jump items act only in the user view.
     w->Home().Data().Stop();
-    w->PageControl2->setCurrentIndex(PageReadings);
+    Control<QTabWidget>(&*w, QStringLiteral("PageControl2"))->setCurrentIndex(PageReadings);
     Control<QAction>(w.get(), "N_OpenHeader")->trigger();
-    EXPECT_EQ(w->PageControl2->currentIndex(), PagePrinter);
+    EXPECT_EQ(Control<QTabWidget>(&*w, QStringLiteral("PageControl2"))->currentIndex(),
+              PagePrinter);
 
     // A jump runs the page change once, so a running recording is said once.
-    w->PageControl2->setCurrentIndex(PageReadings);
+    Control<QTabWidget>(&*w, QStringLiteral("PageControl2"))->setCurrentIndex(PageReadings);
     w->Home().Data().Start(dir.filePath(QStringLiteral("data.txt")), QString());
     const qsizetype said = seams.informed.size();
     Control<QAction>(w.get(), "N_OpenHeader")->trigger();
@@ -278,15 +285,17 @@ TEST_F(Window, HiddenGestureTogglesTheDebugPages)
     EXPECT_TRUE(w->Timer5.isActive());
     w->Label29ZClick();
     EXPECT_EQ(w->Home().Settings().DebugPages, TProgramSettings::DebugPagesOn);
-    EXPECT_EQ(w->PageControl1->tabText(4), QStringLiteral("Отладка"));
-    EXPECT_EQ(w->PageControl1->tabText(6), QStringLiteral(" НОМЕР "));
-    EXPECT_FALSE(Control<QWidget>(w->Debug, "Panel7")->isHidden());
+    EXPECT_EQ(Control<QTabWidget>(&*w, QStringLiteral("PageControl1"))->tabText(4),
+              QStringLiteral("Отладка"));
+    EXPECT_EQ(Control<QTabWidget>(&*w, QStringLiteral("PageControl1"))->tabText(6),
+              QStringLiteral(" НОМЕР "));
+    EXPECT_FALSE(Control<QWidget>(Part<DebugPage>(*w), "Panel7")->isHidden());
     EXPECT_TRUE(Control<QMenu>(w.get(), "FileM")->menuAction()->isVisible());
 
     w->Label29ZClick();
     EXPECT_EQ(w->Home().Settings().DebugPages, 0xFF0000);
-    EXPECT_EQ(w->PageControl1->tabText(5), QString());
-    EXPECT_TRUE(Control<QWidget>(w->Structure, "Panel6")->isHidden());
+    EXPECT_EQ(Control<QTabWidget>(&*w, QStringLiteral("PageControl1"))->tabText(5), QString());
+    EXPECT_TRUE(Control<QWidget>(Part<StructurePage>(*w), "Panel6")->isHidden());
 
     w->Timer5Timer(); // five seconds later the gesture is disarmed
     w->Label29ZClick();
@@ -306,27 +315,28 @@ TEST_F(Window, ReadingsDisplayTick)
     ++Inside(w->Home().Link()).Answers;
     w->TimerIndTimer();
 
-    EXPECT_EQ(Control<QLineEdit>(w->Data, "Edit3Z")->text(), " 17.05.2024");
-    EXPECT_EQ(Control<QLineEdit>(w->Data, "Edit6Z")->text(), "   13:05:01");
+    EXPECT_EQ(Control<QLineEdit>(Part<DataPage>(*w), "Edit3Z")->text(), " 17.05.2024");
+    EXPECT_EQ(Control<QLineEdit>(Part<DataPage>(*w), "Edit6Z")->text(), "   13:05:01");
     EXPECT_EQ(TextColour(Control<QPushButton>(w->statusBar(), "BitBtn1S")), Green);
-    EXPECT_EQ(ReadingEdit(w->Readings, ChCO)->text(), " 5,000");
-    EXPECT_EQ(ReadingEdit(w->Readings, ChCH)->text(), " 150");
-    EXPECT_EQ(ReadingEdit(w->Readings, ChLambda)->text(), " - - - -");
-    EXPECT_EQ(ReadingEdit(w->Readings, ChOil)->text(), " 20,0");
-    EXPECT_EQ(GraphEdit(w->Graph, ChCO)->text(), " 5,000");
+    EXPECT_EQ(ReadingEdit(Part<ReadingsPage>(*w), ChCO)->text(), " 5,000");
+    EXPECT_EQ(ReadingEdit(Part<ReadingsPage>(*w), ChCH)->text(), " 150");
+    EXPECT_EQ(ReadingEdit(Part<ReadingsPage>(*w), ChLambda)->text(), " - - - -");
+    EXPECT_EQ(ReadingEdit(Part<ReadingsPage>(*w), ChOil)->text(), " 20,0");
+    EXPECT_EQ(GraphEdit(Part<GraphPage>(*w), ChCO)->text(), " 5,000");
     // M1,N1 without neutralisation: N.мин above 101.
-    EXPECT_EQ(TextColour(Control<QPushButton>(w->Buttons, "BitBtn25v")), QColor(0, 0x80, 0));
+    EXPECT_EQ(TextColour(Control<QPushButton>(Part<ReadingButtons>(*w), "BitBtn25v")),
+              QColor(0, 0x80, 0));
 
     // No answers since the last tick: red; held: the fields keep their values.
-    w->Buttons->BitBtn18vClick();
-    w->Buttons->BitBtn17vClick(); // corrected CO
+    Part<ReadingButtons>(*w)->BitBtn18vClick();
+    Part<ReadingButtons>(*w)->BitBtn17vClick(); // corrected CO
     w->TimerIndTimer();
     EXPECT_EQ(TextColour(Control<QPushButton>(w->statusBar(), "BitBtn1S")), Red);
-    EXPECT_EQ(ReadingEdit(w->Readings, ChCO)->text(), " 5,000");
-    w->Buttons->BitBtn18vClick();
+    EXPECT_EQ(ReadingEdit(Part<ReadingsPage>(*w), ChCO)->text(), " 5,000");
+    Part<ReadingButtons>(*w)->BitBtn18vClick();
     w->TimerIndTimer();
-    EXPECT_EQ(ReadingEdit(w->Readings, ChCO)->text(), " 0,420");
-    EXPECT_EQ(Control<QLabel>(w->Readings, "LabelCOv")->text(), QStringLiteral("COкор"));
+    EXPECT_EQ(ReadingEdit(Part<ReadingsPage>(*w), ChCO)->text(), " 0,420");
+    EXPECT_EQ(Control<QLabel>(Part<ReadingsPage>(*w), "LabelCOv")->text(), QStringLiteral("COкор"));
     EXPECT_EQ(w->Home().IndicationTimer().interval(), w->Home().Settings().IndIntervalFast);
 }
 
@@ -335,16 +345,16 @@ TEST_F(Window, CapturesTakeThePageShown)
     startQuiet();
     ++Inside(w->Home().Link()).Answers; // the analyser answers
     w->TimerIndTimer();
-    ReadingEdit(w->Readings, ChLambda)->setText(" - - - -");
-    ReadingEdit(w->Readings, ChCO)->setText(" 1,234");
-    GraphEdit(w->Graph, ChCO)->setText(" 9,876");
-    w->Buttons->BitBtn25vClick();
+    ReadingEdit(Part<ReadingsPage>(*w), ChLambda)->setText(" - - - -");
+    ReadingEdit(Part<ReadingsPage>(*w), ChCO)->setText(" 1,234");
+    GraphEdit(Part<GraphPage>(*w), ChCO)->setText(" 9,876");
+    Part<ReadingButtons>(*w)->BitBtn25vClick();
     EXPECT_EQ(w->Home().Cells()[0][ChLambda], "- - - ");
     EXPECT_EQ(w->Home().Cells()[0][ChCO], "1,234");
     EXPECT_TRUE(w->Home().ReportUnsaved());
 
-    w->PageControl2->setCurrentIndex(PageReport);
-    Control<QCheckBox>(w->Buttons, "CheckBox9g")->setChecked(true);
+    Control<QTabWidget>(&*w, QStringLiteral("PageControl2"))->setCurrentIndex(PageReport);
+    Control<QCheckBox>(Part<ReadingButtons>(*w), "CheckBox9g")->setChecked(true);
     Control<QAction>(w.get(), "N_CaptureRaised")->trigger();
     EXPECT_EQ(w->Home().Cells()[3][ChCO], "9,876");
 }
@@ -353,19 +363,19 @@ TEST_F(Window, DemonstrationWritesReadingsEvery300ms)
 {
     startQuiet();
     seams.draw = 49;
-    w->Link->DemoClick();
+    Part<LinkPanel>(*w)->DemoClick();
     EXPECT_FALSE(w->Home().Link().Polling());
     EXPECT_EQ(Control<QLabel>(w->statusBar(), "Label1S")->text(), QStringLiteral("  ДЕМОНСТРАЦИЯ"));
     w->Demo().TimerDemoTimer();
     EXPECT_EQ(w->Demo().TimerDemo.interval(), 300);
     w->TimerIndTimer();
-    EXPECT_EQ(ReadingEdit(w->Readings, ChCO)->text(), " 3,690");
-    EXPECT_EQ(ReadingEdit(w->Readings, ChN)->text(), " 849");
+    EXPECT_EQ(ReadingEdit(Part<ReadingsPage>(*w), ChCO)->text(), " 3,690");
+    EXPECT_EQ(ReadingEdit(Part<ReadingsPage>(*w), ChN)->text(), " 849");
     EXPECT_EQ(TextColour(Control<QPushButton>(w->statusBar(), "BitBtn1S")), Red);
 
     // "Связь" ends it.
-    w->Link->BitBtn1SClick();
-    EXPECT_FALSE(w->Link->DemoRunning());
+    Part<LinkPanel>(*w)->BitBtn1SClick();
+    EXPECT_FALSE(Part<LinkPanel>(*w)->DemoRunning());
     EXPECT_TRUE(w->Home().Link().Polling());
     EXPECT_TRUE(w->Home().Link().Receiving());
     EXPECT_EQ(w->Home().Link().Table().At(1, 1), "0");
@@ -375,23 +385,23 @@ TEST_F(Window, TheDemonstrationStopsThePortSearchAndTheTreeRecordingUntilTheLink
 {
     startQuiet([](TProgramSettings& s) { s.PortChoiceMode = uint32_t(PortChoice::All); });
     PortProbe& probe = LinkTestAccess::Probe(w->Home().Link());
-    w->Structure->N9Click(); // the tree recording
-    w->Link->BitBtn1SClick();
+    Part<StructurePage>(*w)->N9Click(); // the tree recording
+    Part<LinkPanel>(*w)->BitBtn1SClick();
     ASSERT_TRUE(probe.TimerSwz.isActive());
     probe.TimerSwzTimer();
     ASSERT_GT(Control<QProgressBar>(w->statusBar(), "Gauge1S")->value(), 0);
 
-    w->Link->DemoClick();
+    Part<LinkPanel>(*w)->DemoClick();
     EXPECT_FALSE(probe.TimerSwz.isActive());
     EXPECT_FALSE(probe.TimerWatch.isActive());
-    EXPECT_FALSE(Control<QTimer>(w->Structure, "Timer3")->isActive());
+    EXPECT_FALSE(Control<QTimer>(Part<StructurePage>(*w), "Timer3")->isActive());
     EXPECT_EQ(Control<QProgressBar>(w->statusBar(), "Gauge1S")->value(), 0);
-    w->Link->ShowLinkStatus(); // a late word from the search changes no caption
+    Part<LinkPanel>(*w)->ShowLinkStatus(); // a late word from the search changes no caption
     EXPECT_EQ(Control<QLabel>(w->statusBar(), "Label1S")->text(), QStringLiteral("  ДЕМОНСТРАЦИЯ"));
 
-    w->Link->BitBtn1SClick(); // "Связь": the search and the recording go on
+    Part<LinkPanel>(*w)->BitBtn1SClick(); // "Связь": the search and the recording go on
     EXPECT_TRUE(probe.TimerSwz.isActive());
-    EXPECT_TRUE(Control<QTimer>(w->Structure, "Timer3")->isActive());
+    EXPECT_TRUE(Control<QTimer>(Part<StructurePage>(*w), "Timer3")->isActive());
     EXPECT_NE(Control<QLabel>(w->statusBar(), "Label1S")->text(), QStringLiteral("  ДЕМОНСТРАЦИЯ"));
 }
 
@@ -400,7 +410,7 @@ TEST_F(Window, PortDialogAcceptedRestartsTheLinkCancelChangesNothing)
     startQuiet();
     seams.onExec = [](QDialog& d) { Control<QPushButton>(&d, "BitBtn2P")->click(); };
     const TProgramSettings before = w->Home().Settings();
-    w->Link->N11Click();
+    Part<LinkPanel>(*w)->N11Click();
     EXPECT_EQ(w->Home().Settings(), before);
     EXPECT_FALSE(w->Home().Link().Searching());
 
@@ -412,7 +422,7 @@ TEST_F(Window, PortDialogAcceptedRestartsTheLinkCancelChangesNothing)
                         .contains(QStringLiteral("/nonexistent/zorg-port-3")));
         Control<QPushButton>(&d, "BitBtn3P")->click();
     };
-    w->Link->N11Click();
+    Part<LinkPanel>(*w)->N11Click();
     EXPECT_EQ(w->Home().Settings().PortChoiceMode, uint32_t(PortChoice::Fixed));
     EXPECT_EQ(w->Home().Settings().FixedPort, 3);
     EXPECT_TRUE(
@@ -445,9 +455,10 @@ TEST_F(Window, ControlsCarryAccessibleNamesAndTheirControlNames)
 {
     startQuiet();
     w->show();
-    EXPECT_EQ(ReadingEdit(w->Readings, ChCO)->accessibleName(), QStringLiteral("CO, %"));
-    EXPECT_EQ(ReadingEdit(w->Readings, ChCO)->accessibleDescription(), QStringLiteral("Edit8v"));
-    EXPECT_EQ(Control<QPushButton>(w->Buttons, "BitBtn23v")->accessibleDescription(),
+    EXPECT_EQ(ReadingEdit(Part<ReadingsPage>(*w), ChCO)->accessibleName(), QStringLiteral("CO, %"));
+    EXPECT_EQ(ReadingEdit(Part<ReadingsPage>(*w), ChCO)->accessibleDescription(),
+              QStringLiteral("Edit8v"));
+    EXPECT_EQ(Control<QPushButton>(Part<ReadingButtons>(*w), "BitBtn23v")->accessibleDescription(),
               QStringLiteral("BitBtn23v"));
     EXPECT_EQ(Unnamed(w.get()), QStringList());
 }
@@ -463,12 +474,12 @@ TEST_F(Window, EveryDialogNamesItsControlsWhenShown)
         opened << d.objectName();
         d.hide();
     };
-    w->Link->N11Click();
+    Part<LinkPanel>(*w)->N11Click();
     Control<QAction>(w.get(), "N_Options")->trigger();
     w->ShowAbout();
-    w->Report->BitBtn9gClick();
-    w->Number->BitBtn24NClick();
-    w->Norms->BitBtn10Click();
+    Part<ReportPage>(*w)->BitBtn9gClick();
+    Part<NumberPage>(*w)->BitBtn24NClick();
+    Part<NormsPage>(*w)->BitBtn10Click();
     EXPECT_EQ(opened,
               (QStringList{"TForm2", "TPagesDlg", "TAboutBox", "TForm3", "TForm4", "TForm8"}));
 
@@ -488,7 +499,7 @@ TEST_F(Window, WhatTheExchangeReportsReachesThePageItConcerns)
     Station& s = w->Home();
     s.Link().Table().Set(1, 6, "0.125"); // CO, coefficient row 1
     w->CoefficientsRead();
-    EXPECT_TRUE(Control<QTableWidget>(w->Coefficients, "SG2")
+    EXPECT_TRUE(Control<QTableWidget>(Part<CoefficientPage>(*w), "SG2")
                     ->item(1, 1)
                     ->text()
                     .contains(QStringLiteral("0.125")));
@@ -499,12 +510,13 @@ TEST_F(Window, WhatTheExchangeReportsReachesThePageItConcerns)
     EXPECT_EQ(w->windowTitle(), QStringLiteral("К-72 №001234"));
 
     w->StatusRead(1, PumpStatus::Running);
-    EXPECT_EQ(Control<QPushButton>(w->Buttons, "BitBtn1v")->text(), QStringLiteral("ПРОП"));
-    EXPECT_EQ(TextColour(Control<QPushButton>(w->Buttons, "BitBtn23v")), Green);
+    EXPECT_EQ(Control<QPushButton>(Part<ReadingButtons>(*w), "BitBtn1v")->text(),
+              QStringLiteral("ПРОП"));
+    EXPECT_EQ(TextColour(Control<QPushButton>(Part<ReadingButtons>(*w), "BitBtn23v")), Green);
 
     Inside(s.Link()).PrinterHeader[0] = 0xC0; // "А"
     w->PrinterJobDone(PrinterJob::ReadHeader);
-    EXPECT_EQ(Control<QPlainTextEdit>(w->Printer, "Memo1p")
+    EXPECT_EQ(Control<QPlainTextEdit>(Part<PrinterPage>(*w), "Memo1p")
                   ->toPlainText()
                   .section(QLatin1Char('\n'), 0, 0),
               QStringLiteral("А"));
@@ -518,7 +530,7 @@ TEST_F(Window, WhatTheExchangeReportsReachesThePageItConcerns)
 TEST_F(Window, TheDisplayTickAndTheSearchBothSeeTheSameAnswers)
 {
     startQuiet([](TProgramSettings& s) { s.PortChoiceMode = uint32_t(PortChoice::Polled); });
-    w->Link->BitBtn1SClick();
+    Part<LinkPanel>(*w)->BitBtn1SClick();
     ASSERT_TRUE(w->Home().Link().Searching());
     ++Inside(w->Home().Link()).Answers;
     // The display tick comes first and turns "Связь" green; the search still sees the answer.
@@ -536,11 +548,11 @@ TEST_F(Window, WithoutALinkTheReadingsAreMarkedStaleAndNotCaptured)
     s.Link().Table().Set(1, 1, "0.5");
     ++Inside(s.Link()).Answers;
     w->TimerIndTimer();
-    QLineEdit* co = ReadingEdit(w->Readings, ChCO);
+    QLineEdit* co = ReadingEdit(Part<ReadingsPage>(*w), ChCO);
     EXPECT_EQ(co->text(), " 0,500");
     EXPECT_EQ(co->accessibleName(), QStringLiteral("CO, %"));
     // Nothing ever came for CH since the link came up: no made-up 0.
-    EXPECT_EQ(ReadingEdit(w->Readings, ChCH)->text(), " - - - -");
+    EXPECT_EQ(ReadingEdit(Part<ReadingsPage>(*w), ChCH)->text(), " - - - -");
 
     w->TimerIndTimer(); // a tick without answers: the link is silent
     EXPECT_EQ(TextColour(Control<QPushButton>(w->statusBar(), "BitBtn1S")), Red);
@@ -549,19 +561,20 @@ TEST_F(Window, WithoutALinkTheReadingsAreMarkedStaleAndNotCaptured)
     EXPECT_TRUE(co->accessibleName().contains(QStringLiteral("нет связи")));
     s.Link().Table().Set(5, 1, "800"); // n would suit the capture at minimum idle speed
     w->TimerIndTimer();
-    EXPECT_NE(TextColour(Control<QPushButton>(w->Buttons, "BitBtn25v")), QColor(0, 0x80, 0));
-    w->Buttons->BitBtn25vClick();
+    EXPECT_NE(TextColour(Control<QPushButton>(Part<ReadingButtons>(*w), "BitBtn25v")),
+              QColor(0, 0x80, 0));
+    Part<ReadingButtons>(*w)->BitBtn25vClick();
     EXPECT_TRUE(s.Cells()[0][ChCO].trimmed().isEmpty()) << "nothing captured";
     EXPECT_FALSE(s.ReportUnsaved());
     EXPECT_EQ(seams.informed.last(),
               QStringLiteral("Нет связи с прибором: показания не записаны."));
 
     // The demonstration has no link and is never stale.
-    w->Link->DemoClick();
+    Part<LinkPanel>(*w)->DemoClick();
     w->Demo().TimerDemoTimer();
     w->TimerIndTimer();
     EXPECT_NE(co->palette().color(QPalette::Text), QColor(Qt::gray));
-    w->Buttons->BitBtn25vClick();
+    Part<ReadingButtons>(*w)->BitBtn25vClick();
     EXPECT_FALSE(s.Cells()[0][ChCO].trimmed().isEmpty());
 }
 
