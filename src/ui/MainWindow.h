@@ -155,9 +155,7 @@ private:
     void BuildColourGroup();
     void StartOptions();
     void ServiceModeChanged();
-    uint64_t answersSeen_ = 0;
-    QString loadMessage_; // what the start-up has to tell, once the window is there // the
-                          // exchange's answer count at the last indication tick
+    QString loadMessage_; // what the start-up has to tell, once the window is there
     bool building_ = true;
     bool shown_ = false;
     bool quitting_ = false;
