@@ -1,6 +1,8 @@
 // Figures of the whole program (no pass or fail): how soon after its start the first request is
 // on the line, how much memory it holds after live readings, and how much processor it takes (and
-// how often it is woken) while polling the simulator and while no analyser is attached.
+// how often it is woken) while polling the simulator, with the conversation's rate over the same
+// time from the simulator's frame log, and while no analyser is attached once the port search has
+// given up.
 //   bench_window [seconds of live readings before the memory figure, default 60]
 // The program runs offscreen unless QT_QPA_PLATFORM says otherwise (xvfb-run -a with
 // QT_QPA_PLATFORM=xcb measures it with a real window).
@@ -14,6 +16,8 @@
 #include <QThread>
 #include <cstdio>
 #include <fcntl.h>
+#include <functional>
+#include <map>
 #include <poll.h>
 #include <stdlib.h>
 #include <unistd.h>
@@ -57,41 +61,60 @@ struct Program {
         const QStringList f = stat.mid(stat.lastIndexOf(')') + 2).split(' ');
         return (f.value(11).toDouble() + f.value(12).toDouble()) / double(sysconf(_SC_CLK_TCK));
     }
-    // Times any of the program's threads went to sleep waiting for something, since its start.
-    long wakeUps() const
+    // Times each of the program's threads went to sleep waiting for something, since it started.
+    std::map<QString, long> wakeUps() const
     {
-        long n = 0;
+        std::map<QString, long> n;
         const QString tasks = QStringLiteral("/proc/%1/task").arg(process.processId());
         for (const QString& task : QDir(tasks).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
             QFile f(tasks + QLatin1Char('/') + task + QStringLiteral("/status"));
             if (!f.open(QIODevice::ReadOnly)) continue;
             for (const QByteArray& line : f.readAll().split('\n'))
                 if (line.startsWith("voluntary_ctxt_switches:"))
-                    n += line.mid(24).trimmed().toLong();
+                    n[task] = line.mid(24).trimmed().toLong();
         }
         return n;
     }
-    // Share of one processor and wake-ups a second over the next `seconds`.
-    void measure(const char* what, int seconds) const
+    // Wake-ups between two counts; a thread that ended meanwhile counts what it had before.
+    static long WakeUpsBetween(const std::map<QString, long>& before,
+                               const std::map<QString, long>& after)
+    {
+        long n = 0;
+        for (const auto& [task, count] : after) {
+            const auto it = before.find(task);
+            n += count - (it == before.end() ? 0 : it->second);
+        }
+        return n;
+    }
+    // Share of one processor and wake-ups a second over the next `seconds`; with `requests`, the
+    // requests a second it counts over the same time too.
+    void measure(const char* what, int seconds, const std::function<long()>& requests = {}) const
     {
         const double before = cpuSeconds();
-        const long wakesBefore = wakeUps();
+        const auto wakesBefore = wakeUps();
+        const long requestsBefore = requests ? requests() : 0;
         QElapsedTimer t;
         t.start();
         QThread::sleep(seconds);
         const double elapsed = t.elapsed() / 1000.0;
-        std::printf("%s: %.2f %% of one core, %.0f wake-ups a second\n", what,
-                    100.0 * (cpuSeconds() - before) / elapsed, (wakeUps() - wakesBefore) / elapsed);
+        std::printf("%s: %.2f %% of one core, %.0f wake-ups a second", what,
+                    100.0 * (cpuSeconds() - before) / elapsed,
+                    WakeUpsBetween(wakesBefore, wakeUps()) / elapsed);
+        if (requests)
+            std::printf(", %.1f exchanges a second", (requests() - requestsBefore) / elapsed);
+        std::printf(" (%d s)\n", seconds);
     }
 };
 
 struct Simulator {
+    QTemporaryDir dir;
     QProcess process;
     QString device;
+    QString log = dir.filePath(QStringLiteral("frames.log"));
     explicit Simulator(const QStringList& args)
     {
         process.setStandardErrorFile(QProcess::nullDevice());
-        process.start(QStringLiteral(K7SIM_PATH), args);
+        process.start(QStringLiteral(K7SIM_PATH), args + QStringList{QStringLiteral("--log"), log});
         process.waitForStarted(5000);
         process.waitForReadyRead(5000);
         device = QString::fromLocal8Bit(process.readLine()).trimmed();
@@ -100,6 +123,16 @@ struct Simulator {
     {
         process.terminate();
         process.waitForFinished(3000);
+    }
+    // Requests it has heard so far (one line each in its frame log).
+    long requests() const
+    {
+        QFile f(log);
+        if (!f.open(QIODevice::ReadOnly)) return 0;
+        long n = 0;
+        while (!f.atEnd())
+            if (f.readLine().contains(" in ")) ++n;
+        return n;
     }
 };
 
@@ -144,18 +177,20 @@ int main(int argc, char** argv)
         QThread::sleep(liveSeconds);
         std::printf("resident memory after %d s of live readings (k7sim at 9600 baud): %.1f MiB\n",
                     liveSeconds, program.residentKiB() / 1024.0);
-        program.measure("polling k7sim at 9600 baud", 30);
+        program.measure("polling k7sim at 9600 baud", 30, [&sim] { return sim.requests(); });
     }
     {
         Simulator sim({QStringLiteral("--no-pace")});
         Program program(QStringLiteral("1=") + sim.device);
         QThread::sleep(3);
-        program.measure("polling k7sim unpaced (as fast as it answers)", 10);
+        program.measure("polling k7sim unpaced (as fast as it answers)", 10,
+                        [&sim] { return sim.requests(); });
     }
     {
+        // The search tries the one port for 5 s and gives up ("Связь" red).
         Program program(QStringLiteral("1=/nonexistent/zorg-bench"));
-        QThread::sleep(3);
-        program.measure("no analyser attached", 30);
+        QThread::sleep(15);
+        program.measure("no analyser attached, the port search given up", 30);
     }
     return 0;
 }

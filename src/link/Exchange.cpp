@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 #include <vector>
 
 using namespace Line;
@@ -142,10 +143,15 @@ void ExchangeEngine::HookPort()
     if (system_.Port) {
         system_.Port->SetDataCallback([this] {
             if (!Timer2.isActive()) return;
-            if (inTick_)
+            if (inTick_) {
                 missedBytes_ = true;
-            else
-                Timer2Timer();
+                return;
+            }
+            inPortReport_ = true;
+            Timer2Timer();
+            inPortReport_ = false;
+            // The answer came at the look that was due when the polling tick would have sent.
+            if (std::exchange(sendNow_, false)) Timer1Timer();
         });
     }
 }
@@ -240,7 +246,96 @@ void ExchangeEngine::PollTick()
     awaitingAnswer_ = sent;
     seenWriteIndex_ = system_.Receive.WriteIndex;
     if (!sent) Timer1.setInterval(IdleInterval);
+    answerLook_ = false;
+    if (sent) {
+        const TProtokol& s = system_.Send;
+        sentAt_ = static_cast<double>(clock_.nsecsElapsed()) / 1e6;
+        sentBytes_ = 8 + s.DataBytes();
+        uint32_t key = 2166136261u; // FNV-1a over what the request asks
+        const auto mix = [&key](uint8_t b) { key = (key ^ b) * 16777619u; };
+        for (uint8_t b : {s.Object, s.Method, uint8_t(s.Value), uint8_t(s.Value >> 8), s.Length})
+            mix(b);
+        for (int i = 0; i < s.DataBytes(); ++i)
+            mix(s.Data[i]);
+        requestKey_ = key;
+        firstBytesAfterRequest_ = true;
+    }
+    // Now and then a request is listened for after all, so a line that stopped keeping its pace
+    // is noticed.
+    if (sent && AnswerLooks() && system_.Port && ++requestsSinceListened_ < PaceCheckEvery) {
+        LookForAnswer();
+    } else {
+        if (sent) requestsSinceListened_ = 0;
+        if (std::exchange(portUnarmed_, false) && system_.Port)
+            portListening_ = !system_.Port->ExpectBytes(system_.Receive.BytesToComplete());
+    }
     emit Polled(system_.Task, system_.ObjectIndex, system_.Path[0], system_.Path[1]);
+}
+
+bool ExchangeEngine::AnswerLooks() const
+{
+    // Not on a link that hands answers over in pieces: their pauses are learned from the times
+    // the pieces come, which only listening sees.
+    return pacedAnswers_ >= PaceEvidence && learnedPause_ * PauseFactor <= QuietInterval;
+}
+
+int ExchangeEngine::GapBytes(int method) const
+{
+    // As the polling tick after an answer: 1 ms after a reading, 2 ms after anything else.
+    const double ms = method == Method::Read ? 1 : 2;
+    return static_cast<int>(std::ceil(ms / ByteTime()));
+}
+
+void ExchangeEngine::LookForAnswer()
+{
+    portUnarmed_ = false;
+    const int answer = std::max(ExpectedAnswer(), 8); // 8: the least frame
+    answerLook_ = system_.Port->ExpectBytes(sentBytes_ + answer + GapBytes(system_.Send.Method));
+    portListening_ = !answerLook_;
+}
+
+int ExchangeEngine::ExpectedAnswer() const
+{
+    const auto it = answerSizes_.find(requestKey_);
+    return it == answerSizes_.end() ? 0 : it->second;
+}
+
+void ExchangeEngine::LookAfterBytes()
+{
+    portUnarmed_ = false;
+    const TProtokol& rx = system_.Receive;
+    if (!awaitingAnswer_ || !AnswerLooks() || rx.State < 1 || rx.State > 7) {
+        answerLook_ = false;
+        portListening_ = !system_.Port->ExpectBytes(rx.BytesToComplete());
+        return;
+    }
+    // A frame begun while its answer is awaited: its rest, as long as the last answer to the same
+    // request made it when that is longer than the least the frame needs now.
+    const int begun = rx.State <= 6 ? int(rx.State) : 7 + rx.DataCount;
+    const int expected = ExpectedAnswer() - begun;
+    const int method = rx.State == 7 ? rx.Method : system_.Send.Method;
+    answerLook_ =
+        system_.Port->ExpectBytes(std::max(rx.BytesToComplete(), expected) + GapBytes(method));
+    portListening_ = !answerLook_;
+}
+
+void ExchangeEngine::LearnPace(bool whole)
+{
+    // The first bytes after a request, heard as they came: an answer cannot begin before its
+    // request has crossed the line and comes a byte at a time, so bytes much sooner than that, or
+    // a whole answer at once, say the line is faster than its rate (a pseudo-terminal without
+    // pacing, or the program was held up: either way listening is right). Answer looks only after
+    // a few answers in a row that kept the pace.
+    const double after = static_cast<double>(clock_.nsecsElapsed()) / 1e6 - sentAt_;
+    const bool paced = !whole && after >= sentBytes_ * ByteTime() / 2;
+    pacedAnswers_ = paced ? std::min(pacedAnswers_ + 1, PaceEvidence) : 0;
+}
+
+void ExchangeEngine::LearnFromAnswer(int size)
+{
+    // The requests of the lists repeat; those of a structure walk may not, and are forgotten.
+    if (answerSizes_.size() >= 512) answerSizes_.clear();
+    answerSizes_[requestKey_] = size;
 }
 
 void ExchangeEngine::Timer2Timer()
@@ -262,6 +357,8 @@ void ExchangeEngine::TakeMissedBytes()
 
 bool ExchangeEngine::Receive()
 {
+    const bool atAnswerLook = std::exchange(answerLook_, false) && inPortReport_;
+    sendNow_ = false;
     taken_.clear();
     int code = ReceiveOk;
     const bool taken = ReceiveStep(code);
@@ -272,14 +369,21 @@ bool ExchangeEngine::Receive()
     if (heard) {
         LogBatch(arrived);
         WatchCutFrame(arrived);
+        if (std::exchange(firstBytesAfterRequest_, false) && awaitingAnswer_ && portListening_ &&
+            inPortReport_)
+            LearnPace(taken);
     }
     for (const auto& [start, size] : taken_)
         RememberPause(PauseInside(start, size));
     // A good answer came: whatever follows the frame given up is not its rest.
     if (!taken_.empty()) cutFrame_.clear();
     if (taken) {
+        if (awaitingAnswer_ && !taken_.empty()) LearnFromAnswer(taken_.front().second);
+        sendNow_ = atAnswerLook && awaitingAnswer_ && Timer1.isActive();
         awaitingAnswer_ = answerRejected_ = false;
-        Timer1.setInterval(lastMethod_ == Method::Read ? 1 : 2);
+        // The next request 1 ms after a reading, 2 ms after anything else; at once when the look
+        // that brought the answer came that much after it could be whole.
+        if (!sendNow_) Timer1.setInterval(lastMethod_ == Method::Read ? 1 : 2);
     } else if (code == RingFull) {
         Timer2.stop();
         ringJammed_ = true;
@@ -295,8 +399,14 @@ bool ExchangeEngine::Receive()
         NextPollWhenQuiet();
     }
     emit ErrorCount(system_.Receive.ChecksumErrors);
-    // Not woken again for each byte of a frame that cannot be complete before its last one.
-    if (system_.Port) system_.Port->ExpectBytes(system_.Receive.BytesToComplete());
+    // Not woken again for each byte of a frame that cannot be complete before its last one. An
+    // answer taken at its look is followed by the next request at once, which looks again.
+    if (system_.Port) {
+        if (sendNow_)
+            portUnarmed_ = true;
+        else
+            LookAfterBytes();
+    }
     return heard;
 }
 
@@ -352,6 +462,8 @@ void ExchangeEngine::RememberPause(double pause)
 
 void ExchangeEngine::ForgetPauses()
 {
+    pacedAnswers_ = requestsSinceListened_ = 0;
+    answerSizes_.clear();
     pauseCount_ = pauseNext_ = 0;
     learnedPause_ = 0;
     cutFrame_.clear();

@@ -21,6 +21,7 @@
 #include <array>
 #include <cstdint>
 #include <optional>
+#include <unordered_map>
 #include <vector>
 
 enum class Mechanism { Old = 0, New = 1 };
@@ -251,6 +252,17 @@ private:
     // A frame given up is kept for a while: when its rest comes after all, its pause is learned.
     void KeepCutFrame();
     void WatchCutFrame(int arrived);
+    // The look for an answer on a line that keeps its pace (see `answerLook_`). After a request:
+    // once the request and its answer, as long as the last answer to the same request, can have
+    // crossed the line, and the answer's gap has passed.
+    void LookForAnswer();
+    bool AnswerLooks() const; // the line keeps its pace and does not pause inside answers
+    // After bytes were taken: within an awaited answer on such a line, once its rest can have
+    // come and the gap has passed; otherwise once the frame begun can be complete.
+    void LookAfterBytes();
+    int GapBytes(int method) const; // the answer's gap before the next request, in byte times
+    void LearnFromAnswer(int size);
+    void LearnPace(bool whole); // `whole`: the first bytes after the request made an answer
 
     TESystem& system_;
     ReadingsTable& readings_;
@@ -279,4 +291,28 @@ private:
     std::vector<uint8_t> cutFrame_; // the bytes of the frame given up last, and what came after
     size_t cutKept_ = 0;            // how many of them were its own when it was given up
     double cutAt_ = 0;              // when its last bytes had come, ms
+
+    // The line wakes the program once per answer where it can: on a line that keeps its pace the
+    // answer to a request cannot be whole before the request and the answer have crossed it, so
+    // after a request the port does not listen until then (an answer is mostly as long as the
+    // last answer to the same request) and the answer's gap has passed (the 1 or 2 ms the next
+    // request waits after an answer). An answer whole at that look is followed by the next
+    // request at once: the look came when the polling tick would have. A line faster than its
+    // rate (a pseudo-terminal that does not pace) and one that pauses inside answers (a USB or
+    // Bluetooth adapter's bursts) are listened to as before.
+    static constexpr int PaceEvidence = 4;    // answers in a row that kept the line's pace
+    static constexpr int PaceCheckEvery = 64; // a request listened for all the same
+    int pacedAnswers_ = 0;
+    int requestsSinceListened_ = 0;
+    bool firstBytesAfterRequest_ = false;
+    bool portListening_ = true; // the port reports bytes as they come (no look pending)
+    bool answerLook_ = false;   // the port's next look is the one for the awaited answer
+    bool sendNow_ = false;      // that look brought the answer: the next request goes at once
+    bool inPortReport_ = false; // the port reports bytes (its look or a byte it heard)
+    bool portUnarmed_ = false;  // neither listening nor looking, until that request goes
+    double sentAt_ = 0;         // when the request in flight went out, ms on clock_
+    int sentBytes_ = 0;
+    uint32_t requestKey_ = 0;                       // the request in flight, hashed
+    std::unordered_map<uint32_t, int> answerSizes_; // the last answer's size to each request
+    int ExpectedAnswer() const;                     // that of the request in flight; 0: unknown
 };

@@ -76,26 +76,28 @@ void TSerial::Notified()
     if (dataCallback_) dataCallback_();
 }
 
-void TSerial::ExpectBytes(int count)
+bool TSerial::ExpectBytes(int count)
 {
-    if (!open_ || !port_->CanStopListening()) return;
+    if (!open_ || !port_->CanStopListening()) return false;
     if (count <= 1) {
         expectation_.stop();
         port_->Listen(true);
-        return;
+        return false;
     }
     // Whole milliseconds, rounded up: the bytes are there when the look comes.
     const int64_t microseconds = int64_t(count) * 10 * 1'000'000 / baud_;
     port_->Listen(false);
     expectation_.start(int((microseconds + 999) / 1000));
+    return true;
 }
 
 void TSerial::ExpectationDue()
 {
     if (!open_) return;
-    // Listening again first: what the reader takes now may make it expect more.
-    port_->Listen(true);
+    // The reader looks first and listens again only when it does not expect more bytes at once:
+    // every switch of the listening costs the event loop a round of its own.
     if (BytesWaiting() > 0 && dataCallback_) dataCallback_();
+    if (open_ && !expectation_.isActive()) port_->Listen(true);
 }
 
 uint32_t TSerial::BytesWaiting()

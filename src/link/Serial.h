@@ -63,8 +63,9 @@ public:
     // report comes once they can have crossed the line (10 bits a byte at the line's rate), not
     // for each of them. Bytes that come sooner wait in the system; fewer than that are reported
     // then too, and the next byte after that wakes the reader at once. 1 or less: report every
-    // byte as it comes. Where the device cannot stop listening this changes nothing.
-    void ExpectBytes(int count);
+    // byte as it comes. Where the device cannot stop listening this changes nothing. True when
+    // the report comes once, at that time (the port is not listening until then).
+    bool ExpectBytes(int count);
 
     // Bytes moved since creation, for the line's figures.
     uint64_t TotalRead() const { return totalRead_; }

@@ -16,6 +16,7 @@ struct StatusReflection {
     bool PumpKnown = false; // false: leave the pump and zero buttons as they are
     uint32_t PumpColour = 0;
     uint32_t ZeroColour = 0;
+    bool operator==(const StatusReflection&) const = default;
 };
 StatusReflection ReflectionFor(int fuelType, PumpStatus pumpState);
 

@@ -12,8 +12,18 @@ set -euo pipefail
 program=$1 sim=$2 out=$3
 mkdir -p "$out"
 name=station
-on_failure() { if [ -s "$work/program.log" ]; then tail -20 "$work/program.log" >&2; fi; if [ -f "$work/sim.log" ]; then grep -B3 -A1 "inside an answer" "$work/sim.log" | head -20 >&2; tail -3 "$work/sim.log" >&2; cp "$work/sim.log" "$out/station-sim.log"; fi; }
+on_failure() { if [ -s "$work/program.log" ]; then tail -20 "$work/program.log" >&2; fi; backtrace; if [ -f "$work/sim.log" ]; then grep -B3 -A1 "inside an answer" "$work/sim.log" | head -20 >&2; tail -3 "$work/sim.log" >&2; cp "$work/sim.log" "$out/station-sim.log"; fi; }
 source "$(dirname "$0")/display.sh"
+# A program that dies leaves its core in the working folder (where the system writes cores
+# there), and a failure shows where it died.
+ulimit -c unlimited 2>/dev/null || true
+cd "$work"
+backtrace() {
+    local core
+    core=$(ls -t "$work"/core* 2>/dev/null | head -1) || true
+    [ -n "$core" ] && command -v gdb >/dev/null || return 0
+    gdb -batch -ex "thread apply all bt 25" "$program" "$core" 2>/dev/null | grep -E '^(#|Thread)' | head -60 >&2
+}
 unset ZORG_PORTS
 mkdir -p "$work/dev" "$work/home"
 export ZORG_DEVICES=$work/dev # the serial devices of this computer: none yet

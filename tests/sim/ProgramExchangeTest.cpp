@@ -14,6 +14,18 @@
 
 namespace {
 
+// Counts what wakes the event loop up: timer ticks and reports of arriving bytes.
+struct WakeCounter : QObject {
+    int count = 0;
+    WakeCounter() { QCoreApplication::instance()->installEventFilter(this); }
+    ~WakeCounter() override { QCoreApplication::instance()->removeEventFilter(this); }
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::Timer || event->type() == QEvent::SockAct) ++count;
+        return false;
+    }
+};
+
 bool RunUntil(const std::function<bool()>& done, int timeoutMs = 10000)
 {
     QElapsedTimer t;
@@ -62,6 +74,50 @@ TEST(ProgramAgainstSimulator, AnswersInBurstsAreWaitedForToTheirEnd)
         EXPECT_LT(engine.FrameWait(), ExchangeEngine::MaxFrameWait);
         // About 25 ms of line and the pause per exchange; half of that in two seconds at least.
         EXPECT_GE(answers, static_cast<uint64_t>(1000 / (25 + pause)));
+        EXPECT_EQ(sim.Stop(), 0);
+        const QString report = sim.Report();
+        EXPECT_TRUE(report.contains(QStringLiteral(" 0 requests inside an answer")))
+            << report.toStdString();
+    }
+}
+
+// A line that keeps its pace wakes the program about once an answer: after a request the port
+// does not listen until the request and an answer as long as the last one to the same request
+// can have crossed the line, and an answer whole at that look is followed by the next request at
+// once. The requests still wait for the whole answer; a line faster than its rate (unpaced) is
+// listened to as before and answered as fast as it goes.
+TEST(ProgramAgainstSimulator, APacedLineWakesTheProgramAboutOnceAnAnswer)
+{
+    struct Case {
+        const char* what;
+        QStringList arguments;
+    };
+    for (const Case& c : {Case{"paced", {}}, Case{"unpaced", {QStringLiteral("--no-pace")}}}) {
+        SCOPED_TRACE(c.what);
+        const bool paced = c.arguments.isEmpty();
+        Sim sim(c.arguments, true);
+        OnSim on(sim);
+        ASSERT_TRUE(on.system.Port);
+        int answers = 0;
+        QObject::connect(&on.engine, &ExchangeEngine::FrameHandled, [&answers] { ++answers; });
+        on.engine.SetDebugLog(true);
+        ASSERT_TRUE(RunUntil([&] { return on.engine.Readings().At(7, 1) != "0"; }));
+        RunUntil([] { return false; }, 500); // the answers' sizes and the line's pace learned
+
+        const int frames0 = answers;
+        WakeCounter wakes;
+        RunUntil([] { return false; }, 2000);
+        const int frames = answers - frames0;
+        on.engine.Pause();
+
+        if (paced) {
+            // The line takes about 25 ms an exchange; listening to it, four wakes or more went to
+            // each answer (the start byte, the header, the rest, the polling tick).
+            EXPECT_GE(frames, 40);
+            EXPECT_LT(wakes.count, 3 * frames);
+        } else {
+            EXPECT_GE(frames, 4 * 40) << "far beyond what 9600 baud allows";
+        }
         EXPECT_EQ(sim.Stop(), 0);
         const QString report = sim.Report();
         EXPECT_TRUE(report.contains(QStringLiteral(" 0 requests inside an answer")))

@@ -122,6 +122,8 @@ void ReadingButtons::StoreCaptureInto(int column)
 
 void ReadingButtons::ShowStatus(const StatusReflection& status)
 {
+    if (statusShown_ == status) return;
+    statusShown_ = status;
     if (BitBtn1v->text() != status.FuelName) BitBtn1v->setText(status.FuelName);
     SetLabelColour(BitBtn1v, status.FuelColour);
     if (!status.PumpKnown) return;

@@ -7,6 +7,7 @@
 
 #include <QWidget>
 #include <functional>
+#include <optional>
 
 class GraphPage;
 class QCheckBox;
@@ -60,4 +61,6 @@ private:
     ReadingsPage& readings_;
     GraphPage& graph_;
     std::function<int()> userPage_;
+    // What the buttons show of the status: it comes with every answer and seldom changes.
+    std::optional<StatusReflection> statusShown_;
 };

@@ -164,6 +164,10 @@ void StructurePage::ShowConnection(const QString& text)
 
 void StructurePage::ShowTask(int task, int objectIndex, int path0, int path1)
 {
+    // Reported with every request; mostly the same as the last time.
+    const std::array<int, 4> shown{task, objectIndex, path0, path1};
+    if (shown == taskShown_) return;
+    taskShown_ = shown;
     const QString name = OldExchange::TaskName(task);
     if (Label2->text() != name) Label2->setText(name);
     const QString texts[] = {QString::number(objectIndex), QString::number(path0),

@@ -9,6 +9,7 @@
 #include "ui/pages/Page.h"
 
 #include <QTimer>
+#include <array>
 
 struct CallChoice;
 class QLabel;
@@ -80,4 +81,5 @@ private:
     StructureModel* model_ = nullptr;
     TreeRecorder recorder_;
     int errorsShown_ = -1;
+    std::array<int, 4> taskShown_{-1, -1, -1, -1};
 };
