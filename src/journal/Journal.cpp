@@ -138,7 +138,7 @@ QString Journal::Record(JournalEntry entry)
     QString error;
     StoreResult stored;
     if (!unwritten_.empty() || !WriteLocal(entry, UsesServer(), &stored, &error)) {
-        Keep(entry, UsesServer(), error);
+        Keep(entry, UsesServer(), error, stored.Damaged);
         return IdOf(entry);
     }
     return stored.Id;
@@ -164,6 +164,7 @@ bool Journal::WriteLocal(const JournalEntry& entry, bool forServer, StoreResult*
     if (written && queued) written = AddToOutbox(db, KindOf(entry), stored->Id, error);
     if (written && !db.commit()) {
         *error = db.lastError().text();
+        stored->Damaged = DamagedFileError(db.lastError());
         written = false;
     }
     if (!written) {
@@ -179,10 +180,10 @@ bool Journal::WriteLocal(const JournalEntry& entry, bool forServer, StoreResult*
     return true;
 }
 
-void Journal::Keep(const JournalEntry& entry, bool forServer, const QString& error)
+void Journal::Keep(const JournalEntry& entry, bool forServer, const QString& error, bool damaged)
 {
     unwritten_.push_back({entry, forServer});
-    if (RecoverFromDamage()) {
+    if (damaged && RecoverFromDamage()) {
         RetryUnwritten();
         if (unwritten_.empty()) return;
     }
@@ -198,7 +199,7 @@ void Journal::Keep(const JournalEntry& entry, bool forServer, const QString& err
 
 bool Journal::RecoverFromDamage()
 {
-    if (!open_ || !JournalDamaged(localName_)) return false;
+    if (!open_) return false;
     Close();
     const QString kept = PutJournalAside(path_);
     if (kept.isEmpty()) {
@@ -524,7 +525,8 @@ NumberFileResult Journal::IssueOnServer(const QString& numberDir, NumberSeries s
     entry.Number = number;
     QString localError;
     StoreResult stored;
-    if (!WriteLocal(entry, false, &stored, &localError)) Keep(entry, false, localError);
+    if (!WriteLocal(entry, false, &stored, &localError))
+        Keep(entry, false, localError, stored.Damaged);
     return result;
 }
 
@@ -549,7 +551,7 @@ ImportResult Journal::ImportFolders(const ProgramFolders& folders)
         QString error;
         StoreResult stored;
         if (!unwritten_.empty() || !WriteLocal(entry, UsesServer(), &stored, &error)) {
-            Keep(entry, UsesServer(), error);
+            Keep(entry, UsesServer(), error, stored.Damaged);
             return true;
         }
         return stored.Outcome == StoreOutcome::Added;

@@ -127,10 +127,12 @@ private:
     void OpenLocal();
     // Writes the record to the local journal, and into the outbox when `forServer`.
     bool WriteLocal(const JournalEntry& entry, bool forServer, StoreResult* stored, QString* error);
-    void Keep(const JournalEntry& entry, bool forServer, const QString& error);
+    // Keeps a record that could not be written; a write that failed on a damaged file puts the
+    // file aside first.
+    void Keep(const JournalEntry& entry, bool forServer, const QString& error, bool damaged);
     void RetryUnwritten();
-    // A journal found damaged when a write failed is put aside, as at the start, and a new one
-    // begun; true when the new one is open.
+    // A journal a write found damaged is put aside, as at the start, and a new one begun; true
+    // when the new one is open.
     bool RecoverFromDamage();
     void Say(Failure failure, const QString& message);
     void Over(Failure failure);

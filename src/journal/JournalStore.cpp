@@ -189,9 +189,9 @@ QString InstrumentSearchKey(const QString& serial)
 // The values of a record in the order of its table's columns.
 QVariantList ValuesOf(const ProtocolEntry& e)
 {
-    return {Text(e.Id),        Text(e.Hash),          StoredDateTime(e.At),
-            Text(e.Workplace), Text(e.VehicleNumber), VehicleSearchKey(e.VehicleNumber),
-            Text(e.Make),      Text(e.Owner),         OwnerSearchKey(e.Owner),
+    return {Text(e.Id),        Text(e.Hash),          Text(StoredDateTime(e.At)),
+            Text(e.Workplace), Text(e.VehicleNumber), Text(VehicleSearchKey(e.VehicleNumber)),
+            Text(e.Make),      Text(e.Owner),         Text(OwnerSearchKey(e.Owner)),
             Text(e.Vin),       Text(e.Additional),    Text(e.Decision1),
             Text(e.Decision2), Text(e.Category),      ReadingsText(e.Cells),
             Text(e.File),      LinesText(e.Lines)};
@@ -201,12 +201,12 @@ QVariantList ValuesOf(const InstrumentEntry& e)
 {
     return {Text(e.Id),
             Text(e.Hash),
-            StoredDateTime(e.At),
+            Text(StoredDateTime(e.At)),
             Text(e.Workplace),
             KindText(e.Kind),
             Text(e.Type),
             Text(e.Serial),
-            InstrumentSearchKey(e.Serial),
+            Text(InstrumentSearchKey(e.Serial)),
             DeviationsText(e.Deviation),
             Text(e.File),
             LinesText(e.Lines)};
@@ -214,7 +214,7 @@ QVariantList ValuesOf(const InstrumentEntry& e)
 
 QVariantList ValuesOf(const NumberEntry& e)
 {
-    return {Text(e.Id), StoredDateTime(e.At), Text(e.Workplace), SeriesName(e.Series),
+    return {Text(e.Id), Text(StoredDateTime(e.At)), Text(e.Workplace), SeriesName(e.Series),
             QVariant(e.Number)};
 }
 
@@ -292,18 +292,25 @@ QString InsertSql(const char* table, const std::array<const char*, N>& columns)
         .arg(QLatin1String(table), ColumnList(columns), marks.join(QStringLiteral(", ")));
 }
 
+void Fail(StoreResult& result, const QSqlQuery& query)
+{
+    result.Outcome = StoreOutcome::Failed;
+    result.Error = ErrorOf(query);
+    result.Damaged = DamagedFileError(query.lastError());
+}
+
 bool Insert(QSqlDatabase& db, const QString& sql, const QVariantList& values, int* added,
-            QString* error)
+            StoreResult& result)
 {
     QSqlQuery query(db);
     if (!query.prepare(sql)) {
-        *error = ErrorOf(query);
+        Fail(result, query);
         return false;
     }
     for (const QVariant& value : values)
         query.addBindValue(value);
     if (!query.exec()) {
-        *error = ErrorOf(query);
+        Fail(result, query);
         return false;
     }
     *added = query.numRowsAffected();
@@ -317,7 +324,7 @@ StoreResult StoreText(QSqlDatabase& db, const char* table, const QString& sql,
 {
     StoreResult result;
     int added = 0;
-    if (!Insert(db, sql, values, &added, &result.Error)) return result;
+    if (!Insert(db, sql, values, &added, result)) return result;
     if (added > 0) {
         result.Outcome = StoreOutcome::Added;
         result.Id = id;
@@ -328,11 +335,11 @@ StoreResult StoreText(QSqlDatabase& db, const char* table, const QString& sql,
         QStringLiteral("SELECT id, file FROM %1 WHERE hash = ?").arg(QLatin1String(table)));
     query.addBindValue(hash);
     if (!query.exec() || !query.next()) {
-        // Not by its hash: then its id was there (a record sent again).
-        result.Error = ErrorOf(query);
-        result.Outcome =
-            query.lastError().isValid() ? StoreOutcome::Failed : StoreOutcome::AlreadyThere;
         result.Id = id;
+        if (query.lastError().isValid())
+            Fail(result, query);
+        else // not by its hash: then its id was there (a record sent again)
+            result.Outcome = StoreOutcome::AlreadyThere;
         return result;
     }
     result.Id = query.value(0).toString();
@@ -344,8 +351,7 @@ StoreResult StoreText(QSqlDatabase& db, const char* table, const QString& sql,
     update.addBindValue(file);
     update.addBindValue(result.Id);
     if (!update.exec()) {
-        result.Outcome = StoreOutcome::Failed;
-        result.Error = ErrorOf(update);
+        Fail(result, update);
     } else if (update.numRowsAffected() > 0) {
         result.Outcome = StoreOutcome::FileNoted;
     }
@@ -582,6 +588,14 @@ QString OpenServerConnection(const QString& connectionName, const JournalOptions
     return {};
 }
 
+bool DamagedFileError(const QSqlError& error)
+{
+    // SQLITE_CORRUPT and SQLITE_NOTADB, of SQLite's primary codes, which its driver reports.
+    bool ok = false;
+    const int code = error.nativeErrorCode().toInt(&ok) & 0xff;
+    return ok && (code == 11 || code == 26);
+}
+
 int KindOf(const JournalEntry& entry)
 {
     return int(entry.index());
@@ -608,7 +622,7 @@ StoreResult StoreEntry(QSqlDatabase& db, const JournalEntry& entry)
     static const QString sql = InsertSql("numbers", NumberColumns);
     StoreResult result;
     int added = 0;
-    if (!Insert(db, sql, ValuesOf(number), &added, &result.Error)) return result;
+    if (!Insert(db, sql, ValuesOf(number), &added, result)) return result;
     result.Outcome = added > 0 ? StoreOutcome::Added : StoreOutcome::AlreadyThere;
     result.Id = number.Id;
     return result;

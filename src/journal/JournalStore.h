@@ -14,6 +14,7 @@
 
 #include <QDate>
 #include <QSqlDatabase>
+#include <QSqlError>
 #include <QString>
 #include <QVector>
 #include <optional>
@@ -79,7 +80,10 @@ struct StoreResult {
     StoreOutcome Outcome = StoreOutcome::Failed;
     QString Id; // the id of the record as stored (an earlier record's when it was there)
     QString Error;
+    bool Damaged = false; // failed because the file is damaged (SQLite)
 };
+// True for SQLite's errors of a damaged file (SQLITE_CORRUPT, SQLITE_NOTADB).
+bool DamagedFileError(const QSqlError& error);
 // Adds the record unless a record with its id (or, for a text, its hash) is there.
 StoreResult StoreEntry(QSqlDatabase& db, const JournalEntry& entry);
 // The record of that kind and id; nothing when it is not there or cannot be read.

@@ -84,7 +84,7 @@ FileState Inspect(QSqlDatabase& db)
 
 // The file holds all the pages its header counts (a file cut short does not). A check of every
 // page would take seconds on a large journal at every start; a page damaged deep inside is found
-// when a record needs it (see JournalDamaged).
+// when a record needs it (the write fails with SQLite's code of a damaged file).
 bool WholeFile(const QString& path)
 {
     QFile file(path);
@@ -131,15 +131,6 @@ QString PutJournalAside(const QString& path)
     if (QFile::exists(wal)) QFile::rename(wal, kept + QStringLiteral("-wal"));
     QFile::remove(path + QStringLiteral("-shm"));
     return kept;
-}
-
-bool JournalDamaged(const QString& connectionName)
-{
-    QSqlDatabase db = QSqlDatabase::database(connectionName, false);
-    if (!db.isOpen()) return false;
-    QSqlQuery query(db);
-    if (!query.exec(QStringLiteral("PRAGMA quick_check(1)"))) return true;
-    return !query.next() || query.value(0).toString() != u"ok";
 }
 
 namespace {

@@ -22,9 +22,6 @@ LocalOpenResult OpenLocalJournal(const QString& path, const QString& connectionN
 // when it could not be opened.
 QString OpenLocalConnection(const QString& path, const QString& connectionName);
 
-// True when the open journal fails SQLite's own check of its pages: a write failed because the
-// file is damaged, not because the disk is full. Reads the whole file.
-bool JournalDamaged(const QString& connectionName);
 // Moves the journal at `path` aside (KeepDamagedFile), with its write-ahead log; the copy's path,
 // empty when it could not be moved.
 QString PutJournalAside(const QString& path);

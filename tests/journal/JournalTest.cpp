@@ -132,7 +132,11 @@ TEST_P(JournalStore, TextsAreStoredAndFoundAsTyped)
     }
     // A text that only LIKE's wildcards would take for "100%_ок".
     journal.Record(SampleProtocol(u"100xyок"_s, u"100xyок"_s, Moment(2, 8)));
+    // A protocol printed before the vehicle's data were entered.
+    const ProtocolEntry blank = SampleProtocol({}, {}, Moment(2, 9));
+    journal.Record(blank);
     Settle();
+    EXPECT_EQ(journal.Protocol(blank.Id), blank);
 
     for (const ProtocolEntry& entry : recorded) {
         const QString& text = entry.Owner;
@@ -145,7 +149,7 @@ TEST_P(JournalStore, TextsAreStoredAndFoundAsTyped)
         }
         EXPECT_EQ(journal.Protocol(entry.Id), entry);
     }
-    EXPECT_EQ(All().size(), texts.size() + 1);
+    EXPECT_EQ(All().size(), texts.size() + 2);
 }
 
 TEST_P(JournalStore, PagesRunNewestFirstWithoutGapsOrRepeats)
