@@ -20,7 +20,7 @@ echo "== the norm diagram: one TimerDia tick, offscreen"
 QT_QPA_PLATFORM=offscreen build/bin/bench_norms 500
 echo "== the pages keeping their proportions: a new window size laid out, offscreen"
 QT_QPA_PLATFORM=offscreen build/bin/bench_layout 5
-echo "== the journal with a million protocols: SQLite, then a PostgreSQL server of its own (a few minutes)"
+echo "== the journal with a million protocols: SQLite, then a PostgreSQL server of its own (a few minutes, about 7 GB of disk while it runs)"
 server=build/bench-journal-server
 trap 'tests/journal/pg.sh stop "$server"' EXIT
 tests/journal/pg.sh start "$server" --durable
