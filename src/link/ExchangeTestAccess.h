@@ -13,6 +13,8 @@ struct ExchangeTestAccess {
     // One polling tick and one receive tick, as their timers run them.
     static void PollTick(ExchangeEngine& e) { e.Timer1Timer(); }
     static void ReceiveTick(ExchangeEngine& e) { e.Timer2Timer(); }
+    // The line has kept its pace: the engine looks once for each answer instead of listening.
+    static bool LooksForAnswers(const ExchangeEngine& e) { return e.AnswerLooks(); }
 };
 
 struct LinkTestAccess {

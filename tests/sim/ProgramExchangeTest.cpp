@@ -6,6 +6,7 @@
 #include "SimProcess.h"
 
 #include "link/Exchange.h"
+#include "link/ExchangeTestAccess.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -92,6 +93,7 @@ TEST(ProgramAgainstSimulator, APacedLineWakesTheProgramAboutOnceAnAnswer)
         const char* what;
         QStringList arguments;
     };
+    bool heldUp = false;
     for (const Case& c : {Case{"paced", {}}, Case{"unpaced", {QStringLiteral("--no-pace")}}}) {
         SCOPED_TRACE(c.what);
         const bool paced = c.arguments.isEmpty();
@@ -104,17 +106,48 @@ TEST(ProgramAgainstSimulator, APacedLineWakesTheProgramAboutOnceAnAnswer)
         ASSERT_TRUE(RunUntil([&] { return on.engine.Readings().At(7, 1) != "0"; }));
         RunUntil([] { return false; }, 500); // the answers' sizes and the line's pace learned
 
-        const int frames0 = answers;
-        WakeCounter wakes;
-        RunUntil([] { return false; }, 2000);
-        const int frames = answers - frames0;
+        // A program or a simulator held up by a busy machine makes answers come whole, and the
+        // engine listens again until the line has shown its pace anew: only a second in which
+        // the line kept its pace throughout and the event loop was never held up for longer than
+        // an exchange says anything of the wakes, and the first such second counts.
+        int frames = 0, wakeCount = 0;
+        bool judged = !paced, everLooked = false, everHeldUp = false;
+        for (int second = 0; second < (paced ? 8 : 1) && !judged; ++second) {
+            const int frames0 = answers;
+            WakeCounter wakes;
+            QElapsedTimer window, step;
+            window.start();
+            step.start();
+            qint64 longest = 0;
+            bool looking = true;
+            while (window.elapsed() < 1000) {
+                QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+                longest = std::max(longest, step.restart());
+                looking = looking && ExchangeTestAccess::LooksForAnswers(on.engine);
+            }
+            frames = answers - frames0;
+            wakeCount = wakes.count;
+            judged = longest < 20 && looking;
+            everLooked = everLooked || ExchangeTestAccess::LooksForAnswers(on.engine);
+            everHeldUp = everHeldUp || longest >= 20;
+        }
+        if (!paced) {
+            const int frames0 = answers;
+            RunUntil([] { return false; }, 2000);
+            frames = answers - frames0;
+        }
         on.engine.Pause();
 
-        if (paced) {
+        if (paced && !judged) {
+            // Not one second to judge by: the machine was busy, which the loop saw or the line
+            // lost its pace by; a quiet loop on a paced line that never looked is a fault.
+            EXPECT_TRUE(everLooked || everHeldUp) << "the paced line was listened to throughout";
+            heldUp = true;
+        } else if (paced) {
             // The line takes about 25 ms an exchange; listening to it, four wakes or more went to
             // each answer (the start byte, the header, the rest, the polling tick).
-            EXPECT_GE(frames, 40);
-            EXPECT_LT(wakes.count, 3 * frames);
+            EXPECT_GE(frames, 20);
+            EXPECT_LT(wakeCount, 3 * frames);
         } else {
             EXPECT_GE(frames, 4 * 40) << "far beyond what 9600 baud allows";
         }
@@ -123,4 +156,5 @@ TEST(ProgramAgainstSimulator, APacedLineWakesTheProgramAboutOnceAnAnswer)
         EXPECT_TRUE(report.contains(QStringLiteral(" 0 requests inside an answer")))
             << report.toStdString();
     }
+    if (heldUp) GTEST_SKIP() << "the machine held the program up in every second of the paced line";
 }
