@@ -95,3 +95,12 @@ bool NormTable::SaveUserNorms(const QString& programDir) const
 {
     return WriteFileSafely(FilePath(programDir), UserNormsToBytes());
 }
+
+QString NormCategory(int group, int row)
+{
+    if (group < 0 || group >= int(NormGroupNames.size()) || row < 0 ||
+        row >= int(NormSystemNames.size()))
+        return {};
+    return NormGroupNames[size_t(group)].toString() + QStringLiteral(" / ") +
+           NormSystemNames[size_t(row)].toString();
+}

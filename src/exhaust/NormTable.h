@@ -7,6 +7,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringView>
 #include <array>
 #include <cstdint>
 
@@ -33,6 +34,16 @@ struct NormEntry {
 static_assert(sizeof(NormEntry) == 18);
 
 inline constexpr char NormsFileName[] = "ZaZizez10.nor";
+
+// The items of the lists `ListBox1k` (the vehicle category group) and `ListBox2k` (the
+// neutralisation system), in table order.
+inline constexpr std::array<QStringView, 4> NormGroupNames = {u"M1,N1", u"M2,M3,N2,N3",
+                                                              u"Настройка1", u"Настройка2"};
+inline constexpr std::array<QStringView, 4> NormSystemNames = {
+    u"Нет", u"2х-компонентная", u"3х-компонентная", u"вып. до 01.10.86"};
+// The norm category a test was judged by, as the journal keeps it: "M1,N1 / 3х-компонентная";
+// empty for indices outside the table.
+QString NormCategory(int group, int row);
 
 class NormTable {
 public:

@@ -332,13 +332,13 @@ Journal::Page Journal::Protocols(const JournalFilter& filter,
     QString error;
     if (UsesServer() && serverReachable_ && ServerConnection(&error)) {
         QSqlDatabase server = QSqlDatabase::database(serverName_, false);
-        ProtocolPage shared = QueryProtocols(server, Dialect::Postgres, filter, after, limit);
+        ProtocolRows shared = QueryProtocols(server, Dialect::Postgres, filter, after, limit);
         if (shared.Error.isEmpty()) {
             // This workplace's records that have not reached the server yet belong in the same
             // order; of both pages the newest `limit` rows are the page.
-            ProtocolPage waiting =
+            ProtocolRows waiting =
                 open_ ? QueryProtocols(local, Dialect::SQLite, filter, after, limit, true)
-                      : ProtocolPage{};
+                      : ProtocolRows{};
             QVector<ProtocolEntry> rows = shared.Rows;
             for (const ProtocolEntry& row : waiting.Rows)
                 if (std::none_of(rows.begin(), rows.end(),
@@ -358,7 +358,7 @@ Journal::Page Journal::Protocols(const JournalFilter& filter,
         page.Error = QStringLiteral("журнал не открыт");
         return page;
     }
-    ProtocolPage own = QueryProtocols(local, Dialect::SQLite, filter, after, limit);
+    ProtocolRows own = QueryProtocols(local, Dialect::SQLite, filter, after, limit);
     page.Rows = own.Rows;
     page.Next = own.Next;
     page.Error = own.Error;
@@ -528,6 +528,33 @@ NumberFileResult Journal::IssueOnServer(const QString& numberDir, NumberSeries s
     if (!WriteLocal(entry, false, &stored, &localError))
         Keep(entry, false, localError, stored.Damaged);
     return result;
+}
+
+std::optional<qint64> Journal::LastNumberOnServer(NumberSeries series)
+{
+    QString error;
+    if (!UsesServer() || !serverReachable_ || !ServerConnection(&error)) return std::nullopt;
+    QSqlDatabase db = QSqlDatabase::database(serverName_, false);
+    QSqlQuery last(db);
+    last.prepare(QStringLiteral("SELECT last FROM counters WHERE series = ?"));
+    last.addBindValue(SeriesName(series));
+    if (!last.exec() || !last.next()) {
+        // A connection the server dropped is opened afresh next time.
+        if (last.lastError().isValid()) CloseServerConnection();
+        return std::nullopt;
+    }
+    const qint64 number = last.value(0).toLongLong();
+    if (number <= 0) return std::nullopt;
+    return number;
+}
+
+QVector<JournalEntry> Journal::UnwrittenEntries() const
+{
+    QVector<JournalEntry> entries;
+    entries.reserve(qsizetype(unwritten_.size()));
+    for (const Kept& kept : unwritten_)
+        entries << kept.Entry;
+    return entries;
 }
 
 NumberIssuer Journal::Issuer()

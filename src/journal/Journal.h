@@ -59,6 +59,9 @@ public:
     // Records waiting for the server (in the outbox) and records not yet written at all.
     int Waiting() const { return outboxWaiting_ + int(unwritten_.size()); }
     int Unwritten() const { return int(unwritten_.size()); }
+    // Those records, oldest first: what is lost when the program ends before they are written,
+    // unless it keeps them elsewhere (see JournalSpill.h).
+    QVector<JournalEntry> UnwrittenEntries() const;
     // Sends what waits and runs the event loop until nothing waits or `timeoutMs` has passed;
     // true when nothing waits.
     bool WaitForDelivery(int timeoutMs);
@@ -99,6 +102,10 @@ public:
                                  const NumberLockOptions& options = {});
     // `IssueNumber` as a `NumberIssuer` (for `GenerateRequest::Issuer`).
     NumberIssuer Issuer();
+    // The last number of the series the server has issued, so a workplace shows the number the
+    // server gives next rather than its own file's; nothing without a server, while it cannot be
+    // reached, or when it has issued none.
+    std::optional<qint64> LastNumberOnServer(NumberSeries series);
 
     // ---- the past ----
 

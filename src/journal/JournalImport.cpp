@@ -127,3 +127,28 @@ ImportResult ImportFolders(const ProgramFolders& folders,
                 result.Coefficients, result.UnreadableFiles, known, record);
     return result;
 }
+
+QString ImportSummary(const ImportResult& result)
+{
+    const ImportCounts total = result.Total();
+    QString text = QStringLiteral("Добавлено в журнал: протоколов — %1, протоколов проверки — %2, "
+                                  "записей коэффициентов — %3.")
+                       .arg(result.Protocols.Added)
+                       .arg(result.Calibrations.Added)
+                       .arg(result.Coefficients.Added);
+    if (total.AlreadyThere > 0)
+        text += QStringLiteral("\nУже были в журнале: %1.").arg(total.AlreadyThere);
+    if (total.Unreadable > 0) {
+        text += QStringLiteral("\nНе прочитано файлов: %1").arg(total.Unreadable);
+        // A few names say where to look; the rest are counted.
+        constexpr int Named = 5;
+        QStringList first;
+        for (const QString& path : result.UnreadableFiles.mid(0, Named))
+            first << QFileInfo(path).fileName();
+        if (!first.isEmpty()) text += QStringLiteral(" (") + first.join(QStringLiteral(", "));
+        if (result.UnreadableFiles.size() > Named) text += QStringLiteral(", …");
+        if (!first.isEmpty()) text += u')';
+        text += u'.';
+    }
+    return text;
+}

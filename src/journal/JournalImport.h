@@ -27,6 +27,10 @@ struct ImportResult {
     ImportCounts Total() const;
 };
 
+// What the user is told after an import: how many of each kind were added, were there already,
+// and could not be read.
+QString ImportSummary(const ImportResult& result);
+
 // The record of one file of the folder's kind, with its file name, hash and time (the one the
 // text carries, else the file's); nothing when it cannot be read or is not such a record.
 std::optional<JournalEntry> ReadProtocolFileEntry(const QString& path);

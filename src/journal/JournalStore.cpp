@@ -701,10 +701,10 @@ int OutboxCount(QSqlDatabase& db)
     return query.value(0).toInt();
 }
 
-ProtocolPage QueryProtocols(QSqlDatabase& db, Dialect dialect, const JournalFilter& filter,
+ProtocolRows QueryProtocols(QSqlDatabase& db, Dialect dialect, const JournalFilter& filter,
                             const std::optional<ProtocolKey>& after, int limit, bool waitingOnly)
 {
-    ProtocolPage page;
+    ProtocolRows page;
     // Every column but the lines, which only opening a record needs.
     static const QString columns = [] {
         QStringList names;

@@ -110,14 +110,14 @@ int OutboxCount(QSqlDatabase& db);
 
 // ---- reading ----
 
-struct ProtocolPage {
+struct ProtocolRows {
     QVector<ProtocolEntry> Rows;     // newest first; without their lines (see `ReadEntry`)
     std::optional<ProtocolKey> Next; // set when more rows may follow
     QString Error;
 };
 // Up to `limit` rows that pass the filter and are older than `after` (all when not given); with
 // `waitingOnly` only those in the outbox.
-ProtocolPage QueryProtocols(QSqlDatabase& db, Dialect dialect, const JournalFilter& filter,
+ProtocolRows QueryProtocols(QSqlDatabase& db, Dialect dialect, const JournalFilter& filter,
                             const std::optional<ProtocolKey>& after, int limit,
                             bool waitingOnly = false);
 

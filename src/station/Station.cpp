@@ -1,5 +1,7 @@
 #include "station/Station.h"
 
+#include "journal/JournalSpill.h"
+
 #include <QDir>
 #include <QFileInfo>
 #include <algorithm>
@@ -53,7 +55,41 @@ QString Station::Load()
     QStringList said;
     for (const QString& text : {SettingsLoadMessage(settings), NormsLoadMessage(state)})
         if (!text.isEmpty()) said << text;
+    OpenJournal();
     return said.join(QLatin1Char('\n'));
+}
+
+void Station::OpenJournal()
+{
+    const QString& dir = folders_.ProgramDir;
+    journal_.Open(dir, ReadJournalOptions(dir));
+    RecordSpilled(journal_, dir);
+}
+
+QString Station::SetJournalOptions(const JournalOptions& options)
+{
+    const QString& dir = folders_.ProgramDir;
+    const QString error = WriteJournalOptions(dir, options);
+    if (!error.isEmpty()) return error;
+    journal_.Open(dir, options);
+    return {};
+}
+
+Station::KeptRecords Station::KeepUnwrittenRecords()
+{
+    if (journal_.Unwritten() == 0) return {};
+    const SpillResult kept = SpillUnwritten(journal_, folders_.ProgramDir);
+    if (kept.Error.isEmpty())
+        return {QStringLiteral("Записи журнала, которые не удалось записать (%1), сохранены в %2 "
+                               "и будут записаны в журнал при следующем запуске.")
+                    .arg(kept.Kept)
+                    .arg(kept.Path),
+                false};
+    return {QStringLiteral("Записи журнала, которые не удалось записать (%1), потеряны: %2 не "
+                           "записан: %3")
+                .arg(journal_.Unwritten())
+                .arg(kept.Path, kept.Error),
+            true};
 }
 
 bool Station::Save(MessageSink& messages) const

@@ -7,10 +7,12 @@
 // connects, in its own constructor, to the signals of what it shows.
 //
 // The indication tick lives here too: on its interval it decides whether the link is alive,
-// measures the readings and says what the pages should show of them.
+// measures the readings and says what the pages should show of them. So does the station's
+// journal (`Register()`), where the pages record what they save, print and issue.
 
 #include "exhaust/NormTable.h"
 #include "exhaust/ReportCells.h"
+#include "journal/Journal.h"
 #include "link/AnalyserLink.h"
 #include "measure/Capture.h"
 #include "measure/Readings.h"
@@ -116,6 +118,26 @@ public:
     AnalyserLink& Link() { return link_; }
     const AnalyserLink& Link() const { return link_; }
 
+    // ---- the journal: every protocol saved or printed, every instrument record generated and
+    // every serial number issued ----
+    Journal& Register() { return journal_; }
+    const Journal& Register() const { return journal_; }
+    // Opens the journal of the working folder with the options of its Journal.ini, and records
+    // what the last run could not write (Journal.spill). `Load` does it; what goes wrong is said
+    // through the journal's `Problem`.
+    void OpenJournal();
+    // New journal options: Journal.ini is written and the journal opened again with them. The
+    // system's reason when the file could not be written; the journal then stays as it was.
+    QString SetJournalOptions(const JournalOptions& options);
+    // At the end: the records the journal could not write are kept in Journal.spill for the next
+    // start. What the user is told about them (empty when every record was written), and whether
+    // they are lost because the spill file could not be written either.
+    struct KeptRecords {
+        QString Message;
+        bool Lost = false;
+    };
+    KeptRecords KeepUnwrittenRecords();
+
     // ---- the indication tick ----
     QTimer& IndicationTimer() { return timerInd_; }
     void SetClock(StationClock* clock) { clock_ = clock; }
@@ -175,4 +197,6 @@ private:
 
     GraphRecorder graph_;
     DataRecorder data_;
+
+    Journal journal_;
 };

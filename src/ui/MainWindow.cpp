@@ -4,6 +4,7 @@
 #include "ui/Accessibility.h"
 #include "ui/Colours.h"
 #include "ui/Hints.h"
+#include "ui/JournalPanel.h"
 #include "ui/LinkPanel.h"
 #include "ui/PageScaling.h"
 #include "ui/Seams.h"
@@ -53,6 +54,11 @@ TForm1::TForm1(const QString& programDir, UiSeams& seams, QWidget* parent)
     connect(&demo_, &Demonstration::RunningChanged, &station_, &Station::SetDemonstration);
 
     station_.SetClock(&seams_);
+    // What goes wrong while the journal opens at the start is said with the start's message;
+    // later the status bar says it (`JournalPanel`).
+    connect(&station_.Register(), &Journal::Problem, this, [this](const QString& message) {
+        if (openingJournal_) journalStartProblems_ << message;
+    });
     // The printer's clock shows while its page is in front.
     connect(&station_, &Station::PrinterClockDue, this, [this](const QDateTime& now) {
         if (PageControl2->currentIndex() == PagePrinter) Printer->ShowClock(now);
@@ -100,7 +106,14 @@ TAboutBox* TForm1::AboutBox()
 void TForm1::FormCreate()
 {
     Station& s = station_;
+    openingJournal_ = true;
     loadMessage_ = s.Load();
+    openingJournal_ = false;
+    if (!journalStartProblems_.isEmpty()) {
+        if (!loadMessage_.isEmpty()) journalStartProblems_.prepend(loadMessage_);
+        loadMessage_ = journalStartProblems_.join(QLatin1Char('\n'));
+        journalStartProblems_.clear();
+    }
 
     // Service mode: the view switch, the last view, the debug pages, the service folders.
     const bool service = s.Settings().ServiceMode == TProgramSettings::ServiceModeOn;
@@ -228,6 +241,8 @@ bool TForm1::FormCloseQuery()
     Data->EndRecording();
     SaveWindowState();
     station_.Save(*this);
+    if (const Station::KeptRecords kept = station_.KeepUnwrittenRecords(); !kept.Message.isEmpty())
+        seams_.Inform(this, kept.Message);
     return true;
 }
 
@@ -244,6 +259,11 @@ bool TForm1::EndOnSignal(MessageSink& errors)
     Data->EndRecording();
     SaveWindowState();
     if (!station_.Save(errors)) whole = false;
+    if (const Station::KeptRecords kept = station_.KeepUnwrittenRecords();
+        !kept.Message.isEmpty()) {
+        errors.ShowMessage(kept.Message);
+        if (kept.Lost) whole = false;
+    }
     quitting_ = true;
     station_.IndicationTimer().stop();
     close();

@@ -20,6 +20,8 @@ class CoefficientPage;
 class DataPage;
 class DebugPage;
 class GraphPage;
+class JournalPanel;
+class JournalWindow;
 class LinkPanel;
 class NormsPage;
 class NumberPage;
@@ -35,6 +37,7 @@ class ReportButtons;
 class ReportPage;
 class StructurePage;
 class TAboutBox;
+class TJournalOptionsDlg;
 class TPagesDlg;
 class TForm2;
 class UiSeams;
@@ -49,6 +52,15 @@ public:
     Demonstration& Demo() { return demo_; }
     TForm2* PortDialog();  // made on first use
     TAboutBox* AboutBox(); // made on first use
+
+    // The station's journal (Journal.cpp): its window and options, made on first use.
+    JournalWindow* JournalWin();
+    TJournalOptionsDlg* JournalOptionsDlg();
+    void JournalClick();        // "Журнал": the window shown and raised
+    void JournalImportClick();  // "Импорт в журнал"
+    void JournalOptionsClick(); // "Настройки журнала"
+    // A protocol of the journal opened into " Отчет ", shown where the view allows.
+    void OpenFromJournal(const QStringList& lines);
 
     // The window's geometry and state as the settings keep them; on a first start the largest
     // 4 : 3 box within three quarters of the work area, centred.
@@ -129,6 +141,7 @@ private:
     ReportButtons* ReportPanel;
     QWidget* ButtonColumn; // beside the user pages: `Buttons` above `ReportPanel`
     LinkPanel* Link;
+    JournalPanel* JournalBar;       // the journal's part of the status bar
     QPushButton* SpeedButtonView;   // "нал\пол"
     ColourGroup* Colours = nullptr; // on "АНАЛИЗ"
 
@@ -150,6 +163,11 @@ private:
     TForm2* portDialog_ = nullptr;
     TAboutBox* aboutBox_ = nullptr;
     TPagesDlg* pagesDlg_ = nullptr;
+    JournalWindow* journalWindow_ = nullptr;
+    TJournalOptionsDlg* journalOptions_ = nullptr;
+    // The journal's problems while it opens at the start go into the start's message.
+    bool openingJournal_ = false;
+    QStringList journalStartProblems_;
     QSize lastSize_; // the size the proportion step last set
     double pageScale_ = 0;
     void BuildColourGroup();

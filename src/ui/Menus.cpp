@@ -45,6 +45,14 @@ void TForm1::BuildMenus()
     add(file, QStringLiteral("N_PrintReport"), QStringLiteral("Печать отчета"),
         [this] { JumpTo(PageReport, [this] { Report->BitBtn4gClick(); }); });
     file->addSeparator();
+    add(
+        file, QStringLiteral("N_Journal"), QStringLiteral("Журнал"), [this] { JournalClick(); },
+        QKeySequence(Qt::CTRL | Qt::Key_J));
+    add(file, QStringLiteral("N_JournalImport"), QStringLiteral("Импорт в журнал"),
+        [this] { JournalImportClick(); });
+    add(file, QStringLiteral("N_JournalOptions"), QStringLiteral("Настройки журнала"),
+        [this] { JournalOptionsClick(); });
+    file->addSeparator();
     add(file, QStringLiteral("N_OpenGraph"), QStringLiteral("Открыть график"),
         [this] { JumpTo(PageGraph, [this] { Graph->BitBtn2gClick(); }); });
     add(file, QStringLiteral("N_SaveGraph"), QStringLiteral("Сохранить график"),

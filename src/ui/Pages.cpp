@@ -8,6 +8,7 @@
 #include "reports/PrinterHeader.h"
 #include "ui/Colours.h"
 #include "ui/GridWidgets.h"
+#include "ui/JournalPanel.h"
 #include "ui/LinkPanel.h"
 #include "ui/PageScaling.h"
 #include "ui/Seams.h"
@@ -166,6 +167,7 @@ void TForm1::BuildPages()
     Link = new LinkPanel(s, seams_, demo_, bar, [this] { return PortDialog(); });
     connect(&demo_, &Demonstration::RunningChanged, Structure, &StructurePage::PauseTreeRecording);
     Link->AddTo(bar);
+    JournalBar = new JournalPanel(s.Register(), bar);
     SpeedButtonView =
         MakeButton(QStringLiteral("SpeedButtonView"), QStringLiteral("нал\\пол"), bar);
     SpeedButtonView->setToolTip(QStringLiteral("наладчик \\ пользователь"));

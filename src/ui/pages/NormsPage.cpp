@@ -129,13 +129,15 @@ NormsPage::NormsPage(Station& station, UiSeams& seams)
     StringGrid5n->setContextMenuPolicy(Qt::ActionsContextMenu);
     layout->addWidget(StringGrid5n);
 
-    ListBox1k = MakeList(QStringLiteral("ListBox1k"),
-                         {QStringLiteral("M1,N1"), QStringLiteral("M2,M3,N2,N3"),
-                          QStringLiteral("Настройка1"), QStringLiteral("Настройка2")},
+    const auto items = [](const auto& names) {
+        QStringList list;
+        for (QStringView name : names)
+            list << name.toString();
+        return list;
+    };
+    ListBox1k = MakeList(QStringLiteral("ListBox1k"), items(NormGroupNames),
                          QStringLiteral("Нормы: группа ТС"), this);
-    ListBox2k = MakeList(QStringLiteral("ListBox2k"),
-                         {QStringLiteral("Нет"), QStringLiteral("2х-компонентная"),
-                          QStringLiteral("3х-компонентная"), QStringLiteral("вып. до 01.10.86")},
+    ListBox2k = MakeList(QStringLiteral("ListBox2k"), items(NormSystemNames),
                          QStringLiteral("Нормы: система нейтрализации"), this);
     ListBox3k = MakeList(QStringLiteral("ListBox3k"),
                          {QStringLiteral("минимальные"), QStringLiteral("повышенные"),

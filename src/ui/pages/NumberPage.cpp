@@ -1,5 +1,7 @@
 #include "ui/pages/NumberPage.h"
 
+#include "common/Text1251.h"
+#include "journal/JournalRecords.h"
 #include "measure/ViewRules.h"
 #include "reports/CalibrationProtocol.h"
 #include "reports/CoefficientRecords.h"
@@ -13,6 +15,7 @@
 #include <QCheckBox>
 #include <QCoreApplication>
 #include <QDateEdit>
+#include <QDir>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -26,6 +29,7 @@
 #include <QSignalBlocker>
 #include <QTimeEdit>
 #include <QVBoxLayout>
+#include <limits>
 
 namespace {
 
@@ -254,6 +258,13 @@ void NumberPage::LoadNumbers()
         ::LoadNumbers(station_.Folders().ProgramDir, station_.Settings().SharedNumbers == 1);
     station_.Folders().NumberDir = loaded.NumberDir;
     numbers_ = loaded.Record;
+    // With a shared journal the server issues the numbers: the next one is the server's, which
+    // is ahead of this workplace's file when another workplace issued meanwhile.
+    for (const NumberSeries series : {NumberSeries::K7, NumberSeries::Lors}) {
+        const std::optional<qint64> last = station_.Register().LastNumberOnServer(series);
+        if (last && *last > numbers_.Last(series) && *last <= std::numeric_limits<int32_t>::max())
+            numbers_.SetLast(series, int32_t(*last));
+    }
 }
 
 void NumberPage::ComposeType()
@@ -455,12 +466,20 @@ void NumberPage::BitBtn22NClick()
     request.CoeffDir = station_.Folders().CoeffDir;
     request.SharedDir = SharedNumberFolder(station_.Folders().ProgramDir);
     request.NumberDir = station_.Folders().NumberDir;
+    // The journal issues the number (its server, when the station shares one) and records it.
+    request.Issuer = station_.Register().Issuer();
     const GenerateResult result = GenerateRecord(
         request,
         [this](const QString& question) { return seams_.Ask(this, question) == UiSeams::Yes; },
         *this, LockOptions());
     EndWaiting();
     if (result.Numbers) numbers_ = *result.Numbers;
+    if (result.Outcome == GenerateOutcome::Saved) {
+        const QStringList lines = Text1251::SplitLines(Text1251::EncodeLines(request.Lines));
+        station_.Register().Record(CoefficientEntryOf(
+            lines, Edit8N->text(), request.Serial, QDir::toNativeSeparators(result.MainPath),
+            RecordDateTime(lines).value_or(seams_.Now())));
+    }
     if (result.Outcome == GenerateOutcome::Saved && !PrintRecord())
         ShowMessage(SaveFailedText.toString() + u'\n' + PrintFailedText);
     if (result.Outcome == GenerateOutcome::Saved || result.Outcome == GenerateOutcome::NumberTaken)

@@ -3,7 +3,8 @@
 // (group "Гененрация номера", the switches "T" and ".02", manual and automatic numbering, the
 // dialog "Последний выданный номер"), and its calibration record in `Memo1N`: "Обновить" reads
 // the coefficients, "ГЕНЕРИРОВАТЬ" files the record in "DbKoeff" (and a copy in NumGen), issues
-// the number and prints the record with its label; "Повт.печать" and "Открыть" bring a record
+// the number through the station's journal (its server's, when the station shares one), records
+// both there and prints the record with its label; "Повт.печать" and "Открыть" bring a record
 // back. The page's content is shown only with the debug pages.
 
 #include "common/MessageSink.h"

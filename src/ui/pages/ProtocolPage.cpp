@@ -1,11 +1,15 @@
 #include "ui/pages/ProtocolPage.h"
 
+#include "common/Text1251.h"
+#include "journal/JournalRecords.h"
 #include "station/Station.h"
 #include "ui/Accessibility.h"
 #include "ui/ReportPrinting.h"
 #include "ui/Seams.h"
 #include "ui/Widgets.h"
 
+#include <QDir>
+#include <QFileInfo>
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -149,13 +153,35 @@ void ProtocolPage::BitBtn11PROClick()
 {
     const QString path = ProtocolFilePath(station_.Folders().ProtokolDir, Edit4PRO->text(),
                                           Edit5PRO->text(), seams_.Now());
+    const QStringList lines = Lines();
     const ProtocolGenerateResult r = GenerateProtocol(
-        path, Lines(), [this](const QString& q) { return seams_.Ask(this, q) == UiSeams::Yes; },
+        path, lines, [this](const QString& q) { return seams_.Ask(this, q) == UiSeams::Yes; },
         *this);
-    if (r.Print) BitBtn12PROClick();
+    if (r.Saved) RecordGenerated(lines, path);
+    if (!r.Print) return;
+    if (!PrintProtocol())
+        seams_.Inform(this, QStringLiteral("Печать не удалась: принтер недоступен."));
+    else if (!r.Saved)
+        RecordGenerated(lines, {}); // not filed, but given out on paper
+}
+
+void ProtocolPage::RecordGenerated(const QStringList& lines, const QString& file)
+{
+    const QStringList kept = Text1251::SplitLines(Text1251::EncodeLines(lines));
+    const QString path =
+        file.isEmpty() ? QString() : QDir::toNativeSeparators(QFileInfo(file).absoluteFilePath());
+    station_.Register().Record(CalibrationEntryOf(kept, protocol_.Table(), Edit4PRO->text(),
+                                                  Edit5PRO->text(), path,
+                                                  QDateTime(Date(), seams_.Now().time())));
 }
 
 void ProtocolPage::BitBtn12PROClick()
+{
+    if (!PrintProtocol())
+        seams_.Inform(this, QStringLiteral("Печать не удалась: принтер недоступен."));
+}
+
+bool ProtocolPage::PrintProtocol()
 {
     QPrinter printer(QPrinter::HighResolution);
     seams_.DefaultPrinter(printer);
@@ -164,8 +190,7 @@ void ProtocolPage::BitBtn12PROClick()
     PrintLayout layout = ProtocolPrintLayout(lines, 0);
     if (!layout.empty())
         layout = ProtocolPrintLayout(lines, FontPixelHeight(layout.front().Font, printer));
-    if (!PrintLayoutOn(printer, layout))
-        seams_.Inform(this, QStringLiteral("Печать не удалась: принтер недоступен."));
+    return PrintLayoutOn(printer, layout);
 }
 
 void ProtocolPage::BitBtn13PROClick()

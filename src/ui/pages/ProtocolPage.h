@@ -1,7 +1,8 @@
 #pragma once
 // "ПРОТОКОЛ": the calibration check protocol against the reference gases ПГС1..ПГС3. Captures
 // fill a gas's block, "Возврат" brings back the two versions before, "ГЕНЕРИРОВАТЬ" files the text
-// in "Protokol" and prints it on the default printer, "Открыть" reads a filed protocol back. The
+// in "Protokol", prints it on the default printer and records it in the station's journal,
+// "Открыть" reads a filed protocol back. The
 // type and serial number (`Edit4PRO`, `Edit5PRO`) are set by the number page
 // (`SetTypeAndSerial`); the date is its picker's when that is ticked, else today.
 
@@ -56,6 +57,11 @@ signals:
 
 private:
     void ShowMessage(const QString& text) override;
+    // On the default printer; false when it could not be started.
+    bool PrintProtocol();
+    // The protocol generated (saved to `file`, or only printed when that is empty) goes into the
+    // station's journal.
+    void RecordGenerated(const QStringList& lines, const QString& file);
     ProtocolHeader Header() const;
     QDate Date() const;
     void Show();

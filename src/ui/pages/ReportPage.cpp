@@ -1,5 +1,8 @@
 #include "ui/pages/ReportPage.h"
 
+#include "common/Text1251.h"
+#include "exhaust/NormTable.h"
+#include "journal/JournalRecords.h"
 #include "reports/ReportFiles.h"
 #include "station/Station.h"
 #include "ui/Accessibility.h"
@@ -9,6 +12,7 @@
 #include "ui/dialogs/ReportDataDialog.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QPlainTextEdit>
 #include <QPrinter>
 #include <QVBoxLayout>
@@ -61,6 +65,19 @@ void ReportPage::BitBtn1gClick()
         return;
     }
     station_.SetReportUnsaved(false);
+    RecordProtocol(path);
+}
+
+void ReportPage::RecordProtocol(const QString& file)
+{
+    // The lines as the file holds them (Windows-1251), so the journal opens what was saved.
+    const QStringList lines = Text1251::SplitLines(Text1251::EncodeLines(Lines()));
+    const TProgramSettings& s = station_.Settings();
+    const QString path =
+        file.isEmpty() ? QString() : QDir::toNativeSeparators(QFileInfo(file).absoluteFilePath());
+    station_.Register().Record(ProtocolEntryOf(station_.Report(), station_.Cells(), lines,
+                                               NormCategory(s.NormGroup, s.NormRow), path,
+                                               ProtocolDateTime(lines).value_or(seams_.Now())));
 }
 
 void ReportPage::BitBtn2gClick()
@@ -76,6 +93,17 @@ void ReportPage::BitBtn2gClick()
     }
     // As after a successful open even when nothing was opened: the fields are read back from
     // whatever the page shows.
+    ReadBack();
+}
+
+void ReportPage::OpenProtocol(const QStringList& lines)
+{
+    Memo10->setPlainText(lines.join(QLatin1Char('\n')));
+    ReadBack();
+}
+
+void ReportPage::ReadBack()
+{
     station_.SetRepeatShown(true);
     emit RepeatBoxChanged(true);
     ParseExhaustReport(Lines(), station_.Report(), station_.Cells());
@@ -94,8 +122,11 @@ void ReportPage::BitBtn4gClick()
 {
     QPrinter printer(QPrinter::HighResolution);
     if (!seams_.ChoosePrinter(this, printer)) return;
-    if (!PrintLines(printer, Lines()))
+    if (!PrintLines(printer, Lines())) {
         seams_.Inform(this, QStringLiteral("Печать не удалась: принтер недоступен."));
+        return;
+    }
+    RecordProtocol({});
 }
 
 void ReportPage::BitBtn9gClick()

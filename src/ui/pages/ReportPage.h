@@ -1,6 +1,7 @@
 #pragma once
 // " Отчет ": the exhaust test protocol of one vehicle, built from the captured readings and the
-// data of "Оформить"; saved, opened, cleared and printed from the shared button column.
+// data of "Оформить"; saved, opened, cleared and printed from the shared button column. A
+// protocol saved or printed is recorded in the station's journal, from which it opens again.
 
 #include "ui/pages/Page.h"
 
@@ -23,6 +24,8 @@ public:
     void BitBtn3gClick(); // "Стереть"
     void BitBtn4gClick(); // "Печать"
     void BitBtn9gClick(); // "Оформить"
+    // The lines of a protocol kept in the journal, opened as "Открыть" opens a file's.
+    void OpenProtocol(const QStringList& lines);
     // "EDIT": the protocol can be edited by hand until the program ends.
     void AllowHandEditing();
     QStringList Lines() const;
@@ -36,5 +39,10 @@ signals:
     void ReportRead();
 
 private:
+    // After an open: the repeated analysis shown and the record read back from the page.
+    void ReadBack();
+    // The protocol saved to `file` (empty: printed) goes into the station's journal.
+    void RecordProtocol(const QString& file);
+
     QPlainTextEdit* Memo10 = nullptr;
 };
