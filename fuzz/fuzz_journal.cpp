@@ -1,11 +1,13 @@
 // Arbitrary bytes read the ways the journal reads what it did not write itself: as an exhaust
 // test protocol, a calibration protocol and a coefficient record of the import (the records keep
 // the lines as read, their texts are trimmed and on one line, their times valid), as the options
-// file (written again, it reads back the same) and as a password file; and as a typed search
-// (the end of a prefix comes after it).
+// file (written again, it reads back the same), as a password file and as a spill file (what it
+// reads, written again, reads back the same); and as a typed search (the end of a prefix comes
+// after it).
 #include "common/Text1251.h"
 #include "journal/JournalOptions.h"
 #include "journal/JournalRecords.h"
+#include "journal/JournalSpill.h"
 #include "journal/JournalStore.h"
 
 #include <cstdlib>
@@ -65,6 +67,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (const std::optional<QString> password = PasswordFromPassFile(
             bytes, QStringLiteral("db"), 5432, QStringLiteral("zorg"), QStringLiteral("zorg")))
         if (password->contains(QLatin1Char('\n'))) abort();
+
+    const QVector<JournalEntry> spilled = ParseSpill(bytes);
+    for (const JournalEntry& entry : spilled)
+        if (IdOf(entry).isEmpty()) abort();
+    if (ParseSpill(SpillText(spilled)) != spilled) abort();
 
     const QString typed = QString::fromUtf8(bytes);
     const QString end = PrefixEnd(VehicleSearchKey(typed));

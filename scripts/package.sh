@@ -12,7 +12,12 @@ rm -f "$build"/zorg-lite_*.deb
 (cd "$build" && cpack -G DEB >/dev/null)
 deb=$(ls "$build"/zorg-lite_*.deb)
 echo "package: $deb"
-dpkg-deb --info "$deb" | sed -n '/Depends/p'
+dpkg-deb --info "$deb" | sed -n '/Depends/p;/Recommends/p'
+# The journal needs Qt SQL's SQLite driver; a station's shared journal its PostgreSQL driver.
+dpkg-deb -f "$deb" Depends | grep -q 'libqt6sql6-sqlite' ||
+    { echo "package: no dependency on libqt6sql6-sqlite" >&2; exit 1; }
+dpkg-deb -f "$deb" Recommends | grep -q 'libqt6sql6-psql' ||
+    { echo "package: libqt6sql6-psql is not recommended" >&2; exit 1; }
 lintian --fail-on error --tag-display-limit 0 "$deb"
 echo "package: lintian found no errors"
 

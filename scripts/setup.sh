@@ -15,6 +15,7 @@ packages=(
     libreoffice-draw
     lintian
     xvfb xdotool x11-utils x11-apps netpbm
+    dbus at-spi2-core python3-dbus sqlite3
 )
 
 missing=()

@@ -85,10 +85,11 @@ QString JournalColumnText(const ProtocolEntry& row, int column)
         return row.Owner;
     case JournalColumn::Vin:
         return row.Vin;
+    // "________" on the protocol: no decision yet, an empty cell here.
     case JournalColumn::Decision1:
-        return row.Decision1;
+        return row.Decision1 == NoDecision ? QString() : row.Decision1;
     case JournalColumn::Decision2:
-        return row.Decision2;
+        return row.Decision2 == NoDecision ? QString() : row.Decision2;
     case JournalColumn::Category:
         return row.Category;
     case JournalColumn::Workplace:

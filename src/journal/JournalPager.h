@@ -62,4 +62,6 @@ enum : int {
 };
 }
 QString JournalColumnTitle(int column);
+// The date and time in the system's formats, a decision not yet taken as nothing, the file by its
+// name; the rest as recorded.
 QString JournalColumnText(const ProtocolEntry& row, int column);

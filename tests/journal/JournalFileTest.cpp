@@ -1,9 +1,11 @@
 // The workplace's own journal file: a program killed while it writes, a file that is no journal,
-// a journal that cannot be written; the options file, the password sources and the CSV export.
+// a journal that cannot be written and the spill file of its records; the options file, the
+// password sources and the CSV export.
 
 #include "JournalFixtures.h"
 #include "common/Text1251.h"
 #include "journal/JournalCsv.h"
+#include "journal/JournalSpill.h"
 
 #include <QDir>
 #include <QSignalSpy>
@@ -216,6 +218,54 @@ TEST(JournalFile, AJournalThatCannotBeWrittenKeepsTheRecordsAndSaysSoOnce)
     for (const ProtocolEntry& entry : entries)
         EXPECT_EQ(journal.Protocol(entry.Id), entry);
     EXPECT_EQ(problems.count(), 1);
+}
+
+TEST(JournalSpillFile, KeepsEveryKindOfRecordWholeAndLeavesOutWhatIsNotOne)
+{
+    InstrumentEntry calibration;
+    calibration.Id = MakeEntryId();
+    calibration.At = Moment(8, 9);
+    calibration.Workplace = u"Пост 2"_s;
+    calibration.Type = u"К72.01"_s;
+    calibration.Serial = u"1234"_s;
+    calibration.Deviation[1][2] = u"-1,25"_s;
+    calibration.Lines = {u"Протокол"_s, QString(), u"  ERROR"_s};
+    calibration.Hash = LinesHash(calibration.Lines);
+    InstrumentEntry record = calibration;
+    record.Id = MakeEntryId();
+    record.Kind = InstrumentKind::CoefficientRecord;
+    record.File = u"C:\\Zorg\\DbKoeff\\K72\\K72_1234.txt"_s;
+    NumberEntry number;
+    number.Id = MakeEntryId();
+    number.At = Moment(8, 10);
+    number.Workplace = u"Пост 2"_s;
+    number.Series = NumberSeries::Lors;
+    number.Number = 2147483647;
+    const QVector<JournalEntry> entries = {
+        SampleProtocol(u"А1 \"2\";3"_s, u"Владелец\nс переводом строки"_s, Moment(8, 8)),
+        calibration, record, number};
+    EXPECT_EQ(ParseSpill(SpillText(entries)), entries);
+
+    struct Case {
+        const char* What;
+        QByteArray Text;
+        int Kept;
+    };
+    for (const Case& c :
+         {Case{"not JSON", "протокол", 0}, Case{"an object, not a list", R"({"kind":"number"})", 0},
+          Case{"an unknown kind and one without an id",
+               R"([{"kind":"other","id":"x","at":"2024-03-08 10:00:00"},)"
+               R"({"kind":"number","at":"2024-03-08 10:00:00","series":"K7",)"
+               R"("number":"5"},)"
+               R"({"kind":"number","id":"n","at":"2024-03-08 10:00:00",)"
+               R"("series":"K7","number":"5"}])",
+               1},
+          Case{"cells that are not a whole table",
+               R"([{"kind":"protocol","id":"p","at":"2024-03-08 10:00:00",)"
+               R"("cells":[["1"]]}])",
+               0}}) {
+        EXPECT_EQ(ParseSpill(c.Text).size(), c.Kept) << c.What;
+    }
 }
 
 TEST(JournalOptionsFile, KeepsTheOptionsButNeverAPassword)

@@ -1,6 +1,7 @@
 #include "ui/dialogs/JournalWindow.h"
 
 #include "common/SafeFile.h"
+#include "common/SystemFormats.h"
 #include "journal/JournalCsv.h"
 #include "journal/JournalImport.h"
 #include "station/Station.h"
@@ -21,8 +22,10 @@
 #include <QLineEdit>
 #include <QPrinter>
 #include <QPushButton>
+#include <QScreen>
 #include <QTableView>
 #include <QVBoxLayout>
+#include <algorithm>
 
 namespace {
 
@@ -30,7 +33,7 @@ const QString CsvFilter = QStringLiteral("Таблицы CSV (*.csv)");
 const QString PrintFailedText = QStringLiteral("Печать не удалась: принтер недоступен.");
 
 // The width of a column in characters of the table's font.
-constexpr int ColumnChars[JournalColumn::Count] = {11, 9, 13, 13, 22, 19, 13, 13, 28, 14, 30};
+constexpr int ColumnChars[JournalColumn::Count] = {0, 0, 11, 10, 18, 17, 10, 10, 20, 10, 24};
 
 } // namespace
 
@@ -60,6 +63,7 @@ JournalWindow::JournalWindow(Station& station, UiSeams& seams, QWidget* parent)
     const QDate today = seams_.Now().date();
     const auto day = [this](const QString& name, const QString& shows, const QDate& date) {
         auto* edit = Named(new QDateEdit(date, this), name);
+        edit->setDisplayFormat(SystemFormats::Locale().dateFormat(QLocale::ShortFormat));
         edit->setCalendarPopup(true);
         edit->setEnabled(false);
         edit->setAccessibleName(shows);
@@ -104,19 +108,31 @@ JournalWindow::JournalWindow(Station& station, UiSeams& seams, QWidget* parent)
     StringGridJ->verticalHeader()->hide();
     StringGridJ->verticalHeader()->setDefaultSectionSize(StringGridJ->fontMetrics().height() + 6);
     StringGridJ->horizontalHeader()->setStretchLastSection(true);
-    const int digit = StringGridJ->fontMetrics().horizontalAdvance(QLatin1Char('0'));
-    for (int column = 0; column < JournalColumn::Count; ++column)
-        StringGridJ->horizontalHeader()->resizeSection(column, ColumnChars[column] * digit);
+    // Each column as wide as its heading, a date and a time, or its usual text.
+    const QFontMetrics cells = StringGridJ->fontMetrics();
+    const QFontMetrics headings = StringGridJ->horizontalHeader()->fontMetrics();
+    const int digit = cells.horizontalAdvance(QLatin1Char('0'));
+    const QDateTime widest(QDate(2000, 12, 28), QTime(23, 58, 58));
+    for (int column = 0; column < JournalColumn::Count; ++column) {
+        int width = ColumnChars[column] * digit;
+        if (column == JournalColumn::Date)
+            width = cells.horizontalAdvance(SystemFormats::ShortDate(widest.date()));
+        if (column == JournalColumn::Time)
+            width = cells.horizontalAdvance(SystemFormats::LongTime(widest.time()));
+        width = std::max(width, headings.horizontalAdvance(JournalColumnTitle(column)) + 2 * digit);
+        StringGridJ->horizontalHeader()->resizeSection(column, width + 2 * digit);
+    }
     connect(StringGridJ, &QTableView::activated, this, [this] { BitBtn1JClick(); });
     connect(model_, &JournalModel::RowsChanged, this, &JournalWindow::ShowCount);
     layout->addWidget(StringGridJ, 1);
 
     // What the rows are, and what can be done with them.
-    auto* bottom = new QHBoxLayout;
     Label1J = Named(new QLabel(this), QStringLiteral("Label1J"));
     Label1J->setTextFormat(Qt::PlainText);
     Label1J->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-    bottom->addWidget(Label1J, 1);
+    layout->addWidget(Label1J);
+    auto* bottom = new QHBoxLayout;
+    bottom->addStretch();
     const auto button = [this, bottom](const char* name, const QString& caption,
                                        const QString& hint, void (JournalWindow::*handler)()) {
         QPushButton* b = MakeButton(QString::fromLatin1(name), caption, this);
@@ -157,8 +173,12 @@ JournalWindow::JournalWindow(Station& station, UiSeams& seams, QWidget* parent)
     connect(&station_.Register(), &Journal::Recorded, this, follow);
     connect(&station_.Register(), &Journal::ServerReachableChanged, this, follow);
 
+    // Every column at once where the screen has room for it.
     const QFontMetrics metrics(font());
-    resize(metrics.horizontalAdvance(QLatin1Char('0')) * 130, metrics.height() * 30);
+    QSize size(metrics.horizontalAdvance(QLatin1Char('0')) * 165, metrics.height() * 32);
+    if (const QScreen* screen = parent ? parent->screen() : nullptr)
+        size = size.boundedTo(screen->availableGeometry().size() * 0.9);
+    resize(size);
 }
 
 void JournalWindow::showEvent(QShowEvent* event)
