@@ -385,3 +385,26 @@ TEST_F(JournalUi, AJournalThatCannotBeWrittenIsSaidAndItsRecordsReachTheNextStar
     EXPECT_EQ(page.Rows[0].Id, IdOf(kept[0]));
     EXPECT_EQ(journal().Protocol(page.Rows[0].Id)->Lines, std::get<ProtocolEntry>(kept[0]).Lines);
 }
+
+TEST_F(JournalUi, TheWindowItsOptionsAndTheStatusBarNameTheirControls)
+{
+    w->show();
+    JournalWindow* window = user().OpenJournal();
+    EXPECT_EQ(Unnamed(window), QStringList());
+    EXPECT_EQ(Control<QTableView>(window, "StringGridJ")->accessibleName(), u"Протоколы журнала"_s);
+    EXPECT_EQ(Control<QLineEdit>(window, "Edit1J")->accessibleName(), u"№ автомобиля:"_s);
+    EXPECT_EQ(Control<QPushButton>(window, "BitBtn3J")->accessibleDescription(), u"BitBtn3J"_s);
+
+    QStringList unnamed;
+    seams.onExec = [&](QDialog& d) {
+        d.show();
+        unnamed = Unnamed(&d);
+        EXPECT_EQ(Control<QLineEdit>(&d, "Edit11J")->accessibleName(), u"Сервер:"_s);
+        d.hide();
+    };
+    Control<QPushButton>(window, "BitBtn5J")->click(); // "Настройки"
+    EXPECT_EQ(seams.executed, QStringList{u"TJournalOptionsDlg"_s});
+    EXPECT_EQ(unnamed, QStringList());
+    EXPECT_EQ(Unnamed(w.get()), QStringList()) << "the status bar's labels too";
+    EXPECT_EQ(Control<QLabel>(w->statusBar(), "Label2J")->accessibleDescription(), u"Label2J"_s);
+}

@@ -7,10 +7,16 @@
 #include "ui/MainWindow.h"
 #include "ui/Seams.h"
 
+#include <QAbstractItemView>
+#include <QAbstractSpinBox>
+#include <QComboBox>
 #include <QDialog>
+#include <QHeaderView>
 #include <QLineEdit>
 #include <QPageSize>
+#include <QPlainTextEdit>
 #include <QPrinter>
+#include <QProgressBar>
 #include <QTemporaryDir>
 #include <deque>
 #include <functional>
@@ -62,6 +68,28 @@ inline QLineEdit* GraphEdit(const QObject* page, int ch)
 inline QColor TextColour(QWidget* w)
 {
     return w->palette().color(QPalette::ButtonText);
+}
+
+// What a screen reader could not tell apart in a window: a named control without its control
+// name as accessible description, or a field without an accessible name. Qt's own parts aside.
+inline QStringList Unnamed(QWidget* window)
+{
+    QStringList missing;
+    QList<QWidget*> widgets = window->findChildren<QWidget*>();
+    widgets.prepend(window);
+    for (QWidget* c : widgets) {
+        const QString name = c->objectName();
+        if (name.startsWith(QLatin1String("qt_"))) continue;
+        if (!name.isEmpty() && c->accessibleDescription().isEmpty()) missing << name;
+        const bool field = qobject_cast<QLineEdit*>(c) || qobject_cast<QAbstractItemView*>(c) ||
+                           qobject_cast<QProgressBar*>(c) || qobject_cast<QPlainTextEdit*>(c) ||
+                           qobject_cast<QAbstractSpinBox*>(c) || qobject_cast<QComboBox*>(c);
+        // A table's header belongs to the table, which carries the name.
+        if (field && !qobject_cast<QHeaderView*>(c) && c->accessibleName().isEmpty())
+            missing << QStringLiteral("%1 %2 without a name")
+                           .arg(QLatin1String(c->metaObject()->className()), name);
+    }
+    return missing;
 }
 
 struct ScriptedSeams : UiSeams {

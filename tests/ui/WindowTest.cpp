@@ -56,28 +56,6 @@ QStringList TabCaptions(QTabWidget* tabs)
     return captions;
 }
 
-// What a screen reader could not tell apart in a window: a named control without its control
-// name as accessible description, or a field without an accessible name. Qt's own parts aside.
-QStringList Unnamed(QWidget* window)
-{
-    QStringList missing;
-    QList<QWidget*> widgets = window->findChildren<QWidget*>();
-    widgets.prepend(window);
-    for (QWidget* c : widgets) {
-        const QString name = c->objectName();
-        if (name.startsWith(QLatin1String("qt_"))) continue;
-        if (!name.isEmpty() && c->accessibleDescription().isEmpty()) missing << name;
-        const bool field = qobject_cast<QLineEdit*>(c) || qobject_cast<QAbstractItemView*>(c) ||
-                           qobject_cast<QProgressBar*>(c) || qobject_cast<QPlainTextEdit*>(c) ||
-                           qobject_cast<QAbstractSpinBox*>(c) || qobject_cast<QComboBox*>(c);
-        // A table's header belongs to the table, which carries the name.
-        if (field && !qobject_cast<QHeaderView*>(c) && c->accessibleName().isEmpty())
-            missing << QStringLiteral("%1 %2 without a name")
-                           .arg(QLatin1String(c->metaObject()->className()), name);
-    }
-    return missing;
-}
-
 } // namespace
 
 TEST_F(Window, FirstStartInAnEmptyFolder)
