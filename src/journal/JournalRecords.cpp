@@ -8,14 +8,6 @@
 
 namespace {
 
-// Lines of the exhaust test protocol's layout (BuildExhaustReport), numbered from 0.
-constexpr int ReportDateLine = 5;
-constexpr int ReportVehicleLine = 6;
-constexpr int ReportOwnerLine = 7;
-// The repeated analysis stands this many lines below the first: its table from line 27, its
-// decision on line 34.
-constexpr int RepeatShift = 13;
-
 // A coefficient record's line 2 holds its date and time (RecordDateLine).
 constexpr int RecordDateLineNumber = 2;
 // A coefficient record's line 0: the type in columns 34..43.
@@ -171,7 +163,7 @@ InstrumentEntry CoefficientEntryOf(const QStringList& lines, const QString& type
 
 std::optional<QDateTime> ProtocolDateTime(const QStringList& lines)
 {
-    return DateTimeOnLine(lines.value(ReportDateLine));
+    return DateTimeOnLine(lines.value(ReportLayout::DateLine));
 }
 
 std::optional<QDateTime> RecordDateTime(const QStringList& lines)
@@ -181,16 +173,16 @@ std::optional<QDateTime> RecordDateTime(const QStringList& lines)
 
 std::optional<ProtocolEntry> ProtocolEntryFromLines(const QStringList& lines)
 {
-    if (!lines.value(ReportVehicleLine).contains(u"№ автомобиля:") ||
-        !lines.value(ReportOwnerLine).contains(u"Владелец:"))
+    if (!lines.value(ReportLayout::VehicleLine).contains(u"№ автомобиля:") ||
+        !lines.value(ReportLayout::OwnerLine).contains(u"Владелец:"))
         return std::nullopt;
     ExhaustReport report;
     ReportCells first;
     ParseExhaustReport(lines, report, first);
-    // The repeated analysis has the first one's layout, RepeatShift lines lower.
+    // The repeated analysis has the first one's layout, ReportLayout::RepeatShift lines lower.
     ExhaustReport repeated;
     ReportCells second;
-    ParseExhaustReport(lines.mid(RepeatShift), repeated, second);
+    ParseExhaustReport(lines.mid(ReportLayout::RepeatShift), repeated, second);
 
     ProtocolEntry entry;
     entry.At = ProtocolDateTime(lines).value_or(QDateTime());

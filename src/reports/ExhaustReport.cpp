@@ -5,12 +5,12 @@
 namespace {
 
 // Lines of the layout, numbered from 0.
-constexpr int FirstTableLine = 14;    // the CO row of the first analysis
-constexpr int VehicleLine = 6;        // "№ автомобиля:" and "Марка:"
-constexpr int OwnerLine = 7;          // "Владелец:" and "VIN:"
+constexpr int FirstTableLine = 14; // the CO row of the first analysis
+constexpr int VehicleLine = ReportLayout::VehicleLine;
+constexpr int OwnerLine = ReportLayout::OwnerLine;
 constexpr int AdditionalLine = 8;     // the additional line
 constexpr int FirstDecisionLine = 21; // the Tмас row
-constexpr int RepeatDecisionLine = 34;
+constexpr int RepeatDecisionLine = FirstDecisionLine + ReportLayout::RepeatShift;
 
 // Where the pieces start, counted from 0 (columns 18, 42, 23, 28, 41 and 55 counted from 1).
 constexpr qsizetype LeftTextAt = 17;

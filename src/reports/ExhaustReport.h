@@ -80,3 +80,13 @@ QStringList BuildExhaustReport(const ExhaustReport& report, const ReportCells& c
 // (or nothing at all) is `NoDecision`. The organisation lines and the cells of the repeated
 // analysis are not read back and stay as they were.
 void ParseExhaustReport(const QStringList& lines, ExhaustReport& report, ReportCells& cells);
+
+// Lines of the layout, numbered from 0, for readers of saved protocols.
+namespace ReportLayout {
+inline constexpr int DateLine = 5;    // "Дата: ... Время: ..."
+inline constexpr int VehicleLine = 6; // "№ автомобиля:" and "Марка:"
+inline constexpr int OwnerLine = 7;   // "Владелец:" and "VIN:"
+// The repeated analysis has the first one's layout this many lines lower: its table from line
+// 27, its decision on line 34.
+inline constexpr int RepeatShift = 13;
+} // namespace ReportLayout
