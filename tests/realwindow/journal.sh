@@ -14,6 +14,12 @@ set -euo pipefail
 # A session bus of its own, where the accessibility bus starts; its socket in a runtime folder
 # of its own, so runs side by side do not share it.
 if [ -z "${ZORG_JOURNAL_SESSION:-}" ]; then
+    if ! command -v dbus-run-session >/dev/null || ! /usr/bin/python3 -c 'import dbus' 2>/dev/null ||
+        [ ! -x /usr/libexec/at-spi-bus-launcher ]; then
+        echo "journal: needs dbus, at-spi2-core and python3-dbus (scripts/setup.sh installs them)"
+        [ -n "${CI:-}" ] && exit 1
+        exit 77 # ctest's "skipped"
+    fi
     runtime=$(mktemp -d)
     trap 'rm -rf "$runtime"' EXIT
     set +e
@@ -43,7 +49,7 @@ server=${ZORG_TEST_SERVER:?the PostgreSQL server of tests/journal/pg.sh (ZORG_TE
 if [ -f "$server/skip" ]; then
     [ -z "${CI:-}" ] || fail "no PostgreSQL server: $(cat "$server/skip")"
     echo "$name: skipped: no PostgreSQL server: $(cat "$server/skip")"
-    exit 0
+    exit 77 # ctest's "skipped"
 fi
 # shellcheck disable=SC1091
 . "$server/server.env"
