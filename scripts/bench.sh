@@ -30,6 +30,8 @@ else
     (cd build && bin/bench_journal)
 fi
 tests/journal/pg.sh stop "$server"
+echo "== the journal's window over a million protocols, offscreen (about a minute and 4.5 GB of disk to fill)"
+QT_QPA_PLATFORM=offscreen build/bin/bench_journal_window --rows 1000000
 echo "== the whole program offscreen: start-up, memory, processor share and wake-ups (about 3 minutes)"
 build/bin/bench_window 60
 if command -v xvfb-run >/dev/null; then
