@@ -13,10 +13,14 @@ JournalPanel::JournalPanel(Journal& journal, QStatusBar* bar) : QObject(bar), jo
     Label3J = Named(new QLabel(bar), QStringLiteral("Label3J"));
     SetLabelColour(Label3J, Bgr::Red);
     Label3J->setTextFormat(Qt::PlainText);
-    for (QLabel* label : {Label2J, Label3J}) {
-        label->hide();
-        bar->addPermanentWidget(label);
-    }
+    // A long reason takes the room there is and never widens the window: the whole of it is
+    // under the mouse.
+    Label3J->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    Label3J->setMinimumWidth(0);
+    Label2J->hide();
+    Label3J->hide();
+    bar->addPermanentWidget(Label2J);
+    bar->addPermanentWidget(Label3J, 1);
     connect(&journal, &Journal::WaitingChanged, this, [this](int count) {
         ShowWaiting(count);
         ShowState();

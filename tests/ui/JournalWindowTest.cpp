@@ -407,4 +407,22 @@ TEST_F(JournalUi, TheWindowItsOptionsAndTheStatusBarNameTheirControls)
     EXPECT_EQ(unnamed, QStringList());
     EXPECT_EQ(Unnamed(w.get()), QStringList()) << "the status bar's labels too";
     EXPECT_EQ(Control<QLabel>(w->statusBar(), "Label2J")->accessibleDescription(), u"Label2J"_s);
+
+    // A long problem in the status bar never makes the window wider than its smallest size.
+    const int smallest = w->statusBar()->minimumSizeHint().width();
+    Part<JournalPanel>(*w)->ShowProblem(u"Сервер журнала недоступен: "_s + QString(400, u'x'));
+    EXPECT_LT(w->statusBar()->minimumSizeHint().width(), smallest + 20)
+        << "no more than the room between the bar's parts";
+
+    // Pictures of the window and its options, kept for a look.
+    const QDir pictures(QStringLiteral(ZORG_SCREENSHOT_DIR));
+    pictures.mkpath(u"."_s);
+    window->resize(900, 420);
+    window->grab().save(pictures.filePath(u"journal-window.png"_s));
+    seams.onExec = [&](QDialog& d) {
+        d.show();
+        d.grab().save(pictures.filePath(u"journal-options.png"_s));
+        d.hide();
+    };
+    Control<QPushButton>(window, "BitBtn5J")->click();
 }

@@ -36,6 +36,9 @@ TJournalOptionsDlg::TJournalOptionsDlg(Station& station, UiSeams& seams, QWidget
               QStringLiteral("GroupBox11J"));
     auto* form = new QFormLayout(server);
     Edit11J = edit("Edit11J", QStringLiteral("пусто: журнал только на этом рабочем месте"));
+    // The hint whole, and room for a server's full name.
+    Edit11J->setMinimumWidth(Edit11J->fontMetrics().horizontalAdvance(Edit11J->placeholderText()) +
+                             4 * Edit11J->fontMetrics().averageCharWidth());
     SpinEdit11J = Named(new QSpinBox(this), QStringLiteral("SpinEdit11J"));
     SpinEdit11J->setRange(1, 65535);
     connect(SpinEdit11J, &QSpinBox::valueChanged, this, &TJournalOptionsDlg::ShowPasswordSource);
