@@ -154,7 +154,10 @@ def click(pid, ref, window):
     under = subprocess.run(['xdotool', 'getmouselocation', '--shell'], check=True,
                            capture_output=True, text=True).stdout
     window = dict(line.split('=', 1) for line in under.split())['WINDOW']
-    subprocess.run(['xdotool', 'windowfocus', '--sync', window], check=False)
+    try:  # a window that has the keyboard already is not waited for
+        subprocess.run(['xdotool', 'windowfocus', '--sync', window], check=False, timeout=2)
+    except subprocess.TimeoutExpired:
+        pass
     subprocess.run(['xdotool', 'click', '1'], check=True)
 
 

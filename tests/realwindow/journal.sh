@@ -33,6 +33,12 @@ name=journal
 here=$(cd "$(dirname "$0")" && pwd)
 a11y_try() { /usr/bin/python3 "$here/a11y.py" "$@"; }
 step() { echo "$name: ${SECONDS} s: $*" >&2; }
+# Runs the command until it succeeds, for up to 15 s.
+eventually() {
+    local _
+    for _ in $(seq 75); do "$@" && return 0; sleep 0.2; done
+    return 1
+}
 a11y() { a11y_try "$@" || fail "a11y.py $*"; }
 on_failure() {
     for log in "$work"/home*/program.log; do
@@ -128,15 +134,27 @@ accept_file() { # pid
     sleep 1
 }
 
+# Types the text into a field as a user does; xdotool now and then loses a letter it has to map
+# to a key first (Cyrillic), so the field is read back and typed again when it differs.
+type_into() { # pid control text
+    local attempt
+    for attempt in 1 2 3 4; do
+        a11y click "$1" "$2"
+        xdotool key ctrl+a BackSpace
+        xdotool type --delay 60 "$3"
+        [ "$(a11y text "$1" "$2")" = "$3" ] && return 0
+    done
+    fail "$2 of process $1 holds \"$(a11y text "$1" "$2")\", not \"$3\""
+}
+
 # A protocol on " Отчет ": "Оформить" with the vehicle and its owner, and "Сохранить" under the
 # name proposed.
 save_protocol() { # pid vehicle owner
     [ -n "$(window_of "$1" "К-72")" ] || fail "process $1 never heard its analyser"
     a11y click "$1" BitBtn9g # "Оформить"
-    a11y_try click "$1" Edit1 5 || fail "no \"Оформление данных\""
-    xdotool type --delay 40 "$2"
-    a11y click "$1" Edit2
-    xdotool type --delay 40 "$3"
+    a11y_try where "$1" Edit1 5 >/dev/null || fail "no \"Оформление данных\""
+    type_into "$1" Edit1 "$2"
+    type_into "$1" Edit2 "$3"
     a11y click "$1" BitBtnOk
     sleep 0.5
     a11y click "$1" BitBtn1g # "Сохранить"
@@ -153,22 +171,23 @@ to_numbers() { # pids...
     done
     sleep 20
 }
-# Serial numbers: "Обновить" reads the coefficients, then "ГЕНЕРИРОВАТЬ" files the record and
-# issues the number shown. Prints the number issued.
+# Serial numbers: "Обновить" reads the coefficients (and shows the number to be issued), then
+# "ГЕНЕРИРОВАТЬ", enabled for 5 s after the pass, files the record and issues the number shown; a
+# click that came too late is tried again after another pass. Prints the number issued.
 issue_number() { # pid home
-    local pass
-    for pass in 1 2; do
+    local attempt shown said
+    for attempt in 1 2 3; do
         a11y click "$1" BitBtn25N # "Обновить"
-        a11y_try enabled "$1" BitBtn22N 30 2>/dev/null && break
-        [ "$pass" -lt 2 ] || fail "\"ГЕНЕРИРОВАТЬ\" never became enabled"
+        shown=$(a11y text "$1" Edit9N)
+        if a11y_try enabled "$1" BitBtn22N 30 2>/dev/null; then
+            a11y click "$1" BitBtn22N
+            issued() { [ -f "$2/DbKoeff/K72/K72_$shown.txt" ] || a11y_try alert "$1" >/dev/null; }
+            eventually issued "$1" "$2" && break
+        fi
+        [ "$attempt" -lt 3 ] || fail "\"ГЕНЕРИРОВАТЬ\" issued nothing on $1"
     done
-    step "the coefficients of $1 read ($pass passes)"
-    local shown
-    shown=$(a11y text "$1" Edit9N)
-    a11y click "$1" BitBtn22N
-    step "generated on $1"
-    sleep 1.5
-    local said
+    step "number $shown generated on $1 (attempt $attempt)"
+    sleep 0.5 # the printout, or the message that it failed
     said=$(dismiss "$1")
     case "$said" in *"уже выдан"* | *"недоступен"*) fail "number $shown not issued: $said" ;; esac
     [ -f "$2/DbKoeff/K72/K72_$shown.txt" ] || fail "no record K72_$shown.txt in $2 ($said)"
@@ -185,12 +204,10 @@ start 2
 two=$started
 step "a protocol saved on the first"
 save_protocol "$one" "А777АА77" "Общий владелец"
-ls "$work/home1/Text/"*.txt >/dev/null 2>&1 || fail "the first workplace saved no protocol"
-for _ in $(seq 50); do
-    [ "$(sql "SELECT count(*) FROM protocols")" = 1 ] && break
-    sleep 0.2
-done
-[ "$(sql "SELECT vehicle FROM protocols")" = "А777АА77" ] ||
+saved() { ls "$work/home$1/Text/"*.txt >/dev/null 2>&1; }
+eventually saved 1 || fail "the first workplace saved no protocol"
+on_server() { [ "$(sql "SELECT vehicle FROM protocols")" = "$1" ]; }
+eventually on_server "А777АА77" ||
     fail "the protocol did not reach the server: $(sql "SELECT count(*) FROM protocols") rows"
 
 # "Файл" → "Журнал" (Ctrl+J) of a workplace's window.
@@ -202,12 +219,15 @@ open_journal() { # pid
 # The second workplace finds it in its journal window by the number's beginning.
 step "found in the journal of the second"
 open_journal "$two"
-a11y_try click "$two" Edit1J 10 || fail "no journal window"
-xdotool type --delay 40 "а777"
-sleep 1
-status=$(a11y text "$two" Label1J)
-case "$status" in "Протоколов: 1 — общий журнал станции"*) ;; *) fail "the journal window says: $status" ;; esac
+a11y_try where "$two" Edit1J 10 >/dev/null || fail "no journal window"
+type_into "$two" Edit1J "а777"
+says() { # pid beginning: the journal window's count line begins so
+    case "$(a11y_try text "$1" Label1J)" in "$2"*) return 0 ;; *) return 1 ;; esac
+}
+eventually says "$two" "Протоколов: 1 — общий журнал станции" ||
+    fail "the journal window says: $(a11y text "$two" Label1J)"
 [ "$(a11y cell "$two" StringGridJ 0 2)" = "А777АА77" ] || fail "the row shows $(a11y cell "$two" StringGridJ 0 2)"
+[ "$(a11y cell "$two" StringGridJ 0 4)" = "Общий владелец" ] || fail "the row's owner: $(a11y cell "$two" StringGridJ 0 4)"
 [ "$(a11y cell "$two" StringGridJ 0 9)" = "Пост 1" ] || fail "the row's workplace: $(a11y cell "$two" StringGridJ 0 9)"
 journal=$(window_of "$two" "^Журнал$")
 xdotool windowmove "$journal" 0 0
@@ -219,13 +239,14 @@ done
 # Exported: the rows shown, in a table file under the name proposed.
 a11y click "$two" BitBtn3J
 accept_file "$two"
-csv=$(ls "$work/home2/"Журнал_*.csv 2>/dev/null | head -1)
-[ -n "$csv" ] || fail "no CSV written"
+exported() { ls "$work/home2/"Журнал_*.csv >/dev/null 2>&1; }
+eventually exported || fail "no CSV written"
+csv=$(ls "$work/home2/"Журнал_*.csv | head -1)
 iconv -f cp1251 -t utf-8 "$csv" | grep -q ';А777АА77;' || fail "the CSV lacks the protocol: $(iconv -f cp1251 -t utf-8 "$csv" | head -3)"
 # Opened: the second workplace's report page shows the protocol.
 a11y click "$two" BitBtn1J
-sleep 1
-a11y text "$two" Memo10 | grep -q "А777АА77" || fail "the protocol opened from the journal is not on \" Отчет \""
+shows_protocol() { a11y_try text "$two" Memo10 | grep -q "А777АА77"; }
+eventually shows_protocol || fail "the protocol opened from the journal is not on \" Отчет \""
 a11y click "$two" BitBtn6J # "Закрыть"
 
 # Serial numbers in turn, one workplace after the other.
@@ -247,9 +268,8 @@ start 3
 three=$started
 save_protocol "$three" "В123ВВ99" "Один"
 open_journal "$three"
-sleep 1
-status=$(a11y text "$three" Label1J 10)
-case "$status" in "Протоколов: 1 — журнал этого рабочего места"*) ;; *) fail "alone, the journal window says: $status" ;; esac
+eventually says "$three" "Протоколов: 1 — журнал этого рабочего места" ||
+    fail "alone, the journal window says: $(a11y text "$three" Label1J)"
 [ "$(a11y cell "$three" StringGridJ 0 2)" = "В123ВВ99" ] || fail "alone, the row shows $(a11y cell "$three" StringGridJ 0 2)"
 a11y click "$three" BitBtn6J
 to_numbers "$three"
@@ -263,7 +283,11 @@ kept=$(sqlite3 "$work/home3/Journal.db" "SELECT group_concat(number, ' ') FROM (
 step "the end"
 for pid in "$one" "$two" "$three"; do
     step "\"Выход\" of $pid"
-    a11y click "$pid" Memo1N # the window takes the keyboard
+    # The window takes the keyboard (xdotool alone: the accessibility registry is slow to let
+    # go of a program that ended, which the one before has).
+    win=$(window_of "$pid" "К-72")
+    xdotool windowraise "$win"
+    xdotool windowfocus --sync "$win" 2>/dev/null || true
     xdotool key ctrl+q
     for _ in $(seq 100); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
     if kill -0 "$pid" 2>/dev/null; then
