@@ -250,7 +250,7 @@ void ExchangeEngine::PollTick()
     if (sent) {
         const TProtokol& s = system_.Send;
         sentAt_ = static_cast<double>(clock_.nsecsElapsed()) / 1e6;
-        sentBytes_ = 8 + s.DataBytes();
+        sentBytes_ = s.FrameBytes();
         uint32_t key = 2166136261u; // FNV-1a over what the request asks
         const auto mix = [&key](uint8_t b) { key = (key ^ b) * 16777619u; };
         for (uint8_t b : {s.Object, s.Method, uint8_t(s.Value), uint8_t(s.Value >> 8), s.Length})
@@ -289,7 +289,7 @@ int ExchangeEngine::GapBytes(int method) const
 void ExchangeEngine::LookForAnswer()
 {
     portUnarmed_ = false;
-    const int answer = std::max(ExpectedAnswer(), 8); // 8: the least frame
+    const int answer = std::max(ExpectedAnswer(), TProtokol::EmptyFrameBytes);
     answerLook_ = system_.Port->ExpectBytes(sentBytes_ + answer + GapBytes(system_.Send.Method));
     portListening_ = !answerLook_;
 }
@@ -630,7 +630,7 @@ bool ExchangeEngine::ReceiveStep(int& code)
     }
     bool handled = false;
     while (system_.Receive.NextFrame()) {
-        const int size = 8 + system_.Receive.DataBytes();
+        const int size = system_.Receive.FrameBytes();
         taken_.push_back({static_cast<uint8_t>(system_.Receive.ReadIndex - size), size});
         lastMethod_ = system_.Receive.Method;
         if (ExchangeMechanism == Mechanism::New) {
