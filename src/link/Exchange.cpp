@@ -200,6 +200,18 @@ void ExchangeEngine::RestartReceive()
 }
 
 namespace {
+// What a request asks (FNV-1a over its message), so answers to the same request are known again.
+uint32_t RequestKey(const TProtokol& s)
+{
+    uint32_t key = 2166136261u;
+    const auto mix = [&key](uint8_t b) { key = (key ^ b) * 16777619u; };
+    for (uint8_t b : {s.Object, s.Method, uint8_t(s.Value), uint8_t(s.Value >> 8), s.Length})
+        mix(b);
+    for (int i = 0; i < s.DataBytes(); ++i)
+        mix(s.Data[i]);
+    return key;
+}
+
 struct TickGuard {
     bool& flag;
     bool was;
@@ -251,13 +263,7 @@ void ExchangeEngine::PollTick()
         const TProtokol& s = system_.Send;
         sentAt_ = static_cast<double>(clock_.nsecsElapsed()) / 1e6;
         sentBytes_ = s.FrameBytes();
-        uint32_t key = 2166136261u; // FNV-1a over what the request asks
-        const auto mix = [&key](uint8_t b) { key = (key ^ b) * 16777619u; };
-        for (uint8_t b : {s.Object, s.Method, uint8_t(s.Value), uint8_t(s.Value >> 8), s.Length})
-            mix(b);
-        for (int i = 0; i < s.DataBytes(); ++i)
-            mix(s.Data[i]);
-        requestKey_ = key;
+        requestKey_ = RequestKey(s);
         firstBytesAfterRequest_ = true;
     }
     // Now and then a request is listened for after all, so a line that stopped keeping its pace
