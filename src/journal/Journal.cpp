@@ -102,11 +102,7 @@ void Journal::Close()
         thread_ = nullptr;
     }
     CloseServerConnection();
-    {
-        QSqlDatabase db = QSqlDatabase::database(localName_, false);
-        if (db.isValid()) db.close();
-    }
-    QSqlDatabase::removeDatabase(localName_);
+    CloseConnection(localName_);
     open_ = false;
     if (serverReachable_) {
         serverReachable_ = false;
@@ -299,13 +295,8 @@ bool Journal::WaitForDelivery(int timeoutMs)
 bool Journal::ServerConnection(QString* error)
 {
     if (serverOpen_) return true;
-    QString failed = OpenServerConnection(serverName_, options_, password_);
-    if (failed.isEmpty()) {
-        QSqlDatabase db = QSqlDatabase::database(serverName_, false);
-        failed = MigrateServer(db);
-    }
+    const QString failed = ConnectServer(serverName_, options_, password_);
     if (!failed.isEmpty()) {
-        CloseServerConnection();
         *error = failed;
         return false;
     }
@@ -315,11 +306,7 @@ bool Journal::ServerConnection(QString* error)
 
 void Journal::CloseServerConnection()
 {
-    {
-        QSqlDatabase db = QSqlDatabase::database(serverName_, false);
-        if (db.isValid()) db.close();
-    }
-    QSqlDatabase::removeDatabase(serverName_);
+    CloseConnection(serverName_);
     serverOpen_ = false;
 }
 

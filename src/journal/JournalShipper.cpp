@@ -37,13 +37,8 @@ void JournalShipper::Stop()
 {
     delete retry_;
     retry_ = nullptr;
-    for (const QString& name : {localName_, serverName_}) {
-        {
-            QSqlDatabase db = QSqlDatabase::database(name, false);
-            if (db.isValid()) db.close();
-        }
-        QSqlDatabase::removeDatabase(name);
-    }
+    for (const QString& name : {localName_, serverName_})
+        CloseConnection(name);
     localOpen_ = serverOpen_ = false;
 }
 
@@ -51,13 +46,8 @@ bool JournalShipper::Connect(bool again)
 {
     if (serverOpen_ && !again) return true;
     CloseServer();
-    QString error = OpenServerConnection(serverName_, options_, password_);
-    if (error.isEmpty()) {
-        QSqlDatabase db = QSqlDatabase::database(serverName_, false);
-        error = MigrateServer(db);
-    }
+    const QString error = ConnectServer(serverName_, options_, password_);
     if (!error.isEmpty()) {
-        CloseServer();
         Unreachable(error);
         return false;
     }
@@ -71,11 +61,7 @@ bool JournalShipper::Connect(bool again)
 
 void JournalShipper::CloseServer()
 {
-    {
-        QSqlDatabase db = QSqlDatabase::database(serverName_, false);
-        if (db.isValid()) db.close();
-    }
-    QSqlDatabase::removeDatabase(serverName_);
+    CloseConnection(serverName_);
     serverOpen_ = false;
 }
 

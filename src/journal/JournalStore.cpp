@@ -588,6 +588,27 @@ QString OpenServerConnection(const QString& connectionName, const JournalOptions
     return {};
 }
 
+QString ConnectServer(const QString& connectionName, const JournalOptions& options,
+                      const std::optional<QString>& password)
+{
+    QString error = OpenServerConnection(connectionName, options, password);
+    if (error.isEmpty()) {
+        QSqlDatabase db = QSqlDatabase::database(connectionName, false);
+        error = MigrateServer(db);
+    }
+    if (!error.isEmpty()) CloseConnection(connectionName);
+    return error;
+}
+
+void CloseConnection(const QString& connectionName)
+{
+    {
+        QSqlDatabase db = QSqlDatabase::database(connectionName, false);
+        if (db.isValid()) db.close();
+    }
+    QSqlDatabase::removeDatabase(connectionName);
+}
+
 bool DamagedFileError(const QSqlError& error)
 {
     // SQLITE_CORRUPT and SQLITE_NOTADB, of SQLite's primary codes, which its driver reports.

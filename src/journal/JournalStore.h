@@ -67,6 +67,12 @@ QString MigrateServer(QSqlDatabase& db);
 // reason when it could not be opened.
 QString OpenServerConnection(const QString& connectionName, const JournalOptions& options,
                              const std::optional<QString>& password);
+// `OpenServerConnection` and the server's schema taken forward; when either fails the
+// connection is closed again and the reason returned.
+QString ConnectServer(const QString& connectionName, const JournalOptions& options,
+                      const std::optional<QString>& password);
+// Closes the connection of that name, if any, and removes it.
+void CloseConnection(const QString& connectionName);
 
 // ---- writing ----
 

@@ -45,15 +45,6 @@ bool AddConnection(const QString& path, const QString& name, QString* error)
     return true;
 }
 
-void Drop(const QString& name)
-{
-    {
-        QSqlDatabase db = QSqlDatabase::database(name, false);
-        if (db.isValid()) db.close();
-    }
-    QSqlDatabase::removeDatabase(name);
-}
-
 bool HasSqliteHeader(const QString& path)
 {
     QFile file(path);
@@ -176,7 +167,7 @@ LocalOpenResult OpenLocalJournal(const QString& path, const QString& connectionN
             return result;
         }
     }
-    Drop(connectionName);
+    CloseConnection(connectionName);
 
     // A folder that does not let the file be made is no damaged file.
     if (!QFileInfo::exists(path)) {
@@ -205,7 +196,7 @@ LocalOpenResult OpenLocalJournal(const QString& path, const QString& connectionN
                      QStringLiteral(" Он сохранён как %1, начат новый журнал.").arg(Native(kept));
     if (!AddConnection(path, connectionName, &error) ||
         Prepare(connectionName, &error) != FileState::Usable) {
-        Drop(connectionName);
+        CloseConnection(connectionName);
         result.Message += u' ' + QStringLiteral("Новый журнал не открыт: %1").arg(error);
         return result;
     }
@@ -217,7 +208,7 @@ QString OpenLocalConnection(const QString& path, const QString& connectionName)
 {
     QString error;
     if (!AddConnection(path, connectionName, &error)) {
-        Drop(connectionName);
+        CloseConnection(connectionName);
         return error;
     }
     return {};

@@ -200,6 +200,18 @@ void ExchangeEngine::RestartReceive()
 }
 
 namespace {
+// What a request asks (FNV-1a over its message), so answers to the same request are known again.
+uint32_t RequestKey(const TProtokol& s)
+{
+    uint32_t key = 2166136261u;
+    const auto mix = [&key](uint8_t b) { key = (key ^ b) * 16777619u; };
+    for (uint8_t b : {s.Object, s.Method, uint8_t(s.Value), uint8_t(s.Value >> 8), s.Length})
+        mix(b);
+    for (int i = 0; i < s.DataBytes(); ++i)
+        mix(s.Data[i]);
+    return key;
+}
+
 struct TickGuard {
     bool& flag;
     bool was;
@@ -250,14 +262,8 @@ void ExchangeEngine::PollTick()
     if (sent) {
         const TProtokol& s = system_.Send;
         sentAt_ = static_cast<double>(clock_.nsecsElapsed()) / 1e6;
-        sentBytes_ = 8 + s.DataBytes();
-        uint32_t key = 2166136261u; // FNV-1a over what the request asks
-        const auto mix = [&key](uint8_t b) { key = (key ^ b) * 16777619u; };
-        for (uint8_t b : {s.Object, s.Method, uint8_t(s.Value), uint8_t(s.Value >> 8), s.Length})
-            mix(b);
-        for (int i = 0; i < s.DataBytes(); ++i)
-            mix(s.Data[i]);
-        requestKey_ = key;
+        sentBytes_ = s.FrameBytes();
+        requestKey_ = RequestKey(s);
         firstBytesAfterRequest_ = true;
     }
     // Now and then a request is listened for after all, so a line that stopped keeping its pace
@@ -289,7 +295,7 @@ int ExchangeEngine::GapBytes(int method) const
 void ExchangeEngine::LookForAnswer()
 {
     portUnarmed_ = false;
-    const int answer = std::max(ExpectedAnswer(), 8); // 8: the least frame
+    const int answer = std::max(ExpectedAnswer(), TProtokol::EmptyFrameBytes);
     answerLook_ = system_.Port->ExpectBytes(sentBytes_ + answer + GapBytes(system_.Send.Method));
     portListening_ = !answerLook_;
 }
@@ -630,7 +636,7 @@ bool ExchangeEngine::ReceiveStep(int& code)
     }
     bool handled = false;
     while (system_.Receive.NextFrame()) {
-        const int size = 8 + system_.Receive.DataBytes();
+        const int size = system_.Receive.FrameBytes();
         taken_.push_back({static_cast<uint8_t>(system_.Receive.ReadIndex - size), size});
         lastMethod_ = system_.Receive.Method;
         if (ExchangeMechanism == Mechanism::New) {

@@ -7,7 +7,7 @@ std::vector<uint8_t> TProtokol::Encode(uint8_t start, uint8_t second)
 {
     const int n = DataBytes();
     std::vector<uint8_t> frame;
-    frame.reserve(8 + n);
+    frame.reserve(EmptyFrameBytes + n);
     frame = {start,
              second,
              Object,

@@ -38,7 +38,10 @@ public:
     uint8_t ReplyAddress = 0; // second byte of 0xFA frames we send
     uint8_t Ring[256] = {};
 
+    // A frame without data: start, address, object, method, value (2), length and sum.
+    static constexpr int EmptyFrameBytes = 8;
     int DataBytes() const { return Length & 0x3F; }
+    int FrameBytes() const { return EmptyFrameBytes + DataBytes(); }
     int16_t SignedValue() const { return static_cast<int16_t>(Value); }
 
     // Composes the message as a frame. Only the data bytes the length byte announces to a
@@ -65,7 +68,7 @@ public:
     // the length.
     int BytesToComplete() const
     {
-        if (State >= 1 && State <= 6) return 8 - State;
+        if (State >= 1 && State <= 6) return EmptyFrameBytes - State;
         if (State == 7) return std::max(DataBytes() - DataCount, 0) + 1;
         return 1;
     }
