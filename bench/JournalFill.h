@@ -5,16 +5,33 @@
 #include "journal/JournalStore.h"
 #include "reports/ExhaustReport.h"
 
+#include <QElapsedTimer>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <algorithm>
 #include <cstdio>
+#include <vector>
 
 namespace bench {
 
 using namespace Qt::StringLiterals;
+
+// Milliseconds of one call, the median of `times` calls (each with its own argument).
+template <typename Call> double Median(int times, Call call)
+{
+    std::vector<double> ms;
+    for (int k = 0; k < times; ++k) {
+        QElapsedTimer timer;
+        timer.start();
+        call(k);
+        ms.push_back(double(timer.nsecsElapsed()) / 1e6);
+    }
+    std::sort(ms.begin(), ms.end());
+    return ms[ms.size() / 2];
+}
 
 // The plates' letters; a number is a letter, three digits, two letters and a region.
 inline const QString PlateLetters = u"АВЕКМНОРСТУХ"_s;

@@ -35,24 +35,11 @@
 
 using namespace Qt::StringLiterals;
 using bench::Fill;
+using bench::Median;
 using bench::PlateLetters;
 using bench::Sample;
 
 namespace {
-
-// Milliseconds of one call, the median of `times` calls (each with its own argument).
-template <typename Call> double Median(int times, Call call)
-{
-    std::vector<double> ms;
-    for (int k = 0; k < times; ++k) {
-        QElapsedTimer timer;
-        timer.start();
-        call(k);
-        ms.push_back(timer.nsecsElapsed() / 1e6);
-    }
-    std::sort(ms.begin(), ms.end());
-    return ms[ms.size() / 2];
-}
 
 double Worst(int times, const std::function<void(int)>& call)
 {

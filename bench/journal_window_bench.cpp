@@ -25,26 +25,13 @@
 #include <vector>
 
 using namespace Qt::StringLiterals;
+using bench::Median;
 
 namespace {
 
 double Ms(const QElapsedTimer& timer)
 {
     return timer.nsecsElapsed() / 1e6;
-}
-
-// The median of the calls' milliseconds.
-template <typename Call> double Median(int times, Call call)
-{
-    std::vector<double> ms;
-    for (int k = 0; k < times; ++k) {
-        QElapsedTimer timer;
-        timer.start();
-        call(k);
-        ms.push_back(Ms(timer));
-    }
-    std::sort(ms.begin(), ms.end());
-    return ms[ms.size() / 2];
 }
 
 } // namespace

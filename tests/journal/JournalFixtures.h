@@ -4,17 +4,18 @@
 // for every test.
 
 #include "TestFiles.h"
+#include "WaitUntil.h"
 #include "common/SystemFormats.h"
 #include "journal/Journal.h"
 #include "reports/ExhaustReport.h"
 
 #include <QCoreApplication>
-#include <QDeadlineTimer>
 #include <QFile>
 #include <QProcess>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QTemporaryDir>
 #include <QThread>
 #include <QUuid>
 #include <functional>
@@ -54,18 +55,6 @@ inline ProtocolEntry SampleProtocol(const QString& vehicle, const QString& owner
 inline QDateTime Moment(int day, int hour, int minute = 0, int second = 0)
 {
     return QDateTime(QDate(2024, 3, day), QTime(hour, minute, second));
-}
-
-// Runs the event loop until `done` holds or the time is up.
-inline bool WaitUntil(const std::function<bool()>& done, int timeoutMs = 10000)
-{
-    QDeadlineTimer deadline(timeoutMs);
-    while (!done()) {
-        if (deadline.hasExpired()) return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-        QThread::msleep(5);
-    }
-    return true;
 }
 
 // A PostgreSQL server of tests/journal/pg.sh, as its server.txt names it.
@@ -182,6 +171,27 @@ struct TestServer {
     {
         return QProcess::execute(QStringLiteral(JOURNAL_PG_SCRIPT), {command, Folder}) == 0;
     }
+};
+
+// A server of the test's own, to stop and start again without disturbing the other tests; it is
+// stopped when the test ends. `server` is empty, with the reason in `whyNot`, when none started.
+struct OwnServer {
+    QTemporaryDir dir;
+    std::optional<TestServer> server;
+    QString whyNot;
+    OwnServer()
+    {
+        if (QProcess::execute(QStringLiteral(JOURNAL_PG_SCRIPT), {u"start"_s, dir.path()}) == 0)
+            server = TestServer::In(dir.path(), &whyNot);
+        else
+            whyNot = u"pg.sh could not start a server in "_s + dir.path();
+    }
+    ~OwnServer()
+    {
+        if (server) server->Run(u"stop"_s);
+    }
+    OwnServer(const OwnServer&) = delete;
+    OwnServer& operator=(const OwnServer&) = delete;
 };
 
 // Outside CI a machine that cannot run the server skips the test; under CI it fails.

@@ -41,17 +41,9 @@ struct Workplace {
 
 TEST_F(ServerJournal, RecordsWaitWhileTheServerIsAwayAndArriveOnceWhenItReturns)
 {
-    // A server of its own, to stop and start again without disturbing the other tests.
-    QTemporaryDir serverDir;
-    ASSERT_EQ(QProcess::execute(QStringLiteral(JOURNAL_PG_SCRIPT), {u"start"_s, serverDir.path()}),
-              0);
-    QString whyNot;
-    const std::optional<TestServer> own = TestServer::In(serverDir.path(), &whyNot);
-    REQUIRE_SERVER(own, whyNot);
-    struct Stop {
-        const TestServer& s;
-        ~Stop() { s.Run(u"stop"_s); }
-    } stop{*own};
+    OwnServer fresh;
+    REQUIRE_SERVER(fresh.server, fresh.whyNot);
+    const TestServer* own = &*fresh.server;
     const QString db = own->CreateDatabase();
 
     Workplace post(own->Options(db));

@@ -4,6 +4,7 @@
 // page's whole state, to hold an open from the journal against "Открыть" of the file.
 
 #include "TestFiles.h"
+#include "WaitUntil.h"
 #include "WindowFixture.h"
 #include "common/SystemFormats.h"
 #include "journal/JournalPager.h"
@@ -21,7 +22,6 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QCoreApplication>
-#include <QDeadlineTimer>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QListWidget>
@@ -52,18 +52,6 @@ inline ReportState StateOf(TForm1& w)
             w.Home().RepeatShown(),
             Control<QCheckBox>(Part<ReadingButtons>(w), "CheckBox9g")->isChecked(),
             Control<GraphChart>(Part<GraphPage>(w), "Chart3")->TitleLines()};
-}
-
-// Runs the event loop until `done` holds or the time is up.
-inline bool Eventually(const std::function<bool()>& done, int timeoutMs = 15000)
-{
-    QDeadlineTimer deadline(timeoutMs);
-    while (!done()) {
-        if (deadline.hasExpired()) return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-        QThread::msleep(5);
-    }
-    return true;
 }
 
 // A workplace's window, worked as its user works it.
@@ -126,7 +114,7 @@ inline void TypeInto(JournalWindow* window, const char* field, const QString& te
         QApplication::sendEvent(edit, &press);
     }
     ASSERT_TRUE(window->TimerJ.isActive()) << "typing waits for a pause";
-    ASSERT_TRUE(Eventually([&] { return !window->TimerJ.isActive(); }, 5000));
+    ASSERT_TRUE(WaitUntil([&] { return !window->TimerJ.isActive(); }, 5000));
 }
 
 // The vehicle numbers the window shows, top to bottom.

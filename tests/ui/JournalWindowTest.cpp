@@ -137,7 +137,7 @@ TEST_F(JournalUi, TheTableFetchesAPageAtATimeAndExportsEveryRowThatPassesTheFilt
     auto* table = Control<QTableView>(window, "StringGridJ");
     for (int expected : {400, 450}) {
         table->scrollToBottom();
-        ASSERT_TRUE(Eventually([&] { return window->RowsShown() == expected; }, 5000))
+        ASSERT_TRUE(WaitUntil([&] { return window->RowsShown() == expected; }, 5000))
             << window->RowsShown();
     }
     EXPECT_EQ(window->CellText(449, JournalColumn::Vehicle), u"Т000ТТ"_s);
@@ -335,7 +335,7 @@ TEST_F(JournalUi, AServerThatDoesNotAnswerKeepsTheRecordsWaitingInTheStatusBar)
     u.SaveProtocol(u"К001КК01"_s, u"Ждущий"_s, u" 0,500"_s, text(u"waits.txt"_s));
     u.SaveProtocol(u"К002КК01"_s, u"Ждущий"_s, u" 0,600"_s, text(u"waits-too.txt"_s));
     EXPECT_EQ(panel->WaitingText(), u"В журнал не отправлено: 2"_s);
-    ASSERT_TRUE(Eventually([&] { return !panel->ProblemText().isEmpty(); }));
+    ASSERT_TRUE(WaitUntil([&] { return !panel->ProblemText().isEmpty(); }));
     EXPECT_TRUE(panel->ProblemText().startsWith(u"Журнал: Сервер журнала 127.0.0.1 недоступен"_s))
         << panel->ProblemText().toStdString();
     EXPECT_EQ(seams.informed, QStringList()) << "the status bar says it; nothing stops the work";

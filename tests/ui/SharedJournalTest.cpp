@@ -64,7 +64,7 @@ TEST_F(SharedJournal, TwoWorkplacesShareTheirProtocolsAndTakeConsecutiveNumbersF
 {
     Post first(*server, database, u"Пост 1"_s, true), second(*server, database, u"Пост 2"_s, true);
     for (Post* post : {&first, &second})
-        ASSERT_TRUE(Eventually([&] { return post->journal().ServerReachable(); }));
+        ASSERT_TRUE(WaitUntil([&] { return post->journal().ServerReachable(); }));
 
     // A protocol saved on the first is in the journal window of the second, and opens there as
     // it was saved.
@@ -112,7 +112,7 @@ TEST_F(SharedJournal, TwoWorkplacesShareTheirProtocolsAndTakeConsecutiveNumbersF
 
     // A workplace that starts now shows the number the server gives next.
     Post third(*server, database, u"Пост 3"_s, true);
-    ASSERT_TRUE(Eventually([&] { return third.journal().ServerReachable(); }));
+    ASSERT_TRUE(WaitUntil([&] { return third.journal().ServerReachable(); }));
     Part<NumberPage>(*third.w)->LoadNumbers();
     Part<NumberPage>(*third.w)->ComposeType();
     EXPECT_EQ(third.serial(), u"7"_s);
@@ -120,21 +120,13 @@ TEST_F(SharedJournal, TwoWorkplacesShareTheirProtocolsAndTakeConsecutiveNumbersF
 
 TEST_F(SharedJournal, TheStatusBarCountsWhatWaitsWhileTheServerIsAwayAndClearsWhenItReturns)
 {
-    // A server of its own, to stop and start again without disturbing the other tests.
-    QTemporaryDir serverDir;
-    ASSERT_EQ(QProcess::execute(QStringLiteral(JOURNAL_PG_SCRIPT), {u"start"_s, serverDir.path()}),
-              0);
-    QString whyNot;
-    const std::optional<TestServer> own = TestServer::In(serverDir.path(), &whyNot);
-    REQUIRE_SERVER(own, whyNot);
-    struct Stop {
-        const TestServer& s;
-        ~Stop() { s.Run(u"stop"_s); }
-    } stop{*own};
+    OwnServer fresh;
+    REQUIRE_SERVER(fresh.server, fresh.whyNot);
+    const TestServer* own = &*fresh.server;
     const QString db = own->CreateDatabase();
 
     Post post(*own, db, u"Пост 1"_s, false);
-    ASSERT_TRUE(Eventually([&] { return post.journal().ServerReachable(); }));
+    ASSERT_TRUE(WaitUntil([&] { return post.journal().ServerReachable(); }));
     auto* panel = Part<JournalPanel>(*post.w);
     EXPECT_EQ(panel->WaitingText(), QString());
     EXPECT_EQ(panel->ProblemText(), QString());
@@ -143,7 +135,7 @@ TEST_F(SharedJournal, TheStatusBarCountsWhatWaitsWhileTheServerIsAwayAndClearsWh
     Workplace u = post.user();
     u.SaveProtocol(u"Р001РР"_s, u"Во время"_s, u" 0,300"_s, post.root.filePath(u"1.txt"_s));
     u.SaveProtocol(u"Р002РР"_s, u"Во время"_s, u" 0,310"_s, post.root.filePath(u"2.txt"_s));
-    ASSERT_TRUE(Eventually([&] { return !post.journal().ServerReachable(); }));
+    ASSERT_TRUE(WaitUntil([&] { return !post.journal().ServerReachable(); }));
     EXPECT_EQ(panel->WaitingText(), u"В журнал не отправлено: 2"_s);
     EXPECT_TRUE(panel->ProblemText().startsWith(u"Журнал: Сервер журнала"_s))
         << panel->ProblemText().toStdString();
@@ -153,11 +145,11 @@ TEST_F(SharedJournal, TheStatusBarCountsWhatWaitsWhileTheServerIsAwayAndClearsWh
     EXPECT_TRUE(window->StatusText().contains(u"недоступен"_s));
 
     ASSERT_TRUE(own->Run(u"resume"_s));
-    ASSERT_TRUE(Eventually([&] { return panel->WaitingText().isEmpty(); }, 30000))
+    ASSERT_TRUE(WaitUntil([&] { return panel->WaitingText().isEmpty(); }, 30000))
         << panel->WaitingText().toStdString();
-    ASSERT_TRUE(Eventually([&] { return panel->ProblemText().isEmpty(); }));
+    ASSERT_TRUE(WaitUntil([&] { return panel->ProblemText().isEmpty(); }));
     EXPECT_EQ(own->Scalar(db, u"SELECT count(*) FROM protocols"_s), 2);
-    ASSERT_TRUE(Eventually([&] { return window->StatusText().contains(u"общий журнал"_s); }))
+    ASSERT_TRUE(WaitUntil([&] { return window->StatusText().contains(u"общий журнал"_s); }))
         << window->StatusText().toStdString();
     EXPECT_EQ(window->RowsShown(), 2);
 }
