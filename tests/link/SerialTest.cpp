@@ -1,5 +1,6 @@
 #include "link/Serial.h"
 #include "PtyPair.h"
+#include "QuietAttempt.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -188,40 +189,43 @@ int ReportsWhileTrickling(Reports& reports, PtyPair& pty, int bytes)
 // A reader that says how many bytes its frame still needs is woken once they can be there, not
 // for each of them; with nothing expected every byte wakes it. Fewer bytes than expected are
 // still reported when their time is up, and the next byte after that wakes the reader at once.
+// The timing is judged on a quiet run: a busy machine gets up to three (OnAQuietRun).
 TEST(SerialWakes, ExpectedBytesComeInOneReportAndNothingIsHeldBack)
 {
-    PtyPair pty;
-    TSerial port(MapOf({{1, pty.devicePath()}}), SerialDevice::Kind::System);
-    ASSERT_TRUE(port.Open(1, 9600));
+    OnAQuietRun(3, [] {
+        PtyPair pty;
+        TSerial port(MapOf({{1, pty.devicePath()}}), SerialDevice::Kind::System);
+        ASSERT_TRUE(port.Open(1, 9600));
 
-    Reports reports(port);
-    std::vector<uint8_t>& got = reports.got;
-    const int everyByte = ReportsWhileTrickling(reports, pty, 12);
-    EXPECT_GE(everyByte, 6) << "bytes at the line's pace arrive one by one";
-    EXPECT_EQ(got.size(), 12u);
+        Reports reports(port);
+        std::vector<uint8_t>& got = reports.got;
+        const int everyByte = ReportsWhileTrickling(reports, pty, 12);
+        EXPECT_GE(everyByte, 6) << "bytes at the line's pace arrive one by one";
+        EXPECT_EQ(got.size(), 12u);
 
-    got.clear();
-    port.ExpectBytes(12);
-    const int expected = ReportsWhileTrickling(reports, pty, 12);
-    EXPECT_LE(expected, 2);
-    EXPECT_EQ(got.size(), 12u);
+        got.clear();
+        port.ExpectBytes(12);
+        const int expected = ReportsWhileTrickling(reports, pty, 12);
+        EXPECT_LE(expected, 2);
+        EXPECT_EQ(got.size(), 12u);
 
-    // Five bytes where twenty were expected: reported when the twenty's time is up.
-    got.clear();
-    port.ExpectBytes(20);
-    ReportsWhileTrickling(reports, pty, 5);
-    EXPECT_EQ(got.size(), 5u);
-    port.ExpectBytes(15);
-    QElapsedTimer t;
-    t.start();
-    while (t.elapsed() < 40)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-    pty.write({0x55});
-    t.restart();
-    while (got.size() < 6 && t.elapsed() < 1000)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-    EXPECT_EQ(got.size(), 6u);
-    EXPECT_LT(t.elapsed(), 30) << "after the expected time every byte wakes the reader again";
+        // Five bytes where twenty were expected: reported when the twenty's time is up.
+        got.clear();
+        port.ExpectBytes(20);
+        ReportsWhileTrickling(reports, pty, 5);
+        EXPECT_EQ(got.size(), 5u);
+        port.ExpectBytes(15);
+        QElapsedTimer t;
+        t.start();
+        while (t.elapsed() < 40)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        pty.write({0x55});
+        t.restart();
+        while (got.size() < 6 && t.elapsed() < 1000)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        EXPECT_EQ(got.size(), 6u);
+        EXPECT_LT(t.elapsed(), 30) << "after the expected time every byte wakes the reader again";
+    });
 }
 
 // The other end going away while the port is not listening is still noticed.

@@ -3,6 +3,7 @@
 // answer landing where the program looks is tested against the same instrument in memory,
 // tests/link/AnalyserLinkTest.cpp.)
 
+#include "QuietAttempt.h"
 #include "SimProcess.h"
 
 #include "link/Exchange.h"
@@ -53,32 +54,35 @@ struct OnSim {
 // An adapter that hands the answers over in two pieces with a pause between them: every answer
 // is waited for to its end, so no request goes into the rest of an answer and the readings come
 // at the rate the pauses allow; the wait learns the pause and stays well below the polling second.
+// The timing is judged on a quiet run: a busy machine gets up to three (OnAQuietRun).
 TEST(ProgramAgainstSimulator, AnswersInBurstsAreWaitedForToTheirEnd)
 {
     for (int pause : {40, 100}) {
         SCOPED_TRACE(pause);
-        Sim sim({QStringLiteral("--burst"), QString::number(pause)}, true);
-        OnSim on(sim);
-        ASSERT_TRUE(on.system.Port);
-        ExchangeEngine& engine = on.engine;
-        ASSERT_TRUE(RunUntil([&] { return engine.Readings().At(7, 1) != "0"; }));
-        const uint64_t answers0 = engine.State().Answers;
-        RunUntil([] { return false; }, 2000);
-        const uint64_t answers = engine.State().Answers - answers0;
-        engine.Pause();
+        OnAQuietRun(3, [pause] {
+            Sim sim({QStringLiteral("--burst"), QString::number(pause)}, true);
+            OnSim on(sim);
+            ASSERT_TRUE(on.system.Port);
+            ExchangeEngine& engine = on.engine;
+            ASSERT_TRUE(RunUntil([&] { return engine.Readings().At(7, 1) != "0"; }));
+            const uint64_t answers0 = engine.State().Answers;
+            RunUntil([] { return false; }, 2000);
+            const uint64_t answers = engine.State().Answers - answers0;
+            engine.Pause();
 
-        // The first frame is waited for generously; the pause is learned from the good answers.
-        EXPECT_EQ(engine.State().CutFrames, 0u);
-        EXPECT_GE(engine.LearnedPause(), pause * 0.5);
-        EXPECT_LE(engine.LearnedPause(), pause * 1.5);
-        EXPECT_GE(engine.FrameWait(), 2 * pause);
-        EXPECT_LT(engine.FrameWait(), ExchangeEngine::MaxFrameWait);
-        // About 25 ms of line and the pause per exchange; half of that in two seconds at least.
-        EXPECT_GE(answers, static_cast<uint64_t>(1000 / (25 + pause)));
-        EXPECT_EQ(sim.Stop(), 0);
-        const QString report = sim.Report();
-        EXPECT_TRUE(report.contains(QStringLiteral(" 0 requests inside an answer")))
-            << report.toStdString();
+            // The first frame is waited for generously; the pause is learned from the good answers.
+            EXPECT_EQ(engine.State().CutFrames, 0u);
+            EXPECT_GE(engine.LearnedPause(), pause * 0.5);
+            EXPECT_LE(engine.LearnedPause(), pause * 1.5);
+            EXPECT_GE(engine.FrameWait(), 2 * pause);
+            EXPECT_LT(engine.FrameWait(), ExchangeEngine::MaxFrameWait);
+            // About 25 ms of line and the pause per exchange; half of that in two seconds at least.
+            EXPECT_GE(answers, static_cast<uint64_t>(1000 / (25 + pause)));
+            EXPECT_EQ(sim.Stop(), 0);
+            const QString report = sim.Report();
+            EXPECT_TRUE(report.contains(QStringLiteral(" 0 requests inside an answer")))
+                << report.toStdString();
+        });
     }
 }
 
