@@ -45,6 +45,14 @@ on_failure() {
         [ -s "$log" ] && { echo "--- $log" >&2; tail -15 "$log" >&2; }
     done
     xwd -root -silent 2>/dev/null | xwdtopnm 2>/dev/null | pnmtopng >"$out/journal-failure.png" 2>/dev/null || true
+    # Dialogs and menus come out black in a picture of the root window: each top-level window
+    # of its own as well.
+    local id k=0
+    for id in $(xwininfo -root -children 2>/dev/null | awk '/^ +0x/ && !/1x1\+/ && !/3x3\+/ {print $1}'); do
+        k=$((k + 1))
+        xwd -id "$id" -silent 2>/dev/null | xwdtopnm 2>/dev/null |
+            pnmtopng >"$out/journal-failure-$k.png" 2>/dev/null || true
+    done
 }
 source "$here/display.sh"
 export QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1
