@@ -554,10 +554,16 @@ NumberIssuer Journal::Issuer()
 
 ImportResult Journal::ImportFolders(const ProgramFolders& folders)
 {
+    // A text is there already when this workplace holds it or, with a shared journal, when
+    // another workplace sent it to the server.
     const auto known = [this](int kind, const QString& hash) {
         if (!open_) return false;
-        QSqlDatabase db = QSqlDatabase::database(localName_, false);
-        return HashKnown(db, kind, hash);
+        QSqlDatabase local = QSqlDatabase::database(localName_, false);
+        if (HashKnown(local, kind, hash)) return true;
+        QString error;
+        if (!UsesServer() || !serverReachable_ || !ServerConnection(&error)) return false;
+        QSqlDatabase server = QSqlDatabase::database(serverName_, false);
+        return HashKnown(server, kind, hash);
     };
     const auto record = [this](const JournalEntry& imported) {
         JournalEntry entry = imported;

@@ -109,7 +109,8 @@ public:
 
     // ---- the past ----
 
-    // Records what the folders Text, Protokol and DbKoeff hold and the journal does not.
+    // Records what the folders Text, Protokol and DbKoeff hold and the journal does not (with a
+    // shared journal: neither this workplace nor the server).
     ImportResult ImportFolders(const ProgramFolders& folders);
 
 signals:

@@ -2,6 +2,7 @@
 // workplace without the password, and eight workplaces issuing serial numbers at once.
 
 #include "JournalFixtures.h"
+#include "reports/ReportFiles.h"
 
 #include <QDir>
 #include <QSignalSpy>
@@ -153,6 +154,40 @@ TEST_F(ServerJournal, AWorkplaceWithoutThePasswordCannotReadOrWriteTheSharedJour
     }
     EXPECT_EQ(server->Scalar(database, u"SELECT count(*) FROM protocols"_s), 1);
     EXPECT_EQ(server->Scalar(database, u"SELECT count(*) FROM numbers"_s), 0);
+}
+
+// Two workplaces of one station hold copies of the same protocols: what one of them recorded or
+// imported is already in the shared journal when the other imports, and only the new is added.
+TEST_F(ServerJournal, AnImportAddsOnlyWhatNoWorkplaceHasSentToTheServer)
+{
+    const ProtocolEntry first = SampleProtocol(u"Е777КХ"_s, u"Кузнецов"_s, Moment(12, 14, 30, 5));
+    const ProtocolEntry second = SampleProtocol(u"М001АА"_s, u"Попова"_s, Moment(13, 9));
+    const ProtocolEntry third = SampleProtocol(u"О123ОО"_s, u"Орлов"_s, Moment(14, 10));
+    const auto folders = [](const QString& home, const QVector<const ProtocolEntry*>& saved) {
+        ProgramFolders made(home + u"/"_s);
+        made.MakeWorkingFolders();
+        for (const ProtocolEntry* entry : saved)
+            EXPECT_TRUE(SaveReportLines(made.TextDir + u"/"_s + entry->VehicleNumber + u".txt"_s,
+                                        entry->Lines));
+        return made;
+    };
+
+    Workplace one(server->Options(database, u"Пост 1"_s));
+    Workplace two(server->Options(database, u"Пост 2"_s));
+    ASSERT_TRUE(WaitUntil([&] { return one.journal.ServerReachable(); }));
+    ASSERT_TRUE(WaitUntil([&] { return two.journal.ServerReachable(); }));
+    one.journal.Record(second); // saved on the first workplace
+    EXPECT_EQ(one.journal.ImportFolders(folders(one.folder.path(), {&first})).Protocols,
+              (ImportCounts{1, 0, 0}));
+    ASSERT_TRUE(one.journal.WaitForDelivery(10000));
+
+    const ImportResult imported =
+        two.journal.ImportFolders(folders(two.folder.path(), {&first, &second, &third}));
+    EXPECT_EQ(imported.Protocols, (ImportCounts{1, 2, 0}));
+    ASSERT_TRUE(two.journal.WaitForDelivery(10000));
+    EXPECT_EQ(server->Scalar(database, u"SELECT count(*) FROM protocols"_s), 3);
+    EXPECT_EQ(server->Scalar(database, u"SELECT count(*) FROM protocols WHERE workplace = 'Пост 2'"_s),
+              1);
 }
 
 TEST_F(ServerJournal, AnUnreachableServerIssuesNoNumber)
