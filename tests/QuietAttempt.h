@@ -16,8 +16,7 @@ inline void OnAQuietRun(int times, const std::function<void()>& run)
         testing::TestPartResultArray results;
         {
             testing::ScopedFakeTestPartResultReporter catcher(
-                testing::ScopedFakeTestPartResultReporter::INTERCEPT_ONLY_CURRENT_THREAD,
-                &results);
+                testing::ScopedFakeTestPartResultReporter::INTERCEPT_ONLY_CURRENT_THREAD, &results);
             run();
         }
         bool failed = false;
@@ -30,11 +29,10 @@ inline void OnAQuietRun(int times, const std::function<void()>& run)
             const testing::TestPartResult& r = results.GetTestPartResult(i);
             if (!r.failed()) continue;
             if (k < times)
-                std::printf("  %s:%d: %s\n", r.file_name() ? r.file_name() : "?",
-                            r.line_number(), r.message());
+                std::printf("  %s:%d: %s\n", r.file_name() ? r.file_name() : "?", r.line_number(),
+                            r.message());
             else
-                ADD_FAILURE_AT(r.file_name() ? r.file_name() : "?", r.line_number())
-                    << r.message();
+                ADD_FAILURE_AT(r.file_name() ? r.file_name() : "?", r.line_number()) << r.message();
         }
     }
 }

@@ -186,8 +186,9 @@ TEST_F(ServerJournal, AnImportAddsOnlyWhatNoWorkplaceHasSentToTheServer)
     EXPECT_EQ(imported.Protocols, (ImportCounts{1, 2, 0}));
     ASSERT_TRUE(two.journal.WaitForDelivery(10000));
     EXPECT_EQ(server->Scalar(database, u"SELECT count(*) FROM protocols"_s), 3);
-    EXPECT_EQ(server->Scalar(database, u"SELECT count(*) FROM protocols WHERE workplace = 'Пост 2'"_s),
-              1);
+    EXPECT_EQ(
+        server->Scalar(database, u"SELECT count(*) FROM protocols WHERE workplace = 'Пост 2'"_s),
+        1);
 }
 
 TEST_F(ServerJournal, AnUnreachableServerIssuesNoNumber)
