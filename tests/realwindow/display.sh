@@ -16,7 +16,9 @@ fail() {
 }
 
 exec 5<> <(:)
-Xvfb -displayfd 5 -screen 0 1280x1000x24 -nolisten tcp >/dev/null 2>&1 &
+# -noreset: without it the server resets when its last client goes, and a program started just
+# after another one ended (a second run on the same display) finds no display for that moment.
+Xvfb -displayfd 5 -screen 0 1280x1000x24 -nolisten tcp -noreset >/dev/null 2>&1 &
 pids+=($!)
 read -r -t 10 number <&5 || fail "Xvfb did not start"
 export DISPLAY=:$number
