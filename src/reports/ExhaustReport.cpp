@@ -5,9 +5,7 @@
 namespace {
 
 // Lines of the layout, numbered from 0.
-constexpr int FirstTableLine = 14; // the CO row of the first analysis
-constexpr int VehicleLine = ReportLayout::VehicleLine;
-constexpr int OwnerLine = ReportLayout::OwnerLine;
+constexpr int FirstTableLine = 14;    // the CO row of the first analysis
 constexpr int AdditionalLine = 8;     // the additional line
 constexpr int FirstDecisionLine = 21; // the Tмас row
 constexpr int RepeatDecisionLine = FirstDecisionLine + ReportLayout::RepeatShift;
@@ -156,10 +154,10 @@ QStringList BuildExhaustReport(const ExhaustReport& record, const ReportCells& c
 void ParseExhaustReport(const QStringList& lines, ExhaustReport& report, ReportCells& cells)
 {
     constexpr qsizetype n = ExhaustReport::EntryLength;
-    report.VehicleNumber = Piece(lines, VehicleLine, LeftTextAt, n);
-    report.Make = Piece(lines, VehicleLine, RightTextAt, n);
-    report.Owner = Piece(lines, OwnerLine, LeftTextAt, n);
-    report.Vin = Piece(lines, OwnerLine, RightTextAt, n);
+    report.VehicleNumber = Piece(lines, ReportLayout::VehicleLine, LeftTextAt, n);
+    report.Make = Piece(lines, ReportLayout::VehicleLine, RightTextAt, n);
+    report.Owner = Piece(lines, ReportLayout::OwnerLine, LeftTextAt, n);
+    report.Vin = Piece(lines, ReportLayout::OwnerLine, RightTextAt, n);
     report.Additional = Piece(lines, AdditionalLine, AdditionalAt, n);
     report.Decision1 = DecisionRead(lines, FirstDecisionLine);
     report.Decision2 = DecisionRead(lines, RepeatDecisionLine);

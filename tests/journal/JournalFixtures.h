@@ -9,16 +9,13 @@
 #include "journal/Journal.h"
 #include "reports/ExhaustReport.h"
 
-#include <QCoreApplication>
 #include <QFile>
 #include <QProcess>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QTemporaryDir>
-#include <QThread>
 #include <QUuid>
-#include <functional>
 #include <gtest/gtest.h>
 #include <optional>
 
